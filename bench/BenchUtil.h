@@ -1,0 +1,69 @@
+#pragma once
+
+// Small helpers shared by the benchmarks: wall-clock timing on the steady
+// clock, the median of repeated runs, and the process's peak memory.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds elapsed since start.
+inline double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Runs f once and returns how long it took, in milliseconds.
+template<class F>
+double timeMs(F &&f)
+{
+    const Clock::time_point start = Clock::now();
+    f();
+    return msSince(start);
+}
+
+// The median wall time of runs calls of f, in milliseconds. The median rather
+// than the mean, so one run disturbed by the rest of the machine does not
+// move the figure.
+template<class F>
+double medianMs(int runs, F f)
+{
+    std::vector<double> times;
+    times.reserve(size_t(std::max(runs, 1)));
+    for (int i = 0; i < std::max(runs, 1); ++i)
+        times.push_back(timeMs(f));
+    std::sort(times.begin(), times.end());
+    const size_t mid = times.size() / 2;
+    return times.size() % 2 ? times[mid] : (times[mid - 1] + times[mid]) / 2.0;
+}
+
+// Peak resident set size of this process in KiB (VmHWM in /proc/self/status),
+// or -1 where that file does not exist.
+inline long peakRssKb()
+{
+    std::FILE *status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return -1;
+    long kb = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, status)) {
+        if (std::strncmp(line, "VmHWM:", 6) == 0) {
+            std::sscanf(line + 6, "%ld", &kb);
+            break;
+        }
+    }
+    std::fclose(status);
+    return kb;
+}
+
+} // namespace bench
+
+using bench::medianMs;
+using bench::msSince;
+using bench::peakRssKb;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QLocale>
+#include <QString>
+
+// The user's regional separators, taken once so that everything formatted in
+// one go uses the same ones.
+struct RegionalFormat
+{
+    QString timeSeparator = QStringLiteral(":");
+    QString decimalSeparator = QStringLiteral(".");
+    QString thousandSeparator = QStringLiteral(",");
+
+    static RegionalFormat fromLocale(const QLocale &locale);
+};
+
+// "hh:nn:ss": 24-hour clock, two digits each, the time separator between.
+void appendTimeOfDay(QString &out, qint32 msOfDay, const RegionalFormat &format);
+QString formatTimeOfDay(qint32 msOfDay, const RegionalFormat &format);
+
+// The value to the nearest tenth (ties away from zero), with at least one
+// digit before the decimal separator, one after it, and a minus sign when
+// negative. A value that rounds to zero shows as 0.0, never -0.0.
+// grouped: thousands separated by the thousand separator (",0.0");
+// otherwise no grouping ("#0.0").
+void appendTenths(QString &out, double value, const RegionalFormat &format, bool grouped);
+QString formatTenths(double value, const RegionalFormat &format, bool grouped = false);
+
+// ",0.0 °C;-,0.0 °C": grouped tenths followed by a space and "°C".
+QString formatCelsius(double value, const RegionalFormat &format);

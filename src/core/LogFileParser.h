@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/LogTable.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+#include <optional>
+
+// Reads a machine log into the log table.
+//
+// Every line is trimmed (U+0000..U+0020 off both ends) and read at fixed
+// character positions, counted from 1:
+//   date line  contains "*DATE_TIME=": year 12-15, month 17-18, day 20-21,
+//              hour 23-24, minute 26-27, second 29-30;
+//   name line  contains "PREP=": the name is the text from position 6 on;
+//   data line  starts with "#", counts only after the date line: run flag
+//              "R" at 2, phase digit at 4, temperature 6-10, set point 12-16,
+//              heater flag "H" at 24.
+// Consecutive accepted data lines are one second apart, the first one second
+// after the header time. A data line that does not convert is skipped and
+// takes no second.
+class LogFileParser
+{
+public:
+    // Where the two header values go. The parser starts from empty values and
+    // reports each one as it reads it.
+    struct HeaderSink
+    {
+        std::function<void(const QString &)> setNomePreparazione;
+        std::function<void(const QString &)> setDataPreparazione;
+    };
+
+    LogFileParser(LogTable &table, HeaderSink header);
+
+    // Reads the file at path. Throws AppError when the file cannot be opened
+    // or read ("Cannot open file ...": the table is then empty and both header
+    // values empty) and when the date line's time is unusable ("'%s' is not a
+    // valid integer value", "Invalid argument to time encode").
+    void parseFile(const QString &path);
+
+    // The same for bytes already in memory, decoded as a file would be.
+    void parseBytes(QByteArrayView bytes);
+
+    // One line of the file, as read (untrimmed).
+    void parseLine(QStringView rawLine);
+
+    // Number fields of a data line. The file's decimal point is "." (or ","),
+    // whatever the user's regional settings: optional spaces, an optional
+    // sign, digits with one decimal point, an optional exponent, optional
+    // spaces; no digit grouping. The value is rounded to single precision, as
+    // the machine measures it. Empty when the text does not convert.
+    static std::optional<double> parseDecimal(QStringView field);
+
+    // A time field of the date line: optional leading spaces, an optional
+    // sign and decimal digits. Empty when the text does not convert.
+    static std::optional<int> parseInteger(QStringView field);
+
+    static QStringView trimmed(QStringView line);
+
+private:
+    void readDateLine(QStringView line);
+    void readDataLine(QStringView line);
+
+    LogTable &m_table;
+    HeaderSink m_header;
+    QString m_nome;
+    QString m_data;
+    qint64 m_timeBaseMs = 0;
+};

@@ -1,0 +1,34 @@
+#include "core/LogTable.h"
+
+#include "core/AppError.h"
+
+void LogTable::Open()
+{
+    // Release the memory of a previous (possibly week-long) log, not just its
+    // elements.
+    std::vector<LogRecord>().swap(m_records);
+    m_active = true;
+}
+
+void LogTable::Close()
+{
+    std::vector<LogRecord>().swap(m_records);
+    m_active = false;
+}
+
+qint64 LogTable::Append(LogRecord record, qint64 dateTimeMs)
+{
+    if (!m_active)
+        throw AppError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    record.timeMs = TimeOfDay(dateTimeMs);
+    m_records.push_back(record);
+    return RecId(RecordCount() - 1);
+}
+
+qint32 LogTable::TimeOfDay(qint64 dateTimeMs)
+{
+    qint64 ms = dateTimeMs % MsPerDay;
+    if (ms < 0)
+        ms += MsPerDay;
+    return qint32(ms);
+}

@@ -1,0 +1,219 @@
+#include "core/LogTextReader.h"
+
+#include "core/AppError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+constexpr qsizetype ChunkSize = 1 << 20;
+
+// Turns a stream of byte chunks into lines. The encoding is chosen from the
+// first bytes, so nothing is decoded until three bytes (or the end) are in.
+class LineSplitter
+{
+public:
+    explicit LineSplitter(const LogTextReader::LineHandler &onLine) : m_onLine(onLine) {}
+
+    // Returns false once the text has ended at a NUL: the rest is not read.
+    bool feed(QByteArrayView bytes)
+    {
+        if (m_ended)
+            return false;
+        if (!m_decoder.isValid()) {
+            m_head.append(bytes.data(), bytes.size());
+            if (m_head.size() < 3)
+                return true;
+            startDecoding();
+            return !m_ended;
+        }
+        consume(m_decoder.decode(bytes));
+        return !m_ended;
+    }
+
+    void finish()
+    {
+        if (m_ended)
+            return;
+        if (!m_decoder.isValid())
+            startDecoding();
+        if (!m_ended && !m_pending.isEmpty()) {
+            m_onLine(m_pending);
+            m_pending.clear();
+        }
+        m_ended = true;
+    }
+
+private:
+    void startDecoding()
+    {
+        QStringConverter::Encoding encoding = QStringConverter::System;
+        qsizetype bomLength = 0;
+        const auto byteAt = [this](qsizetype i) { return i < m_head.size() ? uchar(m_head[i]) : 0u; };
+        if (m_head.size() >= 3 && byteAt(0) == 0xEF && byteAt(1) == 0xBB && byteAt(2) == 0xBF) {
+            encoding = QStringConverter::Utf8;
+            bomLength = 3;
+        } else if (m_head.size() >= 2 && byteAt(0) == 0xFF && byteAt(1) == 0xFE) {
+            encoding = QStringConverter::Utf16LE;
+            bomLength = 2;
+        } else if (m_head.size() >= 2 && byteAt(0) == 0xFE && byteAt(1) == 0xFF) {
+            encoding = QStringConverter::Utf16BE;
+            bomLength = 2;
+        }
+        // The mark has been taken off already; a second one is text.
+        m_decoder = QStringDecoder(encoding, QStringConverter::Flag::ConvertInitialBom);
+        const QByteArray head = std::exchange(m_head, QByteArray());
+        consume(m_decoder.decode(QByteArrayView(head).sliced(bomLength)));
+    }
+
+    void consume(const QString &text)
+    {
+        const char16_t *const data = reinterpret_cast<const char16_t *>(text.constData());
+        const qsizetype size = text.size();
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < size; ++i) {
+            const char16_t c = data[i];
+            if (c > u'\r')
+                continue;
+            if (c == u'\r' || c == u'\n' || c == u'\0') {
+                emitLine(QStringView(data + start, i - start));
+                start = i + 1;
+                if (c == u'\0') {
+                    m_ended = true;
+                    return;
+                }
+            }
+        }
+        m_pending.append(QStringView(data + start, size - start));
+    }
+
+    void emitLine(QStringView tail)
+    {
+        if (m_pending.isEmpty()) {
+            m_onLine(tail);
+        } else {
+            m_pending.append(tail);
+            m_onLine(m_pending);
+            m_pending.clear();
+        }
+    }
+
+    const LogTextReader::LineHandler &m_onLine;
+    QStringDecoder m_decoder;
+    QByteArray m_head;
+    QString m_pending;
+    bool m_ended = false;
+};
+
+QString fullPath(const QString &path)
+{
+    return QFileInfo(path).absoluteFilePath();
+}
+
+} // namespace
+
+QString LogTextReader::cannotOpenText(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(fullPath(path)), reason);
+}
+
+void LogTextReader::readBytes(QByteArrayView bytes, const LineHandler &onLine)
+{
+    LineSplitter splitter(onLine);
+    for (qsizetype at = 0; at < bytes.size(); at += ChunkSize) {
+        if (!splitter.feed(bytes.sliced(at, std::min(ChunkSize, bytes.size() - at))))
+            return;
+    }
+    splitter.finish();
+}
+
+#ifdef Q_OS_UNIX
+
+namespace {
+
+// Closes the descriptor however the read ends.
+struct FileDescriptor
+{
+    int fd = -1;
+    ~FileDescriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+} // namespace
+
+void LogTextReader::readFile(const QString &path, const LineHandler &onLine)
+{
+    const auto fail = [&path](int error) {
+        throw CannotOpenFileError(cannotOpenText(path, qt_error_string(error)));
+    };
+
+    // O_NONBLOCK so that a pipe without a writer cannot hang the window
+    // before the type check below rejects it.
+    FileDescriptor file;
+    file.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file.fd < 0)
+        fail(errno);
+
+    struct stat status {};
+    if (::fstat(file.fd, &status) != 0)
+        fail(errno);
+    if (S_ISDIR(status.st_mode))
+        fail(EISDIR);
+    if (!S_ISREG(status.st_mode))
+        throw CannotOpenFileError(cannotOpenText(path, QStringLiteral("Not a regular file")));
+
+    LineSplitter splitter(onLine);
+    QByteArray buffer(ChunkSize, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t count = ::read(file.fd, buffer.data(), size_t(buffer.size()));
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+        }
+        if (count == 0)
+            break;
+        if (!splitter.feed(QByteArrayView(buffer.constData(), count)))
+            return;
+    }
+    splitter.finish();
+}
+
+#else
+
+void LogTextReader::readFile(const QString &path, const LineHandler &onLine)
+{
+    QFile file(path);
+    if (QFileInfo(path).isDir())
+        throw CannotOpenFileError(cannotOpenText(path, QStringLiteral("Access is denied")));
+    if (!file.open(QIODevice::ReadOnly))
+        throw CannotOpenFileError(cannotOpenText(path, file.errorString()));
+
+    LineSplitter splitter(onLine);
+    QByteArray buffer(ChunkSize, Qt::Uninitialized);
+    for (;;) {
+        const qint64 count = file.read(buffer.data(), buffer.size());
+        if (count < 0)
+            throw CannotOpenFileError(cannotOpenText(path, file.errorString()));
+        if (count == 0)
+            break;
+        if (!splitter.feed(QByteArrayView(buffer.constData(), count)))
+            return;
+    }
+    splitter.finish();
+}
+
+#endif

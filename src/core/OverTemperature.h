@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// How far a running machine is above its set point. One rule for the grid's
+// row colours and the report's temperature cells.
+enum class OverTemperature {
+    None,
+    Orange,     // more than 2 above: #FFA500
+    OrangeRed,  // more than 4 above: #FF4500
+    Red,        // more than 6 above: #FF0000
+};
+
+// Only a running record counts; each threshold is strict and the highest one
+// passed decides.
+OverTemperature overTemperature(bool stato, double temperatura, double setPoint);
+
+// "#FFA500", "#FF4500", "#FF0000", or empty for None.
+QLatin1String overTemperatureColour(OverTemperature level);

@@ -1,0 +1,789 @@
+#include "ui/LogChart.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPaintEvent>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Layout in pixels. The bands are deliberately thin: the chart lives in a
+// resizable pane and the plot should keep as much of it as it can.
+constexpr int OuterMargin = 4;
+constexpr int LabelPadding = 4;     // each side of the left axis labels
+constexpr int EmptyLeftBand = 8;    // left band when no series labels it
+constexpr int RightBand = 8;
+constexpr int BottomBand = 6;
+constexpr int LegendX = 10;
+constexpr int LegendY = 10;
+constexpr int LegendPadding = 6;
+constexpr int SwatchWidth = 16;
+constexpr int SwatchGap = 6;
+
+// Tick steps are 1, 2, 2.5 or 5 times a power of ten; at most this many
+// intervals keeps the axis between about five and ten labels.
+constexpr int MaxYIntervals = 10;
+constexpr int MaxXIntervals = 12;
+
+const QColor AxisGray(0x80, 0x80, 0x80);
+const QColor GridColor(0x80, 0x80, 0x80, 102);
+
+QFont chartFont()
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    return font;
+}
+
+struct Range
+{
+    double lo = 0.0;
+    double hi = 1.0;
+};
+
+struct NiceAxis
+{
+    double lo = 0.0;
+    double hi = 1.0;
+    double step = 0.1;
+    qint64 firstIndex = 0;  // lo == firstIndex * step
+    int intervals = 10;
+};
+
+// Extends [lo, hi] outward to multiples of a 1/2/2.5/5 step that gives at
+// most maxIntervals intervals. Multiples are computed from an integer index,
+// not by accumulating the step, so labels print as round numbers.
+NiceAxis niceAxis(double lo, double hi, int maxIntervals)
+{
+    if (!std::isfinite(lo) || !std::isfinite(hi) || lo > hi)
+        lo = 0.0, hi = 1.0;
+    if (lo == hi)
+        lo -= 1.0, hi += 1.0;
+
+    const double span = hi - lo;
+    static constexpr double mantissas[] = {1.0, 2.0, 2.5, 5.0};
+    const double eps = 1e-9;
+    double decade = std::pow(10.0, std::floor(std::log10(span / maxIntervals)));
+    for (int guard = 0; guard < 8; ++guard, decade *= 10.0) {
+        for (double m : mantissas) {
+            const double step = m * decade;
+            const double first = std::floor(lo / step + eps);
+            const double last = std::ceil(hi / step - eps);
+            if (last - first <= maxIntervals) {
+                NiceAxis axis;
+                axis.step = step;
+                axis.firstIndex = qint64(first);
+                axis.intervals = std::max(1, int(last - first));
+                axis.lo = first * step;
+                axis.hi = (first + axis.intervals) * step;
+                return axis;
+            }
+        }
+    }
+    NiceAxis axis;  // only reached for absurd spans; draw them plainly
+    axis.lo = lo;
+    axis.hi = hi;
+    axis.step = span;
+    axis.intervals = 1;
+    axis.firstIndex = 0;
+    return axis;
+}
+
+double tickValue(const NiceAxis &axis, int i)
+{
+    const double v = double(axis.firstIndex + i) * axis.step;
+    return v == 0.0 ? 0.0 : v;  // no "-0.00" label
+}
+
+// The design's format is printf-style for one double; anything else (a stray
+// %s, two conversions) would read garbage from the stack, so it falls back.
+bool isSingleDoubleFormat(const QByteArray &format)
+{
+    int conversions = 0;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        if (format[i] != '%')
+            continue;
+        ++i;
+        if (i < format.size() && format[i] == '%')
+            continue;
+        while (i < format.size() && QByteArrayView("-+ #0").contains(format[i]))
+            ++i;
+        while (i < format.size() && (std::isdigit(uchar(format[i])) || format[i] == '.'))
+            ++i;
+        if (i >= format.size() || !QByteArrayView("eEfFgGaA").contains(format[i]))
+            return false;
+        ++conversions;
+    }
+    return conversions == 1;
+}
+
+// One pixel column of a reduced series, in data units.
+struct Column
+{
+    double first = 0.0;
+    double min = 0.0;
+    double max = 0.0;
+    double last = 0.0;
+    bool empty = true;
+};
+
+struct Layout
+{
+    QRect widget;
+    QRect leftAxis;
+    QRect rightAxis;
+    QRect bottomAxis;
+    QRect plot;  // may be empty when the widget is tiny
+};
+
+} // namespace
+
+struct LogChart::Private
+{
+    struct SeriesState
+    {
+        Range y;           // the range the series is drawn on
+        double xMax = 1.0; // X of the right plot edge
+
+        // The per-column reduction, valid for these inputs.
+        std::vector<Column> columns;
+        int columnsWidth = -1;
+        double columnsXMax = 0.0;
+        quint64 columnsGeneration = 0;
+        const double *columnsData = nullptr;
+        qsizetype columnsCount = -1;
+    };
+
+    explicit Private(const LogChart *owner) : q(owner) {}
+
+    const LogChart *q;  // for the chart's design colours
+    std::vector<std::unique_ptr<ChartSeries>> series;
+    std::vector<SeriesState> states;
+    int updateDepth = 0;
+    // Bumped whenever the points may have changed, so cached reductions are
+    // rebuilt on the next paint instead of at every point change.
+    quint64 generation = 1;
+    NiceAxis yAxis;
+    Range commonY{0.0, 1.0};
+
+    void recompute();
+    Layout layout(const QRect &widget, const QFontMetrics &fm, const QStringList &labels) const;
+    QStringList yLabels() const;
+    const std::vector<Column> &columnsFor(qsizetype index, int width);
+
+    void paint(QPainter &p, const QRect &widget);
+    void paintBackground(QPainter &p, const QRect &widget) const;
+    void paintAxes(QPainter &p, const Layout &lay, const QStringList &labels) const;
+    void paintGrid(QPainter &p, const Layout &lay) const;
+    void paintSeries(QPainter &p, const QRect &plot, qsizetype index);
+    void paintExact(QPainter &p, const QRect &plot, const ChartSeries &s, const SeriesState &st) const;
+    void paintReduced(QPainter &p, const QRect &plot, const ChartSeries &s, const SeriesState &st,
+                      const std::vector<Column> &columns) const;
+    void paintLegend(QPainter &p) const;
+};
+
+namespace {
+
+bool isCommon(ChartAutoRange r)
+{
+    return r == ChartAutoRange::Common || r == ChartAutoRange::CommonZeroBased;
+}
+
+bool isZeroBased(ChartAutoRange r)
+{
+    return r == ChartAutoRange::CommonZeroBased || r == ChartAutoRange::EnabledZeroBased;
+}
+
+// Min and max of the finite values; false when there are none.
+bool valueRange(const std::vector<double> &values, double &lo, double &hi)
+{
+    double mn = std::numeric_limits<double>::infinity();
+    double mx = -std::numeric_limits<double>::infinity();
+    for (double v : values) {
+        mn = v < mn ? v : mn;
+        mx = v > mx ? v : mx;
+    }
+    if (!(mn <= mx) || !std::isfinite(mn) || !std::isfinite(mx)) {
+        // Rare: infinities or only NaNs; fall back to a filtered pass.
+        mn = std::numeric_limits<double>::infinity();
+        mx = -mn;
+        for (double v : values) {
+            if (std::isfinite(v)) {
+                mn = std::min(mn, v);
+                mx = std::max(mx, v);
+            }
+        }
+        if (!(mn <= mx))
+            return false;
+    }
+    lo = mn;
+    hi = mx;
+    return true;
+}
+
+double ownXMax(const ChartSeries &s)
+{
+    if (s.AutoXRange == ChartAutoRange::Disabled)
+        return s.MaxX > 0.0 ? s.MaxX : 1.0;
+    // A single point still needs a non-empty range to map onto the plot.
+    return s.PointCount() > 1 ? double(s.PointCount() - 1) : 1.0;
+}
+
+} // namespace
+
+void LogChart::Private::recompute()
+{
+    states.resize(series.size());
+
+    bool anyCommon = false;
+    double lo = 0.0, hi = 0.0;
+    double commonXMax = 0.0;
+    bool anyCommonX = false;
+    for (const auto &s : series) {
+        if (!s->Visible)
+            continue;
+        if (isCommon(s->AutoXRange) && s->PointCount() > 0) {
+            commonXMax = std::max(commonXMax, double(s->PointCount() - 1));
+            anyCommonX = true;
+        }
+        if (!isCommon(s->AutoYRange))
+            continue;
+        double slo, shi;
+        if (!valueRange(s->YValues(), slo, shi))
+            continue;
+        if (s->AutoYRange == ChartAutoRange::CommonZeroBased)
+            slo = std::min(slo, 0.0), shi = std::max(shi, 0.0);
+        lo = anyCommon ? std::min(lo, slo) : slo;
+        hi = anyCommon ? std::max(hi, shi) : shi;
+        anyCommon = true;
+    }
+    yAxis = anyCommon ? niceAxis(lo, hi, MaxYIntervals) : niceAxis(0.0, 1.0, MaxYIntervals);
+    commonY = {yAxis.lo, yAxis.hi};
+    if (commonXMax <= 0.0)
+        commonXMax = 1.0;
+
+    for (size_t i = 0; i < series.size(); ++i) {
+        const ChartSeries &s = *series[i];
+        SeriesState &st = states[i];
+        st.xMax = (isCommon(s.AutoXRange) && anyCommonX) ? commonXMax : ownXMax(s);
+        switch (s.AutoYRange) {
+        case ChartAutoRange::Common:
+        case ChartAutoRange::CommonZeroBased:
+            st.y = commonY;
+            break;
+        case ChartAutoRange::Disabled:
+            st.y = {0.0, s.MaxY > 0.0 ? s.MaxY : 1.0};
+            break;
+        case ChartAutoRange::Enabled:
+        case ChartAutoRange::EnabledZeroBased: {
+            double slo = 0.0, shi = 1.0;
+            if (valueRange(s.YValues(), slo, shi) && isZeroBased(s.AutoYRange))
+                slo = std::min(slo, 0.0), shi = std::max(shi, 0.0);
+            const NiceAxis own = niceAxis(slo, shi, MaxYIntervals);
+            st.y = {own.lo, own.hi};
+            break;
+        }
+        }
+    }
+    ++generation;
+}
+
+QStringList LogChart::Private::yLabels() const
+{
+    const ChartSeries *labelled = nullptr;
+    for (const auto &s : series) {
+        if (s->Visible && s->ShowYValues) {
+            labelled = s.get();
+            break;
+        }
+    }
+    QStringList labels;
+    if (!labelled)
+        return labels;
+    QByteArray format = labelled->YValuesFormat.toUtf8();
+    if (!isSingleDoubleFormat(format))
+        format = QByteArrayLiteral("%g");
+    for (int i = 0; i <= yAxis.intervals; ++i)
+        labels << QString::asprintf(format.constData(), tickValue(yAxis, i));
+    return labels;
+}
+
+Layout LogChart::Private::layout(const QRect &widget, const QFontMetrics &fm, const QStringList &labels) const
+{
+    Layout lay;
+    lay.widget = widget;
+    int labelWidth = 0;
+    for (const QString &label : labels)
+        labelWidth = std::max(labelWidth, fm.horizontalAdvance(label));
+    const int leftWidth = labels.isEmpty() ? EmptyLeftBand : labelWidth + 2 * LabelPadding;
+    // Room above the plot for half of the top label, which is centred on the
+    // plot's top edge.
+    const int top = widget.top() + std::max(OuterMargin, (fm.height() + 1) / 2 + 2);
+    const int bottom = widget.bottom() + 1 - std::max(OuterMargin, (fm.height() + 1) / 2 + 2 - BottomBand);
+
+    const int left = widget.left() + OuterMargin;
+    const int plotLeft = left + leftWidth;
+    const int plotRight = widget.right() + 1 - OuterMargin - RightBand;  // exclusive
+    const int plotBottom = bottom - BottomBand;                            // exclusive
+
+    lay.plot = QRect(QPoint(plotLeft, top), QPoint(plotRight - 1, plotBottom - 1));
+    lay.leftAxis = QRect(QPoint(left, top), QPoint(plotLeft - 1, plotBottom - 1));
+    lay.rightAxis = QRect(QPoint(plotRight, top), QPoint(plotRight + RightBand - 1, plotBottom - 1));
+    lay.bottomAxis = QRect(QPoint(plotLeft, plotBottom), QPoint(plotRight - 1, plotBottom + BottomBand - 1));
+    return lay;
+}
+
+const std::vector<Column> &LogChart::Private::columnsFor(qsizetype index, int width)
+{
+    const ChartSeries &s = *series[size_t(index)];
+    SeriesState &st = states[size_t(index)];
+    const std::vector<double> &y = s.YValues();
+    if (st.columnsWidth == width && st.columnsXMax == st.xMax && st.columnsGeneration == generation
+        && st.columnsData == y.data() && st.columnsCount == qsizetype(y.size()))
+        return st.columns;
+
+    st.columns.assign(size_t(width), Column{});
+    const qsizetype n = qsizetype(y.size());
+    const double scale = double(width) / st.xMax;
+    // Points are walked per column, so the inner loop is a plain min/max over
+    // a contiguous run. The run's end is the first point whose column, by the
+    // same floor(k * scale) the exact path uses, is past this one.
+    qsizetype k = 0;
+    for (int c = 0; c < width && k < n; ++c) {
+        qsizetype end;
+        if (c == width - 1) {
+            end = n;  // points at or beyond the right edge land in the last column
+        } else {
+            end = std::max<qsizetype>(k, qsizetype(std::ceil(double(c + 1) / scale)));
+            while (end > k && std::floor(double(end - 1) * scale) >= c + 1)
+                --end;
+            while (end < n && std::floor(double(end) * scale) < c + 1)
+                ++end;
+            end = std::min(end, n);
+        }
+        if (end <= k)
+            continue;
+        double mn = std::numeric_limits<double>::infinity();
+        double mx = -mn;
+        for (qsizetype i = k; i < end; ++i) {
+            const double v = y[size_t(i)];
+            mn = v < mn ? v : mn;
+            mx = v > mx ? v : mx;
+        }
+        if (mn <= mx && std::isfinite(mn) && std::isfinite(mx)) {
+            Column &col = st.columns[size_t(c)];
+            col.empty = false;
+            col.min = mn;
+            col.max = mx;
+            col.first = std::isfinite(y[size_t(k)]) ? y[size_t(k)] : mn;
+            col.last = std::isfinite(y[size_t(end - 1)]) ? y[size_t(end - 1)] : mx;
+        }
+        k = end;
+    }
+
+    st.columnsWidth = width;
+    st.columnsXMax = st.xMax;
+    st.columnsGeneration = generation;
+    st.columnsData = y.data();
+    st.columnsCount = n;
+    return st.columns;
+}
+
+void LogChart::Private::paint(QPainter &p, const QRect &widget)
+{
+    if (widget.isEmpty())
+        return;
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setFont(chartFont());
+    const QStringList labels = yLabels();
+    const Layout lay = layout(widget, p.fontMetrics(), labels);
+
+    paintBackground(p, widget);
+    if (!lay.plot.isEmpty()) {
+        paintGrid(p, lay);
+        // The points may be being replaced inside an update bracket, and the
+        // ranges are stale until it closes: draw the frame only.
+        if (updateDepth == 0) {
+            for (qsizetype i = 0; i < qsizetype(series.size()); ++i)
+                paintSeries(p, lay.plot, i);
+        }
+    }
+    paintAxes(p, lay, labels);
+    paintLegend(p);
+}
+
+void LogChart::Private::paintBackground(QPainter &p, const QRect &widget) const
+{
+    QLinearGradient gradient(widget.topLeft(), widget.bottomLeft());
+    gradient.setColorAt(0.0, q->FillTop);
+    gradient.setColorAt(1.0, q->FillBottom);
+    p.fillRect(widget, gradient);
+    p.setPen(QPen(q->StrokeColor, 0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(widget.adjusted(0, 0, -1, -1));
+}
+
+void LogChart::Private::paintAxes(QPainter &p, const Layout &lay, const QStringList &labels) const
+{
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const auto band = [&p](const QRect &r) {
+        if (r.width() <= 0 || r.height() <= 0)
+            return;
+        QLinearGradient gradient(r.topLeft(), r.bottomLeft());
+        gradient.setColorAt(0.0, Qt::black);
+        gradient.setColorAt(1.0, AxisGray);
+        p.fillRect(r, gradient);
+        p.setPen(AxisGray);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+    };
+    band(lay.leftAxis);
+    band(lay.rightAxis);
+    if (lay.bottomAxis.width() > 0 && lay.bottomAxis.height() > 0) {
+        p.setPen(AxisGray);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(lay.bottomAxis.adjusted(0, 0, -1, -1));
+    }
+
+    if (labels.isEmpty() || lay.plot.height() <= 0 || lay.leftAxis.width() <= 2 * LabelPadding)
+        return;
+    const QFontMetrics fm = p.fontMetrics();
+    const double pxPerTick = double(lay.plot.height()) / yAxis.intervals;
+    // A short chart labels every other tick (or fewer) rather than overprint.
+    const int stride = std::max(1, int(std::ceil(fm.height() / std::max(pxPerTick, 1e-9))));
+    p.setPen(Qt::white);
+    for (int i = 0; i < labels.size(); i += stride) {
+        const double y = lay.plot.top() + lay.plot.height() * (1.0 - double(i) / yAxis.intervals);
+        const QRectF box(lay.leftAxis.left() + LabelPadding, y - fm.height() / 2.0,
+                         lay.leftAxis.width() - 2 * LabelPadding, fm.height());
+        p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, labels[i]);
+    }
+}
+
+void LogChart::Private::paintGrid(QPainter &p, const Layout &lay) const
+{
+    const ChartSeries *yGrid = nullptr;
+    const ChartSeries *xGrid = nullptr;
+    qsizetype xGridIndex = -1;
+    for (qsizetype i = 0; i < qsizetype(series.size()); ++i) {
+        const ChartSeries *s = series[size_t(i)].get();
+        if (!s->Visible)
+            continue;
+        if (!yGrid && s->YGrid)
+            yGrid = s;
+        if (!xGrid && s->XGrid)
+            xGrid = s, xGridIndex = i;
+    }
+    const QRect &plot = lay.plot;
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(GridColor, 0));
+    if (yGrid) {
+        for (int i = 0; i <= yAxis.intervals; ++i) {
+            const int y = std::min(plot.bottom(),
+                                   int(std::floor(plot.top() + plot.height() * (1.0 - double(i) / yAxis.intervals))));
+            p.drawLine(plot.left(), y, plot.right(), y);
+        }
+    }
+    if (xGrid) {
+        const double xMax = states[size_t(xGridIndex)].xMax;
+        const NiceAxis xAxis = niceAxis(0.0, xMax, MaxXIntervals);
+        for (int i = 0; i <= xAxis.intervals; ++i) {
+            const double v = tickValue(xAxis, i);
+            if (v < 0.0 || v > xMax * (1.0 + 1e-12))
+                continue;
+            const int x = std::min(plot.right(), int(std::floor(plot.left() + plot.width() * v / xMax)));
+            p.drawLine(x, plot.top(), x, plot.bottom());
+        }
+    }
+}
+
+void LogChart::Private::paintSeries(QPainter &p, const QRect &plot, qsizetype index)
+{
+    const ChartSeries &s = *series[size_t(index)];
+    if (!s.Visible || s.PointCount() == 0)
+        return;
+    if (size_t(index) >= states.size())
+        return;  // added after the last recompute: no range yet
+    const SeriesState &st = states[size_t(index)];
+    p.save();
+    p.setClipRect(plot);
+    // With at most one point per pixel column, drawing every point is as cheap
+    // as the reduction and keeps the slopes between points.
+    if (double(s.PointCount() - 1) <= double(plot.width()) || st.xMax <= double(plot.width()))
+        paintExact(p, plot, s, st);
+    else
+        paintReduced(p, plot, s, st, columnsFor(index, plot.width()));
+    p.restore();
+}
+
+namespace {
+
+struct YMap
+{
+    double top;
+    double height;
+    double hi;
+    double span;
+    // Clamped far outside the plot so huge values stay drawable and never
+    // overflow an int.
+    double operator()(double v) const
+    {
+        const double y = top + (hi - v) / span * height;
+        return std::clamp(y, top - 4.0 * height - 16.0, top + 5.0 * height + 16.0);
+    }
+};
+
+YMap yMapFor(const QRect &plot, const Range &r)
+{
+    const double span = r.hi > r.lo ? r.hi - r.lo : 1.0;
+    return YMap{double(plot.top()), double(plot.height()), r.hi, span};
+}
+
+QColor withOpacity(QColor c, qreal opacity)
+{
+    c.setAlphaF(float(std::clamp(c.alphaF() * opacity, 0.0, 1.0)));
+    return c;
+}
+
+} // namespace
+
+void LogChart::Private::paintExact(QPainter &p, const QRect &plot, const ChartSeries &s, const SeriesState &st) const
+{
+    const YMap ymap = yMapFor(plot, st.y);
+    const double scale = plot.width() / st.xMax;
+    const std::vector<double> &y = s.YValues();
+    QPolygonF line;
+    line.reserve(qsizetype(y.size()) + 2);
+    for (size_t k = 0; k < y.size(); ++k) {
+        if (std::isfinite(y[k]))
+            line << QPointF(plot.left() + double(k) * scale, ymap(y[k]));
+    }
+    if (line.isEmpty())
+        return;
+    p.setRenderHint(QPainter::Antialiasing, true);
+
+    if (s.ChartType == ChartSeries::Kind::Area && s.FillColor.isValid()) {
+        const double base = std::clamp(ymap(0.0), double(plot.top()), double(plot.top() + plot.height()));
+        QPolygonF area;
+        area.reserve(line.size() + 2);
+        area << QPointF(line.first().x(), base) << line << QPointF(line.last().x(), base);
+        p.setPen(Qt::NoPen);
+        p.setBrush(withOpacity(s.FillColor, s.FillOpacity));
+        p.drawPolygon(area);
+    }
+    if (s.StrokeColor.isValid()) {
+        QPen pen(s.StrokeColor, std::max(1, s.StrokeWidth));
+        pen.setJoinStyle(Qt::RoundJoin);
+        pen.setCapStyle(Qt::FlatCap);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        if (line.size() == 1)
+            p.drawPoint(line.first());
+        else
+            p.drawPolyline(line);
+    }
+}
+
+void LogChart::Private::paintReduced(QPainter &p, const QRect &plot, const ChartSeries &s, const SeriesState &st,
+                                     const std::vector<Column> &columns) const
+{
+    const YMap ymap = yMapFor(plot, st.y);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const int left = plot.left();
+
+    // Pixel rows whose centres lie in [a, b], as the exact polygon fill would
+    // cover them.
+    const auto rows = [](double a, double b, int &r0, int &r1) {
+        r0 = int(std::ceil(std::min(a, b) - 0.5));
+        r1 = int(std::floor(std::max(a, b) - 0.5));
+    };
+
+    if (s.ChartType == ChartSeries::Kind::Area && s.FillColor.isValid()) {
+        const QColor fill = withOpacity(s.FillColor, s.FillOpacity);
+        const double base = std::clamp(ymap(0.0), double(plot.top()), double(plot.top() + plot.height()));
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const Column &col = columns[c];
+            if (col.empty)
+                continue;
+            // Baseline to whichever extreme lies farther from it, on both
+            // sides when the column crosses zero.
+            const double top = std::min(base, ymap(col.max));
+            const double bottom = std::max(base, ymap(col.min));
+            int r0, r1;
+            rows(top, bottom, r0, r1);
+            if (r1 >= r0)
+                p.fillRect(QRect(left + int(c), r0, 1, r1 - r0 + 1), fill);
+        }
+    }
+    if (s.StrokeColor.isValid()) {
+        const int w = std::max(1, s.StrokeWidth);
+        const int dx = (w - 1) / 2;
+        bool havePrev = false;
+        double prevLast = 0.0;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            const Column &col = columns[c];
+            if (col.empty)
+                continue;
+            // The column's own min..max, stretched to the previous column's
+            // last value: that is the vertical joint a polyline would draw.
+            double hi = col.max, lo = col.min;
+            if (havePrev)
+                hi = std::max(hi, prevLast), lo = std::min(lo, prevLast);
+            const double yTop = ymap(hi) - w / 2.0;
+            const double yBottom = ymap(lo) + w / 2.0;
+            const int r0 = int(std::floor(yTop + 0.5));
+            const int r1 = std::max(r0 + 1, int(std::floor(yBottom + 0.5)));
+            p.fillRect(QRect(left + int(c) - dx, r0, w, r1 - r0), s.StrokeColor);
+            prevLast = col.last;
+            havePrev = true;
+        }
+    }
+}
+
+void LogChart::Private::paintLegend(QPainter &p) const
+{
+    std::vector<const ChartSeries *> entries;
+    for (const auto &s : series) {
+        if (s->Visible && s->ShowInLegend)
+            entries.push_back(s.get());
+    }
+    if (entries.empty())
+        return;
+    const QFontMetrics fm = p.fontMetrics();
+    const int rowHeight = std::max(fm.height(), 12) + 2;
+    int textWidth = 0;
+    for (const ChartSeries *s : entries)
+        textWidth = std::max(textWidth, fm.horizontalAdvance(s->LegendText));
+    const QRect box(LegendX, LegendY, 2 * LegendPadding + SwatchWidth + SwatchGap + textWidth,
+                    2 * LegendPadding + rowHeight * int(entries.size()) - 2);
+
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::black);
+    p.setBrush(Qt::black);
+    p.drawRect(box.adjusted(0, 0, -1, -1));
+
+    int y = box.top() + LegendPadding;
+    const int x = box.left() + LegendPadding;
+    for (const ChartSeries *s : entries) {
+        const int mid = y + (rowHeight - 2) / 2;
+        if (s->ChartType == ChartSeries::Kind::Area) {
+            const QRect swatch(x, mid - 4, SwatchWidth, 9);
+            p.fillRect(swatch, s->FillColor.isValid() ? s->FillColor : s->StrokeColor);
+            if (s->StrokeColor.isValid()) {
+                p.setPen(s->StrokeColor);
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(swatch.adjusted(0, 0, -1, -1));
+            }
+        } else {
+            const int thickness = std::clamp(s->StrokeWidth, 2, 4);
+            p.fillRect(QRect(x, mid - thickness / 2, SwatchWidth, thickness),
+                       s->StrokeColor.isValid() ? s->StrokeColor : s->FillColor);
+        }
+        p.setPen(Qt::white);
+        p.drawText(QRect(x + SwatchWidth + SwatchGap, y, textWidth + 1, rowHeight - 2),
+                   Qt::AlignLeft | Qt::AlignVCenter, s->LegendText);
+        y += rowHeight;
+    }
+}
+
+LogChart::LogChart(QWidget *parent)
+    : QWidget(parent)
+    , d(std::make_unique<Private>(this))
+{
+    setMinimumSize(0, 0);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    d->recompute();
+}
+
+LogChart::~LogChart() = default;
+
+ChartSeries *LogChart::AddSeries()
+{
+    d->series.push_back(std::make_unique<ChartSeries>());
+    d->states.emplace_back();
+    return d->series.back().get();
+}
+
+qsizetype LogChart::SeriesCount() const
+{
+    return qsizetype(d->series.size());
+}
+
+ChartSeries *LogChart::Series(qsizetype index) const
+{
+    if (index < 0 || index >= qsizetype(d->series.size()))
+        return nullptr;
+    return d->series[size_t(index)].get();
+}
+
+ChartSeries *LogChart::GetSerieByName(const QString &name) const
+{
+    for (const auto &s : d->series) {
+        if (s->LegendText == name)
+            return s.get();
+    }
+    return nullptr;
+}
+
+void LogChart::BeginUpdate()
+{
+    ++d->updateDepth;
+}
+
+void LogChart::EndUpdate()
+{
+    if (d->updateDepth == 0)
+        return;
+    if (--d->updateDepth > 0)
+        return;
+    d->recompute();
+    update();
+}
+
+bool LogChart::IsUpdating() const
+{
+    return d->updateDepth > 0;
+}
+
+double LogChart::YMin() const
+{
+    return d->yAxis.lo;
+}
+
+double LogChart::YMax() const
+{
+    return d->yAxis.hi;
+}
+
+QImage LogChart::RenderToImage(QSize size) const
+{
+    if (size.isEmpty())
+        return QImage();
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    d->paint(p, QRect(QPoint(0, 0), size));
+    return image;
+}
+
+void LogChart::PointsChanged()
+{
+    if (d->updateDepth > 0)
+        return;
+    d->recompute();
+    update();
+}
+
+void LogChart::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    d->paint(p, rect());
+}

@@ -1,0 +1,75 @@
+#include "ui/LogChartDesign.h"
+
+#include "ui/LogChart.h"
+
+namespace {
+
+ChartSeries *addSeries(LogChart &chart, const char *legend, ChartSeries::Kind kind, bool visible)
+{
+    ChartSeries *series = chart.AddSeries();
+    series->LegendText = QString::fromLatin1(legend);
+    series->ChartType = kind;
+    series->Visible = visible;
+    series->ShowInLegend = visible;
+    series->AutoXRange = ChartAutoRange::Disabled;
+    series->AutoYRange = ChartAutoRange::CommonZeroBased;
+    series->MaxX = 10.0;
+    series->MaxY = 10.0;
+    return series;
+}
+
+} // namespace
+
+void DesignLogChart(LogChart &chart)
+{
+    chart.FillTop = QColor(0x80, 0x80, 0x80);
+    chart.FillBottom = QColor(0x00, 0x00, 0x00);
+    chart.StrokeColor = QColor(0x80, 0x80, 0x80);
+
+    ChartSeries *stato = addSeries(chart, "Stato", ChartSeries::Kind::Line, false);
+    stato->FillColor = QColor(0x9A, 0xCD, 0x32);
+    stato->StrokeColor = QColor(0x00, 0x64, 0x00);
+    stato->StrokeWidth = 1;
+
+    ChartSeries *temperatura = addSeries(chart, "Temperatura", ChartSeries::Kind::Area, true);
+    temperatura->FillColor = QColor(0xA0, 0xA0, 0xA4);
+    temperatura->StrokeColor = QColor(0xFF, 0xFF, 0xFF);
+    temperatura->StrokeWidth = 2;
+    temperatura->ShowYValues = true;
+    temperatura->YValuesFormat = QStringLiteral("%.2f");
+    temperatura->XGrid = true;
+    temperatura->YGrid = true;
+
+    ChartSeries *setpoint1 = addSeries(chart, "Set point Fase1", ChartSeries::Kind::Line, true);
+    setpoint1->StrokeColor = QColor(0x4C, 0x85, 0x77);
+    setpoint1->StrokeWidth = 3;
+
+    ChartSeries *setpoint2 = addSeries(chart, "Set point Fase2", ChartSeries::Kind::Line, true);
+    setpoint2->StrokeColor = QColor(0x34, 0x5B, 0x50);
+    setpoint2->StrokeWidth = 3;
+
+    ChartSeries *heater = addSeries(chart, "Riscaldatore", ChartSeries::Kind::Area, true);
+    heater->FillColor = QColor(0xFF, 0xFF, 0x00);
+}
+
+LogChartSeries BindLogChartSeries(LogChart &chart)
+{
+    LogChartSeries bound;
+    ChartSeries **const fields[] = {&bound.stato, &bound.temperatura, &bound.setpoint1, &bound.setpoint2,
+                                    &bound.heater};
+    const char *const names[] = {"Stato", "Temperatura", "Set point Fase1", "Set point Fase2", "Riscaldatore"};
+    for (int i = 0; i < 5; ++i) {
+        ChartSeries *series = chart.GetSerieByName(QString::fromLatin1(names[i]));
+        *fields[i] = series;
+        if (!series)
+            continue;
+        series->AutoXRange = ChartAutoRange::Enabled;
+        series->AutoYRange = ChartAutoRange::Common;
+        series->ClearPoints();
+        if (i == 0)
+            series->FillOpacity = 0.85;
+        series->MaxY = 200.0;
+    }
+    chart.PointsChanged();
+    return bound;
+}

@@ -1,0 +1,414 @@
+#include "ui/uMain.h"
+
+#include "core/LogBuildWorker.h"
+#include "core/LogFileParser.h"
+#include "core/uRoutines.h"
+#include "ui/ErrorBox.h"
+#include "ui/LogChart.h"
+#include "ui/LogTableModel.h"
+#include "ui/PanelSplitter.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QFrame *createPanel(QWidget *parent, const char *name, bool bevel)
+{
+    auto *panel = new QFrame(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    if (bevel) {
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Raised);
+        panel->setLineWidth(1);
+    }
+    return panel;
+}
+
+// Lets the window decide each cell's background as the grid draws it.
+class CellDrawDelegate : public QStyledItemDelegate
+{
+public:
+    using Handler = std::function<void(QStyleOptionViewItem &, const QModelIndex &)>;
+
+    CellDrawDelegate(Handler handler, QObject *parent) : QStyledItemDelegate(parent), m_handler(std::move(handler)) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        m_handler(*option, index);
+    }
+
+private:
+    Handler m_handler;
+};
+
+} // namespace
+
+TFQuintara::TFQuintara(QStringList arguments, QWidget *parent)
+    : QWidget(parent), FArguments(std::move(arguments))
+{
+    Q_INIT_RESOURCE(quintara);
+    setObjectName(QStringLiteral("FQuintara"));
+    createComponents();
+    updateButtons();
+}
+
+TFQuintara::~TFQuintara()
+{
+    // A worker still walking the table needs the main thread for its final
+    // step; serve it here rather than leave the worker waiting forever.
+    while (FBuilder && !FBuilder->wait(QDeadlineTimer(10)))
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void TFQuintara::createComponents()
+{
+    setWindowTitle(QStringLiteral("Quintara"));
+    setWindowIcon(QIcon(QStringLiteral(":/images/quintara-256.png")));
+    QFont windowFont(QStringLiteral("Tahoma"));
+    windowFont.setPointSize(8);
+    setFont(windowFont);
+    resize(1450, 868);
+
+    auto *windowLayout = new QVBoxLayout(this);
+    windowLayout->setContentsMargins(0, 0, 0, 0);
+    windowLayout->setSpacing(0);
+
+    // Tool band.
+    pnlTools = createPanel(this, "pnlTools", true);
+    pnlTools->setFixedHeight(82);
+    btnExecute = createToolButton("btnExecute", QStringLiteral(":/images/open.png"), 8, 3);
+    btnPrint = createToolButton("btnPrint", QStringLiteral(":/images/print.png"), 104, 2);
+    connect(btnExecute, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnExecuteClick(); }); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnPrintClick(); }); });
+    setTabOrder(btnExecute, btnPrint);
+    windowLayout->addWidget(pnlTools);
+
+    // Chart | splitter | grid panel.
+    pnlDataView = createPanel(this, "pnlDataView", true);
+    windowLayout->addWidget(pnlDataView, 1);
+    auto *viewLayout = new QHBoxLayout(pnlDataView);
+    viewLayout->setContentsMargins(1, 1, 1, 1);
+    viewLayout->setSpacing(0);
+
+    pnlDataChart = createPanel(pnlDataView, "pnlDataChart", true);
+    pnlDataChart->setMinimumWidth(0);
+    auto *chartLayout = new QVBoxLayout(pnlDataChart);
+    chartLayout->setContentsMargins(1, 1, 1, 1);
+    tmscLogData = new LogChart(pnlDataChart);
+    tmscLogData->setObjectName(QStringLiteral("tmscLogData"));
+    DesignLogChart(*tmscLogData);
+    chartLayout->addWidget(tmscLogData);
+
+    pnlDataGrid = createPanel(pnlDataView, "pnlDataGrid", true);
+    pnlDataGrid->setFixedWidth(422);
+    spl1 = new PanelSplitter(pnlDataGrid, pnlDataView);
+    spl1->setObjectName(QStringLiteral("spl1"));
+
+    viewLayout->addWidget(pnlDataChart, 1);
+    viewLayout->addWidget(spl1);
+    viewLayout->addWidget(pnlDataGrid);
+
+    auto *gridLayout = new QVBoxLayout(pnlDataGrid);
+    gridLayout->setContentsMargins(1, 1, 1, 1);
+    gridLayout->setSpacing(0);
+
+    pnlDataGridInfo = createPanel(pnlDataGrid, "pnlDataGridInfo", true);
+    pnlDataGridInfo->setFixedHeight(72);
+    auto *infoLayout = new QVBoxLayout(pnlDataGridInfo);
+    infoLayout->setContentsMargins(1, 1, 1, 1);
+    infoLayout->setSpacing(0);
+    infoLayout->addWidget(createValueRow("pnlDGNomePreparazione", "lblNomePreparazione",
+                                         QStringLiteral("Nome preparazione"), "pnlDGNomePreparazioneValue",
+                                         "lblNomePreparazioneValue", lblNomePreparazioneValue));
+    infoLayout->addWidget(createValueRow("pnlDGDataPreparazione", "lblDataPreparazione",
+                                         QStringLiteral("Data preparazione"), "pnlDGDataPreparazioneValue",
+                                         "lblDataPreparazioneValue", lblDataPreparazioneValue));
+    QFrame *pnl1 = createPanel(pnlDataGridInfo, "pnl1", false);
+    pnl1->setMaximumHeight(11);
+    infoLayout->addWidget(pnl1);
+    gridLayout->addWidget(pnlDataGridInfo);
+
+    // The record grid.
+    gLogData = new QWidget(pnlDataGrid);
+    gLogData->setObjectName(QStringLiteral("gLogData"));
+    auto *gLayout = new QVBoxLayout(gLogData);
+    gLayout->setContentsMargins(0, 0, 0, 0);
+    gtvLogData = new QTableView(gLogData);
+    gtvLogData->setObjectName(QStringLiteral("gtvLogData"));
+    gLayout->addWidget(gtvLogData);
+    gridLayout->addWidget(gLogData, 1);
+
+    dsLogData = new LogTableModel(tbLogData, this);
+    dsLogData->setObjectName(QStringLiteral("dsLogData"));
+    dsLogData->setAttached(true);
+    gtvLogData->setModel(dsLogData);
+    gtvLogData->setItemDelegate(new CellDrawDelegate(
+        [this](QStyleOptionViewItem &option, const QModelIndex &index) { gtvLogDataCustomDrawCell(option, index); },
+        gtvLogData));
+    gtvLogData->setColumnHidden(LogTableModel::RecId, true);
+    const int widths[] = {0, 85, 50, 50, 85, 85, 50};
+    for (int column = LogTableModel::Time; column < LogTableModel::ColumnCount; ++column)
+        gtvLogData->setColumnWidth(column, widths[column]);
+    gtvLogData->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gtvLogData->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gtvLogData->setSelectionMode(QAbstractItemView::SingleSelection);
+    gtvLogData->setWordWrap(false);
+    gtvLogData->setCornerButtonEnabled(false);
+    // Fixed row heights keep a week of rows (604,800) cheap to lay out.
+    gtvLogData->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    gtvLogData->verticalHeader()->setDefaultSectionSize(gtvLogData->fontMetrics().height() + 6);
+    gtvLogData->verticalHeader()->hide();
+    gtvLogData->horizontalHeader()->setSectionsMovable(true);
+    gtvLogData->horizontalHeader()->setHighlightSections(false);
+    gtvLogData->horizontalHeader()->setSortIndicator(LogTableModel::RecId, Qt::AscendingOrder);
+    gtvLogData->setSortingEnabled(true);
+
+    // Open dialog: it keeps its last file from one use to the next.
+    dlgOpenLogFile = new QFileDialog(this);
+    dlgOpenLogFile->setObjectName(QStringLiteral("dlgOpenLogFile"));
+    dlgOpenLogFile->setNameFilter(QStringLiteral("Log File (????????.log)"));
+    dlgOpenLogFile->setDefaultSuffix(QStringLiteral("log"));
+    dlgOpenLogFile->setAcceptMode(QFileDialog::AcceptOpen);
+    dlgOpenLogFile->setFileMode(QFileDialog::AnyFile);
+#ifndef Q_OS_WIN
+    dlgOpenLogFile->setOption(QFileDialog::DontUseNativeDialog);
+#endif
+
+    tmrInit = new QTimer(this);
+    tmrInit->setObjectName(QStringLiteral("tmrInit"));
+    tmrInit->setInterval(100);
+    connect(tmrInit, &QTimer::timeout, this, [this] { RunGuarded(this, [this] { tmrInitTimer(); }); });
+    tmrInit->start();
+}
+
+QPushButton *TFQuintara::createToolButton(const char *name, const QString &image, int left, int top)
+{
+    auto *button = new QPushButton(pnlTools);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(left, top, 75, 75);
+    button->setIcon(QIcon(image));
+    button->setIconSize(QSize(48, 48));
+    return button;
+}
+
+QFrame *TFQuintara::createValueRow(const char *rowName, const char *captionName, const QString &caption,
+                                   const char *valuePanelName, const char *valueName, QLabel *&value)
+{
+    QFrame *row = createPanel(pnlDataGridInfo, rowName, false);
+    row->setFixedHeight(32);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *captionArea = new QWidget(row);
+    auto *captionLabel = new QLabel(caption, captionArea);
+    captionLabel->setObjectName(QString::fromLatin1(captionName));
+    // 94 x 14 fits the caption in Tahoma; a substitute font may need more.
+    const QSize hint = captionLabel->sizeHint();
+    captionLabel->setGeometry(4, 9, std::max(94, hint.width()), std::max(14, hint.height()));
+    layout->addWidget(captionArea, 1);
+
+    auto *valuePanel = new QFrame(row);
+    valuePanel->setObjectName(QString::fromLatin1(valuePanelName));
+    valuePanel->setFrameShape(QFrame::Panel);
+    valuePanel->setFrameShadow(QFrame::Sunken);
+    valuePanel->setLineWidth(1);
+    valuePanel->setFixedWidth(314);
+    layout->addWidget(valuePanel);
+
+    value = new QLabel(QStringLiteral("-"), valuePanel);
+    value->setObjectName(QString::fromLatin1(valueName));
+    QFont bold = font();
+    bold.setBold(true);
+    value->setFont(bold);
+    value->move(8, 9);
+    value->adjustSize();
+    return row;
+}
+
+void TFQuintara::updateButtons()
+{
+    const bool enabled = FInitialized && !FBuilding;
+    btnExecute->setEnabled(enabled);
+    btnPrint->setEnabled(enabled);
+}
+
+void TFQuintara::setNomePreparazione(const QString &value)
+{
+    FNomePreparazione = value;
+    lblNomePreparazioneValue->setText(value.isEmpty() ? QStringLiteral("Non rilevato") : value);
+    lblNomePreparazioneValue->adjustSize();
+}
+
+void TFQuintara::setDataPreparazione(const QString &value)
+{
+    FDataPreparazione = value;
+    lblDataPreparazioneValue->setText(value.isEmpty() ? QStringLiteral("Non rilevato") : value);
+    lblDataPreparazioneValue->adjustSize();
+}
+
+void TFQuintara::setTheLogFileName(const QString &value)
+{
+    FTheLogFileName = value;
+    setWindowTitle(QStringLiteral("Quintara - ") + value);
+}
+
+void TFQuintara::tmrInitTimer()
+{
+    tmrInit->stop();
+    InitChart();
+    FInitialized = true;
+    updateButtons();
+    if (!FArguments.isEmpty() && FileExists(FArguments.first()))
+        LoadLogFile(FArguments.first());
+}
+
+void TFQuintara::btnExecuteClick()
+{
+    if (!FInitialized || FBuilding)
+        return;
+    if (dlgOpenLogFile->exec() != QDialog::Accepted)
+        return;
+    const QStringList chosen = dlgOpenLogFile->selectedFiles();
+    if (chosen.isEmpty() || !FileExists(chosen.first()))
+        return;
+    dlgOpenLogFile->selectFile(chosen.first());
+    LoadLogFile(chosen.first());
+}
+
+void TFQuintara::closeEvent(QCloseEvent *event)
+{
+    if (FBuilding) {
+        // The worker is still reading the table: close once it has handed
+        // over its result.
+        FCloseAfterBuild = true;
+        event->ignore();
+        return;
+    }
+    CloseAction action = CloseAction::caHide;
+    RunGuarded(this, [this, &action] { FormClose(action); });
+    if (action == CloseAction::caNone) {
+        event->ignore();
+        return;
+    }
+    if (action == CloseAction::caFree)
+        setAttribute(Qt::WA_DeleteOnClose);
+    event->accept();
+}
+
+void TFQuintara::FormClose(CloseAction &action)
+{
+    FDataGridHTML.reset();
+    action = CloseAction::caFree;
+}
+
+void TFQuintara::LoadLogFile(const QString &path)
+{
+    if (!FInitialized || FBuilding)
+        return;
+    setTheLogFileName(ExtractFileName(path));
+    if (tbLogData.Active())
+        tbLogData.Close();
+    tbLogData.Open();
+    ParseLogFile(path);
+    DrawChart();
+}
+
+void TFQuintara::ParseLogFile(const QString &path)
+{
+    setNomePreparazione(QString());
+    setDataPreparazione(QString());
+    dsLogData->setAttached(false);
+    LogFileParser parser(tbLogData, {[this](const QString &name) { setNomePreparazione(name); },
+                                     [this](const QString &date) { setDataPreparazione(date); }});
+    parser.parseFile(path);
+}
+
+void TFQuintara::InitChart()
+{
+    FSeries = BindLogChartSeries(*tmscLogData);
+    FDataGridHTML = std::make_unique<ReportTableLines>();
+}
+
+void TFQuintara::DrawChart()
+{
+    tmscLogData->BeginUpdate();
+    for (ChartSeries *series : {FSeries.stato, FSeries.temperatura, FSeries.setpoint1, FSeries.setpoint2, FSeries.heater})
+        series->ClearPoints();
+    FDataGridHTML->clear();
+    if (tbLogData.RecordCount() <= 0) {
+        tmscLogData->EndUpdate();
+        return;
+    }
+    FBuilding = true;
+    updateButtons();
+    auto *worker = new LogBuildWorker(tbLogData, RegionalFormat::fromLocale(QLocale()), this,
+                                      [this](ReportBuild &build) { DrawChartFinalStep(build); });
+    FBuilder = worker;
+    worker->start();
+}
+
+void TFQuintara::DrawChartFinalStep(ReportBuild &build)
+{
+    FSeries.stato->SetPoints(std::move(build.points.stato));
+    FSeries.temperatura->SetPoints(std::move(build.points.temperatura));
+    FSeries.setpoint1->SetPoints(std::move(build.points.setpoint1));
+    FSeries.setpoint2->SetPoints(std::move(build.points.setpoint2));
+    FSeries.heater->SetPoints(std::move(build.points.heater));
+    if (FDataGridHTML)
+        *FDataGridHTML = std::move(build.lines);
+    tmscLogData->EndUpdate();
+    dsLogData->setAttached(true);
+    if (dsLogData->rowCount() > 0)
+        gtvLogData->setCurrentIndex(dsLogData->index(0, LogTableModel::Time));
+
+    FBuilding = false;
+    updateButtons();
+    emit buildFinished();
+    if (FCloseAfterBuild)
+        QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void TFQuintara::gtvLogDataCustomDrawCell(QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    const QAbstractItemModel *model = index.model();
+    const int row = index.row();
+    const bool stato = model->index(row, LogTableModel::Stato).data(Qt::EditRole).toBool();
+    const double temperatura = model->index(row, LogTableModel::Temperatura).data(Qt::EditRole).toDouble();
+    const double setPoint = model->index(row, LogTableModel::SetPoint).data(Qt::EditRole).toDouble();
+    const QLatin1String colour = overTemperatureColour(overTemperature(stato, temperatura, setPoint));
+    if (!colour.isEmpty())
+        option.backgroundBrush = QColor(QString(colour));
+}
+
+void TFQuintara::btnPrintClick()
+{
+    if (!FInitialized || FBuilding)
+        return;
+    if (tbLogData.RecordCount() <= 0) {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Information"),
+                        QStringLiteral("Nessun dato da stampare!"), QMessageBox::Ok, this);
+        box.exec();
+        return;
+    }
+    PrintReport();
+}
+
+void TFQuintara::PrintReport()
+{
+}

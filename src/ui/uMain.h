@@ -1,0 +1,119 @@
+#pragma once
+
+#include "core/LogTable.h"
+#include "core/ReportRows.h"
+#include "ui/LogChartDesign.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+class LogBuildWorker;
+class LogChart;
+class LogTableModel;
+class PanelSplitter;
+class QFileDialog;
+class QFrame;
+class QLabel;
+class QModelIndex;
+class QPushButton;
+class QStyleOptionViewItem;
+class QTableView;
+class QTimer;
+
+// The main window: the tool band with Open and Print, the chart on the left,
+// and on the right the preparation's name and date above the record grid.
+// Its handlers only sequence the work; the log table, the parser, the report
+// rows and the report page do it.
+class TFQuintara : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(QString NomePreparazione READ NomePreparazione WRITE setNomePreparazione)
+    Q_PROPERTY(QString DataPreparazione READ DataPreparazione WRITE setDataPreparazione)
+    Q_PROPERTY(QString TheLogFileName READ TheLogFileName WRITE setTheLogFileName)
+
+public:
+    enum class CloseAction { caNone, caHide, caFree, caMinimize };
+
+    // arguments: the command line after the program's own path; only the
+    // first one is read, as the log to open.
+    explicit TFQuintara(QStringList arguments, QWidget *parent = nullptr);
+    ~TFQuintara() override;
+
+    QString NomePreparazione() const { return FNomePreparazione; }
+    void setNomePreparazione(const QString &value);
+    QString DataPreparazione() const { return FDataPreparazione; }
+    void setDataPreparazione(const QString &value);
+    QString TheLogFileName() const { return FTheLogFileName; }
+    void setTheLogFileName(const QString &value);
+
+    // Read access for the report command and for tests.
+    const LogTable &logTable() const { return tbLogData; }
+    const ReportTableLines *dataGridHtml() const { return FDataGridHTML.get(); }
+    LogChart *chart() const { return tmscLogData; }
+    // True from the start of a build until its final step has run.
+    bool isBuilding() const { return FBuilding; }
+
+signals:
+    // The final step of a build has run: chart and grid show the records.
+    void buildFinished();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createComponents();
+    QPushButton *createToolButton(const char *name, const QString &image, int left, int top);
+    QFrame *createValueRow(const char *rowName, const char *captionName, const QString &caption,
+                           const char *valuePanelName, const char *valueName, QLabel *&value);
+    void updateButtons();
+
+    // Event handlers.
+    void tmrInitTimer();
+    void btnExecuteClick();
+    void btnPrintClick();
+    void FormClose(CloseAction &action);
+    void gtvLogDataCustomDrawCell(QStyleOptionViewItem &option, const QModelIndex &index) const;
+
+    void LoadLogFile(const QString &path);
+    void ParseLogFile(const QString &path);
+    void InitChart();
+    void DrawChart();
+    void DrawChartFinalStep(ReportBuild &build);
+    void PrintReport();
+
+    QStringList FArguments;
+
+    QString FNomePreparazione;
+    QString FDataPreparazione;
+    QString FTheLogFileName;
+    std::unique_ptr<ReportTableLines> FDataGridHTML;
+
+    LogTable tbLogData;
+    LogTableModel *dsLogData = nullptr;
+
+    QFrame *pnlTools = nullptr;
+    QPushButton *btnExecute = nullptr;
+    QPushButton *btnPrint = nullptr;
+    QFrame *pnlDataView = nullptr;
+    QFrame *pnlDataChart = nullptr;
+    LogChart *tmscLogData = nullptr;
+    PanelSplitter *spl1 = nullptr;
+    QFrame *pnlDataGrid = nullptr;
+    QFrame *pnlDataGridInfo = nullptr;
+    QLabel *lblNomePreparazioneValue = nullptr;
+    QLabel *lblDataPreparazioneValue = nullptr;
+    QWidget *gLogData = nullptr;
+    QTableView *gtvLogData = nullptr;
+    QFileDialog *dlgOpenLogFile = nullptr;
+    QTimer *tmrInit = nullptr;
+
+    LogChartSeries FSeries;  // _s_stato, _s_temperatura, _s_setpoint1, _s_setpoint2, _s_heater
+
+    bool FInitialized = false;  // the deferred start-up has run
+    QPointer<LogBuildWorker> FBuilder;
+    bool FBuilding = false;
+    bool FCloseAfterBuild = false;
+};

@@ -1,0 +1,560 @@
+// The log chart as the main window designs it: series lookup, the shared Y
+// range, the update bracket, and what a person sees in a render (checked by
+// colours and shapes, not against stored images).
+
+#include "ui/LogChart.h"
+#include "ui/LogChartDesign.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QtTest>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr qsizetype WeekOfSeconds = 604'800;
+const QSize ChartSize(800, 500);
+
+struct Run
+{
+    std::vector<double> stato, temperatura, setpoint1, setpoint2, heater;
+};
+
+// A thermostat-regulated vessel sampled once a second, shaped like the
+// machine's logs: a few minutes stopped at room temperature, phase 1 at 115,
+// phase 2 at 85, stopped again at the end. The heater band is 25 high while
+// the element is on; with heaterWorks false it never switches on (and the
+// vessel just sits at room temperature).
+Run processRun(qsizetype n, bool heaterWorks = true)
+{
+    Run run;
+    double temp = 20.0, element = 0.0;
+    bool on = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const double at = double(i) / double(n);
+        const bool running = at >= 0.02 && at < 0.95;
+        const bool phase1 = running && at < 0.5;
+        const double sp = !running ? 0.0 : phase1 ? 115.0 : 85.0;
+        if (!running || temp > sp + 0.5)
+            on = false;
+        else if (temp < sp - 0.6)
+            on = heaterWorks;
+        element += ((on ? 100.0 : 0.0) - element) * 0.06;
+        temp += 0.0025 * element - 0.0013 * (temp - 20.0);
+        run.stato.push_back(running ? 1.0 : 0.0);
+        run.temperatura.push_back(temp);
+        run.setpoint1.push_back(phase1 ? sp : 0.0);
+        run.setpoint2.push_back(running && !phase1 ? sp : 0.0);
+        run.heater.push_back(on ? 25.0 : 0.0);
+    }
+    return run;
+}
+
+// Every series constant except the temperature; used to place a single
+// sample precisely.
+Run flatRun(qsizetype n, double temperatura)
+{
+    Run run;
+    run.stato.assign(size_t(n), 1.0);
+    run.temperatura.assign(size_t(n), temperatura);
+    run.setpoint1.assign(size_t(n), 0.0);
+    run.setpoint2.assign(size_t(n), 0.0);
+    run.heater.assign(size_t(n), 0.0);
+    return run;
+}
+
+void setPoints(const LogChartSeries &s, const Run &run)
+{
+    s.stato->SetPoints(run.stato);
+    s.temperatura->SetPoints(run.temperatura);
+    s.setpoint1->SetPoints(run.setpoint1);
+    s.setpoint2->SetPoints(run.setpoint2);
+    s.heater->SetPoints(run.heater);
+}
+
+// The chart of the main window, loaded the way the window loads a log.
+struct Chart
+{
+    LogChart chart;
+    LogChartSeries series;
+
+    Chart()
+    {
+        DesignLogChart(chart);
+        series = BindLogChartSeries(chart);
+    }
+
+    void load(const Run &run)
+    {
+        chart.BeginUpdate();
+        setPoints(series, run);
+        chart.EndUpdate();
+    }
+
+    QImage render(QSize size = ChartSize) const { return chart.RenderToImage(size); }
+};
+
+using PixelTest = std::function<bool(QRgb)>;
+
+int countPixels(const QImage &image, const QRect &area, const PixelTest &test)
+{
+    int count = 0;
+    const QRect r = area & image.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (test(image.pixel(x, y)))
+                ++count;
+        }
+    }
+    return count;
+}
+
+bool isYellow(QRgb c)
+{
+    return qRed(c) > 220 && qGreen(c) > 220 && qBlue(c) < 60;
+}
+
+bool isWhitish(QRgb c)
+{
+    return qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) > 200;
+}
+
+bool isBlack(QRgb c)
+{
+    return qRed(c) < 16 && qGreen(c) < 16 && qBlue(c) < 16;
+}
+
+// The temperature's fill, #A0A0A4: its slight blue tint tells it from the
+// plain greys of the background and of antialiased text.
+bool isTemperatureFill(QRgb c)
+{
+    return qAbs(qRed(c) - 0xA0) <= 1 && qGreen(c) == qRed(c) && qBlue(c) - qRed(c) == 4;
+}
+
+// The plot's lower half, well away from the legend in the top-left corner.
+QRect lowerHalf(const QImage &image)
+{
+    return QRect(0, image.height() / 2, image.width(), image.height() - image.height() / 2);
+}
+
+// The legend's black box, found from its top-left corner along its padding.
+QRect legendBox(const QImage &image)
+{
+    int right = 11, bottom = 11;
+    while (right + 1 < image.width() && isBlack(image.pixel(right + 1, 11)))
+        ++right;
+    while (bottom + 1 < image.height() && isBlack(image.pixel(11, bottom + 1)))
+        ++bottom;
+    return QRect(QPoint(10, 10), QPoint(right, bottom));
+}
+
+// The number of separate bands of rows holding white-ish pixels: lines of
+// text, when area is the legend.
+int textLines(const QImage &image, const QRect &area)
+{
+    int lines = 0;
+    bool inLine = false;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const bool lit = countPixels(image, QRect(area.left(), y, area.width(), 1), isWhitish) > 0;
+        if (lit && !inLine)
+            ++lines;
+        inLine = lit;
+    }
+    return lines;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Run)
+
+class TstLogChart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lookupByLegendText_data();
+    void lookupByLegendText();
+    void bindingFindsTheFiveSeriesEmpty();
+
+    void yRange_data();
+    void yRange();
+    void emptyChartRangeIsZeroToOne();
+
+    void bracketDefersRangeToLastEnd_data();
+    void bracketDefersRangeToLastEnd();
+    void emptyTableThenFill();
+    void unmatchedEndUpdateIsHarmless();
+
+    void whatAPersonSees_data();
+    void whatAPersonSees();
+    void legendListsTheVisibleSeries();
+    void singleSampleSpikeShows_data();
+    void singleSampleSpikeShows();
+    void noSeriesDrawnDuringUpdate_data();
+    void noSeriesDrawnDuringUpdate();
+    void paintEventDrawsLikeRenderToImage();
+    void anySizeRenders_data();
+    void anySizeRenders();
+};
+
+void TstLogChart::lookupByLegendText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("position");  // -1: no series
+
+    QTest::newRow("hidden series") << "Stato" << 0;
+    QTest::newRow("set point") << "Set point Fase1" << 2;
+    QTest::newRow("last") << "Riscaldatore" << 4;
+    QTest::newRow("case differs") << "set point fase1" << -1;
+    QTest::newRow("trailing space") << "Temperatura " << -1;
+    QTest::newRow("empty") << "" << -1;
+}
+
+void TstLogChart::lookupByLegendText()
+{
+    QFETCH(QString, name);
+    QFETCH(int, position);
+
+    LogChart chart;
+    DesignLogChart(chart);
+    QCOMPARE(chart.SeriesCount(), 5);
+    ChartSeries *const expected = position < 0 ? nullptr : chart.Series(position);
+    QCOMPARE(chart.GetSerieByName(name), expected);
+}
+
+void TstLogChart::bindingFindsTheFiveSeriesEmpty()
+{
+    LogChart chart;
+    DesignLogChart(chart);
+    // Leftovers from a previous log must go.
+    for (qsizetype i = 0; i < chart.SeriesCount(); ++i)
+        chart.Series(i)->SetPoints({1.0, 2.0, 3.0});
+
+    const LogChartSeries s = BindLogChartSeries(chart);
+    const ChartSeries *const bound[] = {s.stato, s.temperatura, s.setpoint1, s.setpoint2, s.heater};
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(bound[i], chart.Series(i));
+        QCOMPARE(bound[i]->PointCount(), 0);
+    }
+}
+
+void TstLogChart::yRange_data()
+{
+    QTest::addColumn<Run>("run");
+    QTest::addColumn<double>("lowest");   // YMin <= lowest
+    QTest::addColumn<double>("highest");  // YMax >= highest
+    QTest::addColumn<double>("floor");    // YMin > floor
+    QTest::addColumn<double>("ceiling");  // YMax < ceiling
+
+    // Temperatures 20..70, each set point 60 in its phase and 0 in the other,
+    // heater 0/25. MaxY is 200 after binding: it must not stretch the range.
+    const auto process = [](double statoValue) {
+        Run run;
+        for (int i = 0; i < 2000; ++i) {
+            const bool phase1 = i < 1000;
+            run.stato.push_back(statoValue);
+            run.temperatura.push_back(20.0 + 50.0 * (i % 100) / 99.0);
+            run.setpoint1.push_back(phase1 ? 60.0 : 0.0);
+            run.setpoint2.push_back(phase1 ? 0.0 : 60.0);
+            run.heater.push_back(i % 7 < 3 ? 25.0 : 0.0);
+        }
+        return run;
+    };
+    QTest::newRow("process 20..70") << process(1.0) << 0.0 << 70.0 << -10.0 << 100.0;
+    QTest::newRow("hidden series huge") << process(1000.0) << 0.0 << 70.0 << -10.0 << 100.0;
+
+    // Hidden Stato at 0 must not pull a 50..60 chart down to zero either.
+    Run narrow;
+    for (int i = 0; i < 500; ++i) {
+        narrow.stato.push_back(0.0);
+        narrow.temperatura.push_back(50.0 + (i % 11));
+        narrow.setpoint1.push_back(55.0);
+        narrow.setpoint2.push_back(58.0);
+        narrow.heater.push_back(i % 2 ? 52.0 : 60.0);
+    }
+    QTest::newRow("all 50..60, not zero based") << narrow << 50.0 << 60.0 << 0.0 << 100.0;
+
+    Run cold = narrow;
+    for (auto *v : {&cold.temperatura, &cold.setpoint1, &cold.setpoint2, &cold.heater})
+        for (double &y : *v)
+            y -= 70.0;
+    QTest::newRow("below zero") << cold << -20.0 << -10.0 << -40.0 << 0.0;
+
+    Run constant = flatRun(300, 42.0);
+    constant.setpoint1.assign(300, 42.0);
+    constant.setpoint2.assign(300, 42.0);
+    constant.heater.assign(300, 42.0);
+    QTest::newRow("one value everywhere") << constant << 41.9 << 42.1 << 0.0 << 100.0;
+
+    QTest::newRow("one point") << flatRun(1, 42.0) << 0.0 << 42.0 << -10.0 << 100.0;
+}
+
+void TstLogChart::yRange()
+{
+    QFETCH(Run, run);
+    QFETCH(double, lowest);
+    QFETCH(double, highest);
+    QFETCH(double, floor);
+    QFETCH(double, ceiling);
+
+    Chart c;
+    c.load(run);
+    QVERIFY2(c.chart.YMin() <= lowest, qPrintable(QString::number(c.chart.YMin())));
+    QVERIFY2(c.chart.YMax() >= highest, qPrintable(QString::number(c.chart.YMax())));
+    QVERIFY2(c.chart.YMin() > floor, qPrintable(QString::number(c.chart.YMin())));
+    QVERIFY2(c.chart.YMax() < ceiling, qPrintable(QString::number(c.chart.YMax())));
+}
+
+void TstLogChart::emptyChartRangeIsZeroToOne()
+{
+    Chart c;
+    QCOMPARE(c.chart.YMin(), 0.0);
+    QCOMPARE(c.chart.YMax(), 1.0);
+    const QImage image = c.render();
+    QCOMPARE(image.size(), ChartSize);
+    QCOMPARE(countPixels(image, lowerHalf(image), isTemperatureFill), 0);
+}
+
+void TstLogChart::bracketDefersRangeToLastEnd_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::newRow("single") << 1;
+    QTest::newRow("nested twice") << 2;
+    QTest::newRow("nested three times") << 3;
+}
+
+void TstLogChart::bracketDefersRangeToLastEnd()
+{
+    QFETCH(int, depth);
+
+    Chart c;
+    c.load(processRun(3000));
+    const double yMin = c.chart.YMin();
+    const double yMax = c.chart.YMax();
+    QVERIFY(yMax < 500.0);
+
+    for (int i = 0; i < depth; ++i)
+        c.chart.BeginUpdate();
+    std::vector<double> hot(3000);
+    for (size_t i = 0; i < hot.size(); ++i)
+        hot[i] = 500.0 + double(i % 400);
+    c.series.temperatura->SetPoints(hot);
+    c.chart.PointsChanged();
+    for (int i = 0; i < depth - 1; ++i) {
+        c.chart.EndUpdate();
+        QVERIFY(c.chart.IsUpdating());
+    }
+    QCOMPARE(c.chart.YMin(), yMin);
+    QCOMPARE(c.chart.YMax(), yMax);
+
+    c.chart.EndUpdate();
+    QVERIFY(!c.chart.IsUpdating());
+    QVERIFY(c.chart.YMax() >= 899.0);
+}
+
+void TstLogChart::emptyTableThenFill()
+{
+    Chart c;
+    c.load(processRun(3000));
+    // Opening an empty log: the window clears the series inside a bracket
+    // and closes it with no points at all.
+    c.chart.BeginUpdate();
+    for (ChartSeries *s : {c.series.stato, c.series.temperatura, c.series.setpoint1, c.series.setpoint2,
+                           c.series.heater})
+        s->ClearPoints();
+    c.chart.EndUpdate();
+    QVERIFY(!c.chart.IsUpdating());
+    QCOMPARE(c.chart.YMin(), 0.0);
+    QCOMPARE(c.chart.YMax(), 1.0);
+    const QImage empty = c.render();
+    QCOMPARE(countPixels(empty, lowerHalf(empty), isYellow), 0);
+
+    c.load(processRun(3000));
+    QVERIFY(c.chart.YMax() >= 115.0);
+    const QImage image = c.render();
+    QVERIFY(countPixels(image, lowerHalf(image), isYellow) > 100);
+}
+
+void TstLogChart::unmatchedEndUpdateIsHarmless()
+{
+    Chart c;
+    c.chart.EndUpdate();
+    QVERIFY(!c.chart.IsUpdating());
+    // A stray EndUpdate must not leave a debt that swallows the next bracket.
+    c.chart.BeginUpdate();
+    QVERIFY(c.chart.IsUpdating());
+    c.chart.EndUpdate();
+    QVERIFY(!c.chart.IsUpdating());
+}
+
+void TstLogChart::whatAPersonSees_data()
+{
+    QTest::addColumn<qsizetype>("records");
+    QTest::addColumn<bool>("heaterWorks");
+
+    QTest::newRow("under an hour, heater cycling") << qsizetype(3000) << true;
+    QTest::newRow("under an hour, heater never on") << qsizetype(3000) << false;
+    QTest::newRow("a week, heater cycling") << WeekOfSeconds << true;
+    QTest::newRow("a week, heater never on") << WeekOfSeconds << false;
+}
+
+void TstLogChart::whatAPersonSees()
+{
+    QFETCH(qsizetype, records);
+    QFETCH(bool, heaterWorks);
+
+    Chart c;
+    c.load(processRun(records, heaterWorks));
+    const QImage image = c.render();
+    QCOMPARE(image.size(), ChartSize);
+
+    // The legend box in the top-left corner, black on the grey background.
+    QVERIFY(isBlack(image.pixel(11, 11)));
+    QVERIFY(!isBlack(image.pixel(5, 5)));
+
+    const QRect lower = lowerHalf(image);
+    const int yellow = countPixels(image, lower, isYellow);
+    if (heaterWorks)
+        QVERIFY2(yellow > 200, qPrintable(QString::number(yellow)));
+    else
+        QCOMPARE(yellow, 0);
+    // The temperature: a grey area under a white outline.
+    QVERIFY(countPixels(image, lower, isTemperatureFill) > 5000);
+    // Away from the white legend text and the axis labels on the left.
+    const QRect plotMiddle(image.width() / 4, legendBox(image).bottom() + 1, image.width() / 2, image.height());
+    QVERIFY(countPixels(image, plotMiddle, isWhitish) > 200);
+}
+
+void TstLogChart::legendListsTheVisibleSeries()
+{
+    Chart c;
+    c.load(processRun(3000));
+    const QImage image = c.render();
+    const QRect box = legendBox(image);
+    QVERIFY2(box.width() > 60 && box.height() > 40, qPrintable(QStringLiteral("%1x%2").arg(box.width()).arg(box.height())));
+    QVERIFY(box.right() < image.width() / 2 && box.bottom() < image.height() / 2);
+    // Four entries: the hidden Stato series is not listed.
+    QCOMPARE(textLines(image, box.adjusted(1, 1, -1, -1)), 4);
+}
+
+void TstLogChart::singleSampleSpikeShows_data()
+{
+    QTest::addColumn<qsizetype>("records");
+    QTest::addColumn<double>("level");
+    QTest::addColumn<double>("spike");
+
+    QTest::newRow("a week, up") << WeekOfSeconds << 30.0 << 90.0;
+    QTest::newRow("a week, down") << WeekOfSeconds << 80.0 << 10.0;
+    QTest::newRow("few points, up") << qsizetype(301) << 30.0 << 90.0;
+}
+
+void TstLogChart::singleSampleSpikeShows()
+{
+    QFETCH(qsizetype, records);
+    QFETCH(double, level);
+    QFETCH(double, spike);
+
+    Run run = flatRun(records, level);
+    run.temperatura[size_t(records / 2)] = spike;
+    Chart c;
+    c.load(run);
+    const QImage image = c.render();
+
+    // Where the spike's value lies, to within the plot's margins.
+    const double fraction = (c.chart.YMax() - spike) / (c.chart.YMax() - c.chart.YMin());
+    const int expectedY = int(fraction * image.height());
+    const int tolerance = image.height() / 12;
+    const QRect nearSpikeValue(0, expectedY - tolerance, 0, 2 * tolerance);
+
+    const QRect atSpike = nearSpikeValue.adjusted(image.width() / 2 - 30, 0, image.width() / 2 + 30, 0);
+    const QRect elsewhere = nearSpikeValue.adjusted(image.width() * 3 / 4 - 30, 0, image.width() * 3 / 4 + 30, 0);
+    QVERIFY(countPixels(image, atSpike, isWhitish) > 0);
+    QCOMPARE(countPixels(image, elsewhere, isWhitish), 0);
+}
+
+void TstLogChart::noSeriesDrawnDuringUpdate_data()
+{
+    QTest::addColumn<qsizetype>("records");
+    QTest::newRow("under an hour") << qsizetype(3000);
+    QTest::newRow("a week") << WeekOfSeconds;
+}
+
+void TstLogChart::noSeriesDrawnDuringUpdate()
+{
+    QFETCH(qsizetype, records);
+
+    Chart c;
+    c.load(processRun(records));
+    c.chart.BeginUpdate();
+    const QImage during = c.render();
+    // The window may move the points away mid-update; that must not matter.
+    c.series.temperatura->ClearPoints();
+    c.series.heater->SetPoints({25.0});
+    const QImage afterClearing = c.render();
+    for (const QImage &image : {during, afterClearing}) {
+        QCOMPARE(countPixels(image, lowerHalf(image), isYellow), 0);
+        QCOMPARE(countPixels(image, lowerHalf(image), isTemperatureFill), 0);
+        QVERIFY(isBlack(image.pixel(11, 11)));  // the legend still shows
+    }
+
+    setPoints(c.series, processRun(records));
+    c.chart.EndUpdate();
+    const QImage after = c.render();
+    QVERIFY(countPixels(after, lowerHalf(after), isYellow) > 200);
+}
+
+void TstLogChart::paintEventDrawsLikeRenderToImage()
+{
+    Chart c;
+    c.load(processRun(WeekOfSeconds));
+    c.chart.resize(640, 360);
+    // grab() paints through paintEvent, also for a widget never shown.
+    const QImage grabbed = c.chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage rendered = c.chart.RenderToImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(rendered.size(), QSize(640, 360));
+    QCOMPARE(grabbed, rendered);
+}
+
+void TstLogChart::anySizeRenders_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<qsizetype>("records");
+
+    for (qsizetype records : {qsizetype(0), qsizetype(1), qsizetype(2), qsizetype(3000), WeekOfSeconds}) {
+        const QByteArray n = QByteArray::number(records);
+        QTest::newRow(n + " records, 1x1") << QSize(1, 1) << records;
+        QTest::newRow(n + " records, 5x5") << QSize(5, 5) << records;
+        QTest::newRow(n + " records, 30x800") << QSize(30, 800) << records;
+        QTest::newRow(n + " records, 800x30") << QSize(800, 30) << records;
+        QTest::newRow(n + " records, 60x60") << QSize(60, 60) << records;
+    }
+    QTest::newRow("0x0") << QSize(0, 0) << qsizetype(3000);
+    QTest::newRow("0 wide") << QSize(0, 400) << qsizetype(3000);
+    QTest::newRow("invalid") << QSize(-1, -1) << qsizetype(3000);
+}
+
+void TstLogChart::anySizeRenders()
+{
+    QFETCH(QSize, size);
+    QFETCH(qsizetype, records);
+
+    Chart c;
+    c.load(processRun(records));
+    const QImage image = c.render(size);
+    if (size.isEmpty())
+        QVERIFY(image.isNull() || image.size() == QSize(1, 1));
+    else
+        QCOMPARE(image.size(), size);
+
+    // The widget itself squeezed as far as a layout may take it.
+    c.chart.resize(size.expandedTo(QSize(0, 0)));
+    QCOMPARE(c.chart.minimumSize(), QSize(0, 0));
+    const QPixmap grabbed = c.chart.grab();
+    Q_UNUSED(grabbed);
+}
+
+QTEST_MAIN(TstLogChart)
+#include "tst_logchart.moc"

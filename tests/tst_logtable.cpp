@@ -1,0 +1,88 @@
+#include "core/AppError.h"
+#include "core/LogTable.h"
+
+#include <QtTest>
+
+class TestLogTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void closedTableCountsZero();
+    void recIdRestartsAfterOpen();
+    void timeKeepsOnlyTimeOfDay_data();
+    void timeKeepsOnlyTimeOfDay();
+    void appendToClosedTableFails();
+    void keepsAppendOrder();
+};
+
+void TestLogTable::closedTableCountsZero()
+{
+    LogTable table;
+    QVERIFY(!table.Active());
+    QCOMPARE(table.RecordCount(), 0);
+    table.Open();
+    table.Append(LogRecord{}, 0);
+    table.Close();
+    QVERIFY(!table.Active());
+    QCOMPARE(table.RecordCount(), 0);
+}
+
+void TestLogTable::recIdRestartsAfterOpen()
+{
+    LogTable table;
+    table.Open();
+    QCOMPARE(table.Append(LogRecord{}, 1000), 1);
+    QCOMPARE(table.Append(LogRecord{}, 2000), 2);
+    table.Close();
+    table.Open();
+    QCOMPARE(table.RecordCount(), 0);
+    QCOMPARE(table.Append(LogRecord{}, 5000), 1);
+    QCOMPARE(table.RecordCount(), 1);
+    QCOMPARE(table.Record(0).timeMs, 5000);
+}
+
+void TestLogTable::timeKeepsOnlyTimeOfDay_data()
+{
+    QTest::addColumn<qint64>("dateTimeMs");
+    QTest::addColumn<qint32>("stored");
+    QTest::newRow("midnight") << qint64(0) << 0;
+    QTest::newRow("one day and five seconds") << qint64(86'405'000) << 5000;
+    QTest::newRow("last millisecond") << qint64(86'399'999) << 86'399'999;
+    QTest::newRow("seven days later") << qint64(7) * 86'400'000 + 3'723'000 << 3'723'000;
+}
+
+void TestLogTable::timeKeepsOnlyTimeOfDay()
+{
+    QFETCH(qint64, dateTimeMs);
+    QFETCH(qint32, stored);
+    LogTable table;
+    table.Open();
+    table.Append(LogRecord{}, dateTimeMs);
+    QCOMPARE(table.Record(0).timeMs, stored);
+}
+
+void TestLogTable::appendToClosedTableFails()
+{
+    LogTable table;
+    QVERIFY_THROWS_EXCEPTION(AppError, table.Append(LogRecord{}, 0));
+    QCOMPARE(table.RecordCount(), 0);
+}
+
+void TestLogTable::keepsAppendOrder()
+{
+    LogTable table;
+    table.Open();
+    for (int i = 0; i < 100; ++i) {
+        LogRecord record;
+        record.temperatura = 100 - i;
+        table.Append(record, i * 1000);
+    }
+    for (int i = 0; i < 100; ++i) {
+        QCOMPARE(table.Record(i).temperatura, double(100 - i));
+        QCOMPARE(LogTable::RecId(i), i + 1);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestLogTable)
+#include "tst_logtable.moc"

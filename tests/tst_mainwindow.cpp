@@ -1,0 +1,353 @@
+#include "ModalWatcher.h"
+
+#include "core/LogTable.h"
+#include "ui/CharcoalDarkSlate.h"
+#include "ui/LogChart.h"
+#include "ui/PanelSplitter.h"
+#include "ui/uMain.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+namespace {
+
+QString dataFile(const char *name)
+{
+    return QStringLiteral(QUINTARA_TEST_DATA "/") + QLatin1String(name);
+}
+
+QString labelText(TFQuintara *window, const char *name)
+{
+    return window->findChild<QLabel *>(QLatin1String(name))->text();
+}
+
+QPushButton *button(TFQuintara *window, const char *name)
+{
+    return window->findChild<QPushButton *>(QLatin1String(name));
+}
+
+// A window as the program block makes it: shown, with its timer running.
+QPointer<TFQuintara> startWindow(const QStringList &arguments)
+{
+    QPointer<TFQuintara> window = new TFQuintara(arguments);
+    window->show();
+    return window;
+}
+
+// Waits for the deferred start-up and any build it started.
+bool waitIdle(TFQuintara *window)
+{
+    return QTest::qWaitFor([window] { return button(window, "btnExecute")->isEnabled() && !window->isBuilding(); },
+                           10000);
+}
+
+void closeWindow(QPointer<TFQuintara> &window)
+{
+    if (!window)
+        return;
+    window->close();
+    QTRY_VERIFY(window.isNull());
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void startsEmpty();
+    void startArgument_data();
+    void startArgument();
+    void buttonsWaitForDeferredStartUp();
+    void openDialog_data();
+    void openDialog();
+    void secondLoadReplacesFirst();
+    void failedLoad_data();
+    void failedLoad();
+    void pipeGivesErrorNotHang();
+    void closeBeforeStartUp();
+    void styleLookup();
+    void splitterRule_data();
+    void splitterRule();
+    void splitterDrag();
+};
+
+void TestMainWindow::initTestCase()
+{
+    QApplication::setApplicationName(QStringLiteral("Quintara"));
+    QVERIFY(TrySetStyle(CharcoalDarkSlateStyle::Name, true));
+}
+
+void TestMainWindow::startsEmpty()
+{
+    ModalWatcher watcher;
+    QPointer<TFQuintara> window = startWindow({});
+    QCOMPARE(window->windowTitle(), QStringLiteral("Quintara"));
+    QVERIFY(waitIdle(window));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Quintara"));
+    QCOMPARE(labelText(window, "lblNomePreparazioneValue"), QStringLiteral("-"));
+    QCOMPARE(labelText(window, "lblDataPreparazioneValue"), QStringLiteral("-"));
+    QVERIFY(window->dataGridHtml());
+    QCOMPARE(window->dataGridHtml()->count(), 0);
+    QCOMPARE(window->logTable().RecordCount(), 0);
+
+    QTest::mouseClick(button(window, "btnPrint"), Qt::LeftButton);
+    QCOMPARE(watcher.texts(), QStringList{"Nessun dato da stampare!"});
+    QCOMPARE(watcher.boxes[0].icon, QMessageBox::Information);
+    QCOMPARE(watcher.boxes[0].buttons, QStringList{"OK"});
+    closeWindow(window);
+}
+
+void TestMainWindow::startArgument_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<int>("records");
+
+    const QString log = dataFile("20231220.log");
+    QTest::newRow("existing log") << QStringList{log} << "Quintara - 20231220.log" << "Prova A" << 3;
+    QTest::newRow("two arguments: first counts")
+        << QStringList{log, dataFile("20240105.log")} << "Quintara - 20231220.log" << "Prova A" << 3;
+    QTest::newRow("relative path") << QStringList{"20231220.log"} << "Quintara - 20231220.log" << "Prova A" << 3;
+    QTest::newRow("folder") << QStringList{QStringLiteral(QUINTARA_TEST_DATA)} << "Quintara" << "-" << 0;
+    QTest::newRow("missing file") << QStringList{dataFile("19990101.log")} << "Quintara" << "-" << 0;
+    QTest::newRow("empty argument") << QStringList{QString()} << "Quintara" << "-" << 0;
+}
+
+void TestMainWindow::startArgument()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, caption);
+    QFETCH(QString, nome);
+    QFETCH(int, records);
+
+    ModalWatcher watcher;
+    const QString saved = QDir::currentPath();
+    QDir::setCurrent(QStringLiteral(QUINTARA_TEST_DATA));
+    QPointer<TFQuintara> window = startWindow(arguments);
+    QVERIFY(waitIdle(window));
+    QDir::setCurrent(saved);
+
+    QCOMPARE(window->windowTitle(), caption);
+    QCOMPARE(labelText(window, "lblNomePreparazioneValue"), nome);
+    QCOMPARE(window->logTable().RecordCount(), records);
+    QCOMPARE(watcher.boxes.size(), 0);
+    closeWindow(window);
+}
+
+void TestMainWindow::buttonsWaitForDeferredStartUp()
+{
+    QPointer<TFQuintara> window = startWindow({});
+    QVERIFY(!button(window, "btnExecute")->isEnabled());
+    QVERIFY(!button(window, "btnPrint")->isEnabled());
+    QVERIFY(waitIdle(window));
+    QVERIFY(button(window, "btnPrint")->isEnabled());
+    closeWindow(window);
+}
+
+void TestMainWindow::openDialog_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("records");
+    QTest::newRow("cancel") << QString() << "Quintara - 20231220.log" << 3;
+    QTest::newRow("typed name of a missing file") << dataFile("20991231.log") << "Quintara - 20231220.log" << 3;
+    QTest::newRow("another log") << dataFile("20240105.log") << "Quintara - 20240105.log" << 2;
+    QTest::newRow("typed name without extension") << dataFile("20240105") << "Quintara - 20240105.log" << 2;
+}
+
+void TestMainWindow::openDialog()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, caption);
+    QFETCH(int, records);
+
+    ModalWatcher watcher;
+    QPointer<TFQuintara> window = startWindow({dataFile("20231220.log")});
+    QVERIFY(waitIdle(window));
+    watcher.answerFileDialog = [answer] { return answer; };
+    QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
+    QVERIFY(waitIdle(window));
+    QCOMPARE(watcher.fileDialogs, 1);
+    QCOMPARE(window->windowTitle(), caption);
+    QCOMPARE(window->logTable().RecordCount(), records);
+    QCOMPARE(watcher.boxes.size(), 0);
+    closeWindow(window);
+}
+
+void TestMainWindow::secondLoadReplacesFirst()
+{
+    ModalWatcher watcher;
+    QPointer<TFQuintara> window = startWindow({dataFile("20231220.log")});
+    QVERIFY(waitIdle(window));
+    for (const char *name : {"20240105.log", "20240105.log"}) {
+        watcher.answerFileDialog = [name] { return dataFile(name); };
+        QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
+        QVERIFY(waitIdle(window));
+        // Only the latest file's records, each once, numbered from 1 again.
+        QCOMPARE(window->logTable().RecordCount(), 2);
+        QCOMPARE(window->logTable().Record(0).temperatura, 85.0);
+        QCOMPARE(labelText(window, "lblNomePreparazioneValue"), QStringLiteral("Prova B"));
+        QCOMPARE(labelText(window, "lblDataPreparazioneValue"), QStringLiteral("05/01/2024"));
+    }
+    QCOMPARE(watcher.boxes.size(), 0);
+    closeWindow(window);
+}
+
+void TestMainWindow::failedLoad_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("data");
+    QTest::newRow("hour 24") << dataFile("20231221.log") << "Invalid argument to time encode" << "Rotto"
+                             << "20/12/2023";
+}
+
+void TestMainWindow::failedLoad()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, error);
+    QFETCH(QString, nome);
+    QFETCH(QString, data);
+
+    ModalWatcher watcher;
+    QPointer<TFQuintara> window = startWindow({dataFile("20231220.log")});
+    QVERIFY(waitIdle(window));
+    const double yMaxBefore = window->chart()->YMax();
+
+    watcher.answerFileDialog = [file] { return file; };
+    QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
+    QVERIFY(waitIdle(window));
+    QCOMPARE(watcher.texts(), QStringList{error});
+    QCOMPARE(watcher.boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(watcher.boxes[0].buttons, QStringList{"OK"});
+
+    // The caption names the new file; the table is open and empty; the grid
+    // shows nothing; the chart keeps the previous file's curves.
+    QCOMPARE(window->windowTitle(), QStringLiteral("Quintara - ") + QFileInfo(file).fileName());
+    QCOMPARE(labelText(window, "lblNomePreparazioneValue"), nome);
+    QCOMPARE(labelText(window, "lblDataPreparazioneValue"), data);
+    QVERIFY(window->logTable().Active());
+    QCOMPARE(window->logTable().RecordCount(), 0);
+    QCOMPARE(window->findChild<QTableView *>(QStringLiteral("gtvLogData"))->model()->rowCount(), 0);
+    QCOMPARE(window->chart()->YMax(), yMaxBefore);
+    QCOMPARE(window->chart()->Series(1)->PointCount(), 3);
+
+    // The program carries on: Print finds no records.
+    watcher.boxes.clear();
+    QTest::mouseClick(button(window, "btnPrint"), Qt::LeftButton);
+    QCOMPARE(watcher.texts(), QStringList{"Nessun dato da stampare!"});
+    closeWindow(window);
+}
+
+void TestMainWindow::pipeGivesErrorNotHang()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("20231223.log"));
+    if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
+        QSKIP("cannot make a FIFO here");
+    ModalWatcher watcher;
+    QPointer<TFQuintara> window = startWindow({path});
+    QVERIFY(waitIdle(window));
+    QCOMPARE(watcher.texts(),
+             QStringList{QStringLiteral("Cannot open file \"%1\". Not a regular file").arg(path)});
+    QCOMPARE(window->windowTitle(), QStringLiteral("Quintara - 20231223.log"));
+    QCOMPARE(labelText(window, "lblNomePreparazioneValue"), QStringLiteral("Non rilevato"));
+    QCOMPARE(labelText(window, "lblDataPreparazioneValue"), QStringLiteral("Non rilevato"));
+    QCOMPARE(window->logTable().RecordCount(), 0);
+    closeWindow(window);
+#else
+    QSKIP("FIFOs are a Unix matter");
+#endif
+}
+
+void TestMainWindow::closeBeforeStartUp()
+{
+    QPointer<TFQuintara> window = startWindow({dataFile("20231220.log")});
+    window->close();
+    QTRY_VERIFY(window.isNull());
+}
+
+void TestMainWindow::styleLookup()
+{
+    ModalWatcher watcher;
+    QVERIFY(!TrySetStyle(QStringLiteral("Nonexistent Slate"), true));
+    QCOMPARE(watcher.texts(), QStringList{"Style 'Nonexistent Slate' not found"});
+    QCOMPARE(watcher.boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(watcher.boxes[0].buttons, QStringList{"Close"});
+    QCOMPARE(QApplication::style()->objectName(), CharcoalDarkSlateStyle::Name);
+
+    QVERIFY(!TrySetStyle(QStringLiteral("Nonexistent Slate"), false));
+    QCOMPARE(watcher.boxes.size(), 1);
+    // A dark style: the window colour is darker than its text.
+    QVERIFY(QApplication::palette().color(QPalette::Window).lightness()
+            < QApplication::palette().color(QPalette::WindowText).lightness());
+}
+
+void TestMainWindow::splitterRule_data()
+{
+    QTest::addColumn<int>("requested");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("width");
+    QTest::newRow("fits") << 500 << 1000 << 500;
+    QTest::newRow("too wide: leaves 30 for the chart") << 1200 << 1000 << 1000;
+    QTest::newRow("31 stays open") << 31 << 1000 << 31;
+    QTest::newRow("30 closes") << 30 << 1000 << 0;
+    QTest::newRow("1 closes") << 1 << 1000 << 0;
+    QTest::newRow("no room at all") << 300 << 20 << 0;
+}
+
+void TestMainWindow::splitterRule()
+{
+    QFETCH(int, requested);
+    QFETCH(int, maximum);
+    QFETCH(int, width);
+    QCOMPARE(PanelSplitter::resolveWidth(requested, maximum), width);
+}
+
+void TestMainWindow::splitterDrag()
+{
+    QPointer<TFQuintara> window = startWindow({});
+    QVERIFY(waitIdle(window));
+    auto *splitter = window->findChild<PanelSplitter *>(QStringLiteral("spl1"));
+    auto *grid = window->findChild<QFrame *>(QStringLiteral("pnlDataGrid"));
+    QCOMPARE(grid->width(), 422);
+
+    // Drag 100 px to the left: the grid grows only when the button is released.
+    const QPoint start(1, splitter->height() / 2);
+    QTest::mousePress(splitter, Qt::LeftButton, {}, start);
+    QMouseEvent move(QEvent::MouseMove, QPointF(start.x() - 100, start.y()),
+                     splitter->mapToGlobal(QPointF(start.x() - 100, start.y())), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(splitter, &move);
+    QCOMPARE(grid->width(), 422);
+    QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(start.x() - 100, start.y()));
+    QTRY_COMPARE(grid->width(), 522);
+
+    // Escape during a drag leaves the width as it was.
+    QTest::mousePress(splitter, Qt::LeftButton, {}, start);
+    QTest::keyClick(splitter, Qt::Key_Escape);
+    QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(start.x() + 300, start.y()));
+    QCOMPARE(grid->width(), 522);
+
+    // Dragged to 30 px or less, the grid closes.
+    QTest::mousePress(splitter, Qt::LeftButton, {}, start);
+    QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(start.x() + 495, start.y()));
+    QTRY_COMPARE(grid->width(), 0);
+    closeWindow(window);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
