@@ -3,8 +3,10 @@
 // Answers the modal boxes and dialogs a window opens during a test, the way a
 // person would, and records what they said.
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -64,7 +66,16 @@ private:
             if (path.isEmpty()) {
                 dialog->reject();
             } else {
-                dialog->selectFile(path);
+                // Typed into the file name box, as a person would. Typing
+                // there drops the earlier selection only while the box has the
+                // focus, which the offscreen platform may not give it.
+                if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+                    for (QAbstractItemView *view : dialog->findChildren<QAbstractItemView *>())
+                        view->clearSelection();
+                    edit->setFocus();
+                    edit->setText(path);
+                } else
+                    dialog->selectFile(path);
                 static_cast<QDialog *>(dialog)->accept();
             }
         }

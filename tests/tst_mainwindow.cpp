@@ -7,6 +7,7 @@
 #include "ui/uMain.h"
 
 #include <QLabel>
+#include <QStyleHints>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
@@ -80,6 +81,12 @@ private slots:
     void splitterRule_data();
     void splitterRule();
     void splitterDrag();
+    void buildFillsChartGridAndRows();
+    void buildUsesRegionalSeparators();
+    void emptyLogLeavesGridDetached();
+    void requestsDuringBuildAreHeldOff();
+    void closeDuringBuildWaits();
+    void overTemperatureRowsAreColoured();
 };
 
 void TestMainWindow::initTestCase()
@@ -346,6 +353,149 @@ void TestMainWindow::splitterDrag()
     QTest::mousePress(splitter, Qt::LeftButton, {}, start);
     QTest::mouseRelease(splitter, Qt::LeftButton, {}, QPoint(start.x() + 495, start.y()));
     QTRY_COMPARE(grid->width(), 0);
+    closeWindow(window);
+}
+
+void TestMainWindow::buildFillsChartGridAndRows()
+{
+    QPointer<TFQuintara> window = startWindow({dataFile("20231220.log")});
+    QVERIFY(waitIdle(window));
+    auto *view = window->findChild<QTableView *>(QStringLiteral("gtvLogData"));
+    QCOMPARE(view->model()->rowCount(), 3);
+    QCOMPARE(view->currentIndex().row(), 0);
+    QVERIFY(view->isColumnHidden(0));
+    QVERIFY(!window->chart()->IsUpdating());
+    for (qsizetype i = 0; i < window->chart()->SeriesCount(); ++i)
+        QCOMPARE(window->chart()->Series(i)->PointCount(), 3);
+    const QStringList lines = window->dataGridHtml()->toStringList();
+    QCOMPARE(lines.size(), 9 + 8 * 3 + 1);
+    QCOMPARE(lines[9 + 1], QStringLiteral("<td align=center>10:15:31</td>"));
+    QCOMPARE(lines[9 + 8 + 4], QStringLiteral("<td align=center bgcolor=#FFA500>63.0</td>"));
+    QCOMPARE(lines.last(), QStringLiteral("</table>"));
+    closeWindow(window);
+}
+
+void TestMainWindow::buildUsesRegionalSeparators()
+{
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    QPointer<TFQuintara> window = startWindow({dataFile("20231220.log")});
+    QVERIFY(waitIdle(window));
+    QLocale::setDefault(QLocale::system());
+    const QStringList lines = window->dataGridHtml()->toStringList();
+    QCOMPARE(lines[9 + 4], QStringLiteral("<td align=center>25,5</td>"));
+    QCOMPARE(lines[9 + 5], QStringLiteral("<td align=center>60,0</td>"));
+    auto *view = window->findChild<QTableView *>(QStringLiteral("gtvLogData"));
+    QCOMPARE(view->model()->index(0, 4).data().toString(), QStringLiteral("25,5 °C"));
+    closeWindow(window);
+}
+
+void TestMainWindow::emptyLogLeavesGridDetached()
+{
+    ModalWatcher watcher;
+    QPointer<TFQuintara> window = startWindow({dataFile("20231220.log")});
+    QVERIFY(waitIdle(window));
+    watcher.answerFileDialog = [] { return dataFile("20231222.log"); };
+    QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
+    // No records: no worker, the chart leaves its update at once.
+    QVERIFY(!window->isBuilding());
+    QVERIFY(!window->chart()->IsUpdating());
+    QCOMPARE(window->chart()->Series(1)->PointCount(), 0);
+    QCOMPARE(window->dataGridHtml()->count(), 0);
+    QCOMPARE(window->findChild<QTableView *>(QStringLiteral("gtvLogData"))->model()->rowCount(), 0);
+    QCOMPARE(labelText(window, "lblNomePreparazioneValue"), QStringLiteral("Vuoto"));
+
+    // A following load with records draws normally. (Pause first, so the
+    // second click is not taken for a double click.)
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    watcher.answerFileDialog = [] { return dataFile("20240105.log"); };
+    QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
+    QVERIFY(waitIdle(window));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Quintara - 20240105.log"));
+    QCOMPARE(window->chart()->Series(1)->PointCount(), 2);
+    QCOMPARE(window->findChild<QTableView *>(QStringLiteral("gtvLogData"))->model()->rowCount(), 2);
+    closeWindow(window);
+}
+
+void TestMainWindow::requestsDuringBuildAreHeldOff()
+{
+    ModalWatcher watcher;
+    QPointer<TFQuintara> window = startWindow({});
+    QVERIFY(waitIdle(window));
+    watcher.answerFileDialog = [] { return dataFile("20231220.log"); };
+    QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
+
+    // The final step needs the event loop, so the worker's build is still
+    // open here: Open and Print do nothing.
+    QVERIFY(window->isBuilding());
+    QVERIFY(!button(window, "btnExecute")->isEnabled());
+    QVERIFY(!button(window, "btnPrint")->isEnabled());
+    QVERIFY(window->chart()->IsUpdating());
+    QCOMPARE(window->findChild<QTableView *>(QStringLiteral("gtvLogData"))->model()->rowCount(), 0);
+    watcher.answerFileDialog = [] { return dataFile("20240105.log"); };
+    QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
+    QTest::mouseClick(button(window, "btnPrint"), Qt::LeftButton);
+
+    QVERIFY(waitIdle(window));
+    QCOMPARE(watcher.fileDialogs, 1);
+    QCOMPARE(watcher.boxes.size(), 0);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Quintara - 20231220.log"));
+    QCOMPARE(window->logTable().RecordCount(), 3);
+    QVERIFY(button(window, "btnExecute")->isEnabled());
+    closeWindow(window);
+}
+
+void TestMainWindow::closeDuringBuildWaits()
+{
+    ModalWatcher watcher;
+    QPointer<TFQuintara> window = startWindow({});
+    QVERIFY(waitIdle(window));
+    QSignalSpy finished(window.data(), &TFQuintara::buildFinished);
+    watcher.answerFileDialog = [] { return dataFile("20231220.log"); };
+    QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
+    QVERIFY(window->isBuilding());
+
+    QVERIFY(!window->close());  // held until the final step has run
+    QVERIFY(window);
+    QTRY_VERIFY(window.isNull());
+    QCOMPARE(finished.size(), 1);
+}
+
+void TestMainWindow::overTemperatureRowsAreColoured()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("20231224.log"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("*DATE_TIME=2023/12/24 10:00:00\r\n"
+               "#R 1 062.0 060.0 P=075 H\r\n"   // exactly +2: normal
+               "#R 1 062.1 060.0 P=075 H\r\n"   // orange
+               "#R 1 064.5 060.0 P=075 H\r\n"   // orange-red
+               "#R 1 066.0 060.0 P=075 H\r\n"   // exactly +6: orange-red
+               "#R 1 066.1 060.0 P=075 H\r\n"   // red
+               "#S 1 110.0 060.0 P=075 H\r\n"); // stopped: normal
+    file.close();
+
+    QPointer<TFQuintara> window = startWindow({path});
+    window->resize(1450, 868);
+    QVERIFY(waitIdle(window));
+    auto *view = window->findChild<QTableView *>(QStringLiteral("gtvLogData"));
+    view->clearSelection();
+    view->setCurrentIndex({});
+    const QImage image = view->viewport()->grab().toImage();
+
+    const QColor normal = image.pixelColor(view->visualRect(view->model()->index(0, 1)).center() + QPoint(30, 0));
+    const QList<QColor> expected = {normal, QColor(0xFF, 0xA5, 0x00), QColor(0xFF, 0x45, 0x00),
+                                    QColor(0xFF, 0x45, 0x00), QColor(0xFF, 0x00, 0x00), normal};
+    for (int row = 0; row < expected.size(); ++row) {
+        // Every visible cell of the row, the time and heater cells included.
+        for (int column = 1; column < 7; ++column) {
+            const QRect cell = view->visualRect(view->model()->index(row, column));
+            const QColor seen = image.pixelColor(cell.topLeft() + QPoint(2, 2));
+            QVERIFY2(seen == expected[row], qPrintable(QStringLiteral("row %1 column %2: %3 instead of %4")
+                                                            .arg(row).arg(column).arg(seen.name(), expected[row].name())));
+        }
+    }
+    QVERIFY(normal != QColor(0xFF, 0xA5, 0x00) && normal != QColor(0xFF, 0x00, 0x00));
     closeWindow(window);
 }
 

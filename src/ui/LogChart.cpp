@@ -124,6 +124,34 @@ bool isSingleDoubleFormat(const QByteArray &format)
     return conversions == 1;
 }
 
+// Min and max of n values. Four independent accumulators keep the compare
+// chains short: this runs over every point of every series after each load.
+// NaNs never win a comparison, so they are skipped; an all-NaN run leaves
+// mn > mx.
+void minMax(const double *v, qsizetype n, double &mn, double &mx)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    double mn0 = inf, mn1 = inf, mn2 = inf, mn3 = inf;
+    double mx0 = -inf, mx1 = -inf, mx2 = -inf, mx3 = -inf;
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        mn0 = v[i] < mn0 ? v[i] : mn0;
+        mx0 = v[i] > mx0 ? v[i] : mx0;
+        mn1 = v[i + 1] < mn1 ? v[i + 1] : mn1;
+        mx1 = v[i + 1] > mx1 ? v[i + 1] : mx1;
+        mn2 = v[i + 2] < mn2 ? v[i + 2] : mn2;
+        mx2 = v[i + 2] > mx2 ? v[i + 2] : mx2;
+        mn3 = v[i + 3] < mn3 ? v[i + 3] : mn3;
+        mx3 = v[i + 3] > mx3 ? v[i + 3] : mx3;
+    }
+    for (; i < n; ++i) {
+        mn0 = v[i] < mn0 ? v[i] : mn0;
+        mx0 = v[i] > mx0 ? v[i] : mx0;
+    }
+    mn = std::min(std::min(mn0, mn1), std::min(mn2, mn3));
+    mx = std::max(std::max(mx0, mx1), std::max(mx2, mx3));
+}
+
 // One pixel column of a reduced series, in data units.
 struct Column
 {
@@ -204,12 +232,8 @@ bool isZeroBased(ChartAutoRange r)
 // Min and max of the finite values; false when there are none.
 bool valueRange(const std::vector<double> &values, double &lo, double &hi)
 {
-    double mn = std::numeric_limits<double>::infinity();
-    double mx = -std::numeric_limits<double>::infinity();
-    for (double v : values) {
-        mn = v < mn ? v : mn;
-        mx = v > mx ? v : mx;
-    }
+    double mn, mx;
+    minMax(values.data(), qsizetype(values.size()), mn, mx);
     if (!(mn <= mx) || !std::isfinite(mn) || !std::isfinite(mx)) {
         // Rare: infinities or only NaNs; fall back to a filtered pass.
         mn = std::numeric_limits<double>::infinity();
@@ -370,13 +394,8 @@ const std::vector<Column> &LogChart::Private::columnsFor(qsizetype index, int wi
         }
         if (end <= k)
             continue;
-        double mn = std::numeric_limits<double>::infinity();
-        double mx = -mn;
-        for (qsizetype i = k; i < end; ++i) {
-            const double v = y[size_t(i)];
-            mn = v < mn ? v : mn;
-            mx = v > mx ? v : mx;
-        }
+        double mn, mx;
+        minMax(y.data() + k, end - k, mn, mx);
         if (mn <= mx && std::isfinite(mn) && std::isfinite(mx)) {
             Column &col = st.columns[size_t(c)];
             col.empty = false;
@@ -482,14 +501,30 @@ void LogChart::Private::paintGrid(QPainter &p, const Layout &lay) const
         if (!xGrid && s->XGrid)
             xGrid = s, xGridIndex = i;
     }
+    if (!yGrid && !xGrid)
+        return;
+
+    // The lines lie on the bare background, so their translucent colour is
+    // blended here, into the background's own gradient: the raster engine
+    // blends a translucent one-pixel line far more slowly than it fills an
+    // opaque one.
+    const auto over = [](const QColor &bg) {
+        const double a = GridColor.alphaF();
+        return QColor::fromRgbF(float(bg.redF() * (1 - a) + GridColor.redF() * a),
+                                float(bg.greenF() * (1 - a) + GridColor.greenF() * a),
+                                float(bg.blueF() * (1 - a) + GridColor.blueF() * a));
+    };
+    QLinearGradient gradient(lay.widget.topLeft(), lay.widget.bottomLeft());
+    gradient.setColorAt(0.0, over(q->FillTop));
+    gradient.setColorAt(1.0, over(q->FillBottom));
+    const QBrush brush(gradient);
+
     const QRect &plot = lay.plot;
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(GridColor, 0));
     if (yGrid) {
         for (int i = 0; i <= yAxis.intervals; ++i) {
             const int y = std::min(plot.bottom(),
                                    int(std::floor(plot.top() + plot.height() * (1.0 - double(i) / yAxis.intervals))));
-            p.drawLine(plot.left(), y, plot.right(), y);
+            p.fillRect(QRect(plot.left(), y, plot.width(), 1), brush);
         }
     }
     if (xGrid) {
@@ -500,7 +535,7 @@ void LogChart::Private::paintGrid(QPainter &p, const Layout &lay) const
             if (v < 0.0 || v > xMax * (1.0 + 1e-12))
                 continue;
             const int x = std::min(plot.right(), int(std::floor(plot.left() + plot.width() * v / xMax)));
-            p.drawLine(x, plot.top(), x, plot.bottom());
+            p.fillRect(QRect(x, plot.top(), 1, plot.height()), brush);
         }
     }
 }
@@ -563,8 +598,13 @@ void LogChart::Private::paintExact(QPainter &p, const QRect &plot, const ChartSe
     QPolygonF line;
     line.reserve(qsizetype(y.size()) + 2);
     for (size_t k = 0; k < y.size(); ++k) {
-        if (std::isfinite(y[k]))
-            line << QPointF(plot.left() + double(k) * scale, ymap(y[k]));
+        if (!std::isfinite(y[k]))
+            continue;
+        // Runs of one value (a set point, the heater) need only their ends:
+        // every extra vertex of a wide antialiased pen costs a join.
+        if (k > 0 && k + 1 < y.size() && y[k - 1] == y[k] && y[k + 1] == y[k])
+            continue;
+        line << QPointF(plot.left() + double(k) * scale, ymap(y[k]));
     }
     if (line.isEmpty())
         return;

@@ -1,0 +1,148 @@
+#include "core/LogTable.h"
+#include "ui/LogTableModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QtTest>
+
+namespace {
+
+void fill(LogTable &table)
+{
+    table.Open();
+    const struct { bool stato; int fase; double t; double sp; bool heater; } rows[] = {
+        {true, 1, 62.5, 60.0, true},
+        {false, 0, 1234.56, 0.0, false},
+        {true, 2, -3.5, 85.0, true},
+        {true, 1, 20.0, 60.0, false},
+    };
+    qint64 time = ((10 * 60) * 60 + 0) * qint64(1000);
+    for (const auto &row : rows) {
+        LogRecord r;
+        r.stato = row.stato;
+        r.fase = qint16(row.fase);
+        r.temperatura = row.t;
+        r.setPoint = row.sp;
+        r.heater = row.heater;
+        time += 1000;
+        table.Append(r, time);
+    }
+}
+
+QStringList column(const LogTableModel &model, int column)
+{
+    QStringList values;
+    for (int row = 0; row < model.rowCount(); ++row)
+        values << model.index(row, column).data().toString();
+    return values;
+}
+
+} // namespace
+
+class TestLogTableModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+    void cleanup() { QLocale::setDefault(QLocale::system()); }
+    void detachedShowsNothing();
+    void attachedShowsEveryRecord();
+    void commaLocale();
+    void readOnly();
+    void sortingLeavesTableOrder();
+};
+
+void TestLogTableModel::detachedShowsNothing()
+{
+    LogTable table;
+    fill(table);
+    LogTableModel model(table);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QCOMPARE(model.rowCount(), 0);
+    model.setAttached(true);
+    QCOMPARE(model.rowCount(), 4);
+    model.setAttached(false);
+    QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(model.columnCount(), 7);
+}
+
+void TestLogTableModel::attachedShowsEveryRecord()
+{
+    LogTable table;
+    fill(table);
+    LogTableModel model(table);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setAttached(true);
+
+    QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Time"));
+    QCOMPARE(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Run"));
+    QCOMPARE(model.headerData(3, Qt::Horizontal).toString(), QStringLiteral("Fase"));
+    QCOMPARE(model.headerData(4, Qt::Horizontal).toString(), QStringLiteral("Temperatura"));
+    QCOMPARE(model.headerData(5, Qt::Horizontal).toString(), QStringLiteral("SetPoint"));
+    QCOMPARE(model.headerData(6, Qt::Horizontal).toString(), QStringLiteral("Riscald."));
+
+    QCOMPARE(column(model, LogTableModel::RecId), QStringList({"1", "2", "3", "4"}));
+    QCOMPARE(column(model, LogTableModel::Time), QStringList({"10:00:01", "10:00:02", "10:00:03", "10:00:04"}));
+    QCOMPARE(column(model, LogTableModel::Fase), QStringList({"1", "0", "2", "1"}));
+    QCOMPARE(column(model, LogTableModel::Temperatura),
+             QStringList({"62.5 °C", "1,234.6 °C", "-3.5 °C", "20.0 °C"}));
+    QCOMPARE(column(model, LogTableModel::SetPoint), QStringList({"60.0 °C", "0.0 °C", "85.0 °C", "60.0 °C"}));
+    QCOMPARE(model.index(0, LogTableModel::Stato).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(model.index(1, LogTableModel::Stato).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QCOMPARE(model.index(3, LogTableModel::Heater).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QCOMPARE(model.index(0, LogTableModel::Temperatura).data(Qt::EditRole).toDouble(), 62.5);
+}
+
+void TestLogTableModel::commaLocale()
+{
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    LogTable table;
+    fill(table);
+    LogTableModel model(table);
+    model.setAttached(true);
+    QCOMPARE(column(model, LogTableModel::Temperatura),
+             QStringList({"62,5 °C", "1.234,6 °C", "-3,5 °C", "20,0 °C"}));
+}
+
+void TestLogTableModel::readOnly()
+{
+    LogTable table;
+    fill(table);
+    LogTableModel model(table);
+    model.setAttached(true);
+    for (int c = 0; c < model.columnCount(); ++c) {
+        const Qt::ItemFlags flags = model.flags(model.index(0, c));
+        QVERIFY(!(flags & Qt::ItemIsEditable));
+        QVERIFY(!(flags & Qt::ItemIsUserCheckable));
+        QVERIFY(!model.setData(model.index(0, c), QStringLiteral("99")));
+    }
+    QCOMPARE(table.Record(0).temperatura, 62.5);
+}
+
+void TestLogTableModel::sortingLeavesTableOrder()
+{
+    LogTable table;
+    fill(table);
+    LogTableModel model(table);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setAttached(true);
+
+    model.sort(LogTableModel::Temperatura, Qt::DescendingOrder);
+    QCOMPARE(column(model, LogTableModel::RecId), QStringList({"2", "1", "4", "3"}));
+    QCOMPARE(table.Record(0).temperatura, 62.5);  // the table itself is untouched
+
+    model.sort(LogTableModel::Fase, Qt::AscendingOrder);  // stable: equal phases keep table order
+    QCOMPARE(column(model, LogTableModel::RecId), QStringList({"2", "1", "4", "3"}));
+
+    model.sort(LogTableModel::RecId, Qt::AscendingOrder);
+    QCOMPARE(column(model, LogTableModel::RecId), QStringList({"1", "2", "3", "4"}));
+
+    // A sort survives a reload.
+    model.sort(LogTableModel::Temperatura, Qt::AscendingOrder);
+    model.setAttached(false);
+    model.setAttached(true);
+    QCOMPARE(column(model, LogTableModel::RecId), QStringList({"3", "4", "1", "2"}));
+}
+
+QTEST_MAIN(TestLogTableModel)
+#include "tst_logtablemodel.moc"

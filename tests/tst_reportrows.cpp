@@ -1,0 +1,220 @@
+#include "core/LogTable.h"
+#include "core/ReportRows.h"
+
+#include <QtTest>
+
+namespace {
+
+LogRecord record(bool stato, int fase, double temperatura, double setPoint, bool heater)
+{
+    LogRecord r;
+    r.stato = stato;
+    r.fase = qint16(fase);
+    r.temperatura = double(float(temperatura));  // as the parser stores it
+    r.setPoint = double(float(setPoint));
+    r.heater = heater;
+    return r;
+}
+
+qint64 at(int h, int m, int s)
+{
+    return ((h * 60 + m) * 60 + s) * qint64(1000);
+}
+
+RegionalFormat pointFormat()
+{
+    return RegionalFormat{QStringLiteral(":"), QStringLiteral("."), QStringLiteral(",")};
+}
+
+} // namespace
+
+class TestReportRows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void threeRecordsGiveAllLines();
+    void temperatureCell_data();
+    void temperatureCell();
+    void chartPoints_data();
+    void chartPoints();
+    void regionalSeparators();
+    void secondBuildReplacesFirst();
+    void emptyTable();
+    void lineAccessMatchesBulkText();
+};
+
+void TestReportRows::threeRecordsGiveAllLines()
+{
+    LogTable table;
+    table.Open();
+    table.Append(record(true, 1, 62.5, 60.0, true), at(10, 0, 1));
+    table.Append(record(false, 2, 23.4, 85.0, false), at(10, 0, 2));
+    table.Append(record(true, 1, 66.01, 60.0, false), at(23, 59, 59));
+
+    ReportBuild build;
+    walkLogTable(table, pointFormat(), build);
+
+    const QStringList expected = {
+        "<table width=100% border=1 cellpadding=1 cellspacing=1>",
+        "<tr width=100%>",
+        "<td align=center width=22%>Time</td>",
+        "<td align=center width=12%>Run</td>",
+        "<td align=center width=12%>Fase</td>",
+        "<td align=center width=21%>Temperatura</td>",
+        "<td align=center width=21%>Set point</td>",
+        "<td align=center width=12%>Riscald.</td>",
+        "</tr>",
+        "<tr width=100%>",
+        "<td align=center>10:00:01</td>",
+        "<td align=center>RUN</td>",
+        "<td align=center>1</td>",
+        "<td align=center bgcolor=#FFA500>62.5</td>",
+        "<td align=center>60.0</td>",
+        "<td align=center>ON</td>",
+        "</tr>",
+        "<tr width=100%>",
+        "<td align=center>10:00:02</td>",
+        "<td align=center>STOP</td>",
+        "<td align=center>2</td>",
+        "<td align=center>23.4</td>",
+        "<td align=center>85.0</td>",
+        "<td align=center>OFF</td>",
+        "</tr>",
+        "<tr width=100%>",
+        "<td align=center>23:59:59</td>",
+        "<td align=center>RUN</td>",
+        "<td align=center>1</td>",
+        "<td align=center bgcolor=#FF0000>66.0</td>",
+        "<td align=center>60.0</td>",
+        "<td align=center>OFF</td>",
+        "</tr>",
+        "</table>",
+    };
+    QCOMPARE(build.lines.count(), 9 + 8 * 3 + 1);
+    QCOMPARE(build.lines.toStringList(), expected);
+    for (const auto *series : {&build.points.stato, &build.points.temperatura, &build.points.setpoint1,
+                               &build.points.setpoint2, &build.points.heater})
+        QCOMPARE(series->size(), size_t(3));
+}
+
+void TestReportRows::temperatureCell_data()
+{
+    QTest::addColumn<bool>("stato");
+    QTest::addColumn<double>("temperatura");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("62: exactly +2") << true << 62.0 << "<td align=center>62.0</td>";
+    QTest::newRow("62.1") << true << 62.1 << "<td align=center bgcolor=#FFA500>62.1</td>";
+    QTest::newRow("64.5") << true << 64.5 << "<td align=center bgcolor=#FF4500>64.5</td>";
+    QTest::newRow("66: exactly +6") << true << 66.0 << "<td align=center bgcolor=#FF4500>66.0</td>";
+    QTest::newRow("66.01") << true << 66.01 << "<td align=center bgcolor=#FF0000>66.0</td>";
+    QTest::newRow("stopped at +50") << false << 110.0 << "<td align=center>110.0</td>";
+}
+
+void TestReportRows::temperatureCell()
+{
+    QFETCH(bool, stato);
+    QFETCH(double, temperatura);
+    QFETCH(QString, line);
+    LogTable table;
+    table.Open();
+    table.Append(record(stato, 1, temperatura, 60.0, true), 0);
+    ReportBuild build;
+    walkLogTable(table, pointFormat(), build);
+    QCOMPARE(build.lines.at(9 + 4), line);
+}
+
+void TestReportRows::chartPoints_data()
+{
+    QTest::addColumn<bool>("stato");
+    QTest::addColumn<int>("fase");
+    QTest::addColumn<double>("setPoint");
+    QTest::addColumn<bool>("heater");
+    QTest::addColumn<QList<double>>("points");  // stato, temperatura, setpoint1, setpoint2, heater
+    QTest::addColumn<QString>("setPointLine");
+    QTest::newRow("phase 1") << true << 1 << 55.0 << true << QList<double>{10, 50, 55, 0, 25}
+                             << "<td align=center>55.0</td>";
+    QTest::newRow("phase 2") << false << 2 << 85.0 << false << QList<double>{0, 50, 0, 85, 0}
+                             << "<td align=center>85.0</td>";
+    QTest::newRow("phase 3: no set-point curve, cell still shows it")
+        << true << 3 << 70.0 << false << QList<double>{10, 50, 0, 0, 0} << "<td align=center>70.0</td>";
+}
+
+void TestReportRows::chartPoints()
+{
+    QFETCH(bool, stato);
+    QFETCH(int, fase);
+    QFETCH(double, setPoint);
+    QFETCH(bool, heater);
+    QFETCH(QList<double>, points);
+    QFETCH(QString, setPointLine);
+    LogTable table;
+    table.Open();
+    table.Append(record(stato, fase, 50.0, setPoint, heater), 0);
+    ReportBuild build;
+    walkLogTable(table, pointFormat(), build);
+    const ChartPoints &p = build.points;
+    QCOMPARE((QList<double>{p.stato[0], p.temperatura[0], p.setpoint1[0], p.setpoint2[0], p.heater[0]}), points);
+    QCOMPARE(build.lines.at(9 + 5), setPointLine);
+}
+
+void TestReportRows::regionalSeparators()
+{
+    LogTable table;
+    table.Open();
+    table.Append(record(true, 1, 23.4, 60.0, false), at(9, 5, 7));
+    ReportBuild build;
+    walkLogTable(table, RegionalFormat{QStringLiteral("."), QStringLiteral(","), QStringLiteral(".")}, build);
+    QCOMPARE(build.lines.at(9 + 1), QStringLiteral("<td align=center>09.05.07</td>"));
+    QCOMPARE(build.lines.at(9 + 4), QStringLiteral("<td align=center>23,4</td>"));
+    QCOMPARE(build.lines.at(9 + 5), QStringLiteral("<td align=center>60,0</td>"));
+}
+
+void TestReportRows::secondBuildReplacesFirst()
+{
+    LogTable table;
+    table.Open();
+    for (int i = 0; i < 5; ++i)
+        table.Append(record(true, 1, 20.0 + i, 60.0, false), at(8, 0, i));
+    ReportBuild build;
+    walkLogTable(table, pointFormat(), build);
+
+    table.Close();
+    table.Open();
+    table.Append(record(false, 2, 99.0, 85.0, true), at(12, 0, 0));
+    ReportBuild second;
+    second.lines = std::move(build.lines);  // the window keeps one list
+    walkLogTable(table, pointFormat(), second);
+    QCOMPARE(second.lines.count(), 9 + 8 + 1);
+    QCOMPARE(second.lines.at(0), QStringLiteral("<table width=100% border=1 cellpadding=1 cellspacing=1>"));
+    QCOMPARE(second.lines.at(9 + 4), QStringLiteral("<td align=center>99.0</td>"));
+    QCOMPARE(second.lines.at(second.lines.count() - 1), QStringLiteral("</table>"));
+}
+
+void TestReportRows::emptyTable()
+{
+    LogTable table;
+    table.Open();
+    ReportBuild build;
+    walkLogTable(table, pointFormat(), build);
+    QCOMPARE(build.lines.count(), 9 + 1);
+    QVERIFY(build.points.temperatura.empty());
+    build.lines.clear();
+    QVERIFY(build.lines.isEmpty());
+}
+
+void TestReportRows::lineAccessMatchesBulkText()
+{
+    LogTable table;
+    table.Open();
+    for (int i = 0; i < 50; ++i)
+        table.Append(record(i % 3 != 0, i % 4, 55.0 + i * 0.37, 60.0, i % 2 == 0), at(23, 59, 30) + i * 1000);
+    ReportBuild build;
+    walkLogTable(table, pointFormat(), build);
+    QString bulk;
+    build.lines.appendLines(bulk, 0, build.lines.count(), u"\r\n");
+    QCOMPARE(bulk, build.lines.toStringList().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+QTEST_GUILESS_MAIN(TestReportRows)
+#include "tst_reportrows.moc"
