@@ -134,6 +134,11 @@ bool isTemperatureFill(QRgb c)
     return qAbs(qRed(c) - 0xA0) <= 1 && qGreen(c) == qRed(c) && qBlue(c) - qRed(c) == 4;
 }
 
+bool isSetPoint1(QRgb c)
+{
+    return qAbs(qRed(c) - 0x4C) <= 2 && qAbs(qGreen(c) - 0x85) <= 2 && qAbs(qBlue(c) - 0x77) <= 2;
+}
+
 // The plot's lower half, well away from the legend in the top-left corner.
 QRect lowerHalf(const QImage &image)
 {
@@ -193,8 +198,13 @@ private slots:
     void legendListsTheVisibleSeries();
     void singleSampleSpikeShows_data();
     void singleSampleSpikeShows();
+    void stepDrawsAnUnbrokenEdge_data();
+    void stepDrawsAnUnbrokenEdge();
+    void fewPointsAreJoinedByStraightLines();
     void noSeriesDrawnDuringUpdate_data();
     void noSeriesDrawnDuringUpdate();
+    void translucentAreaShowsWhatLiesBeneath_data();
+    void translucentAreaShowsWhatLiesBeneath();
     void paintEventDrawsLikeRenderToImage();
     void anySizeRenders_data();
     void anySizeRenders();
@@ -475,6 +485,76 @@ void TstLogChart::singleSampleSpikeShows()
     QCOMPARE(countPixels(image, elsewhere, isWhitish), 0);
 }
 
+void TstLogChart::stepDrawsAnUnbrokenEdge_data()
+{
+    QTest::addColumn<qsizetype>("records");
+    QTest::newRow("fewer points than pixels") << qsizetype(300);
+    QTest::newRow("two points a pixel") << qsizetype(1500);
+    QTest::newRow("a week") << WeekOfSeconds;
+}
+
+void TstLogChart::stepDrawsAnUnbrokenEdge()
+{
+    QFETCH(qsizetype, records);
+
+    // A set point jumping from 20 to 100 between two samples. Wherever the
+    // jump falls relative to the pixel columns, the line climbs without a
+    // gap, as a line through every point would.
+    for (qsizetype at = records / 2; at < records / 2 + 24; ++at) {
+        Run run = flatRun(records, 0.0);
+        for (qsizetype i = 0; i < records; ++i)
+            run.setpoint1[size_t(i)] = i < at ? 20.0 : 100.0;
+        Chart c;
+        c.load(run);
+        const QImage image = c.render();
+
+        const auto levelRows = [&image](int x) {
+            QList<int> rows;
+            for (int y = 0; y < image.height(); ++y)
+                if (isSetPoint1(image.pixel(x, y)))
+                    rows << y;
+            return rows;
+        };
+        const QList<int> low = levelRows(image.width() / 4);
+        const QList<int> high = levelRows(image.width() * 3 / 4);
+        QVERIFY(!low.isEmpty() && !high.isEmpty());
+        QVERIFY(high.last() < low.first());
+
+        const int stepX = int(double(at) / double(records) * image.width());
+        for (int y = high.last() + 1; y < low.first(); ++y) {
+            const QRect row(stepX - 30, y, 61, 1);
+            QVERIFY2(countPixels(image, row, isSetPoint1) > 0,
+                     qPrintable(QStringLiteral("step at %1: gap at row %2").arg(at).arg(y)));
+        }
+    }
+}
+
+void TstLogChart::fewPointsAreJoinedByStraightLines()
+{
+    // Three samples, 0, 100, 0: a triangle spanning the whole plot.
+    Run run = flatRun(3, 0.0);
+    run.temperatura = {0.0, 100.0, 0.0};
+    Chart c;
+    c.load(run);
+    QCOMPARE(c.chart.YMin(), 0.0);
+    QCOMPARE(c.chart.YMax(), 100.0);
+    const QImage image = c.render();
+
+    // A quarter of the way along, the rising side is at about half height:
+    // white outline there, grey fill below it, bare background above.
+    const int x = image.width() / 4;
+    QList<int> outline;
+    for (int y = 0; y < image.height(); ++y)
+        if (isWhitish(image.pixel(x, y)))
+            outline << y;
+    QVERIFY(!outline.isEmpty());
+    QVERIFY(outline.last() - outline.first() < 12);
+    QVERIFY2(qAbs(outline.first() - image.height() / 2) < image.height() / 10,
+             qPrintable(QString::number(outline.first())));
+    QVERIFY(isTemperatureFill(image.pixel(x, outline.last() + 20)));
+    QVERIFY(!isTemperatureFill(image.pixel(x, outline.first() - 20)));
+}
+
 void TstLogChart::noSeriesDrawnDuringUpdate_data()
 {
     QTest::addColumn<qsizetype>("records");
@@ -504,6 +584,37 @@ void TstLogChart::noSeriesDrawnDuringUpdate()
     c.chart.EndUpdate();
     const QImage after = c.render();
     QVERIFY(countPixels(after, lowerHalf(after), isYellow) > 200);
+}
+
+void TstLogChart::translucentAreaShowsWhatLiesBeneath_data()
+{
+    QTest::addColumn<qsizetype>("records");
+    QTest::newRow("under an hour") << qsizetype(3000);
+    QTest::newRow("a week") << WeekOfSeconds;
+}
+
+void TstLogChart::translucentAreaShowsWhatLiesBeneath()
+{
+    QFETCH(qsizetype, records);
+
+    // Stato is hidden in the window, but it is the design's one translucent
+    // area (green, 85 %): shown, it must tint the grey background, not
+    // cover it.
+    Chart c;
+    c.series.stato->ChartType = ChartSeries::Kind::Area;
+    c.series.stato->Visible = true;
+    Run run = flatRun(records, 10.0);
+    run.stato.assign(size_t(records), 80.0);
+    c.load(run);
+    const QImage image = c.render();
+
+    const QRect band(image.width() / 4, image.height() / 3, image.width() / 2, image.height() / 3);
+    const auto tinted = [](QRgb px) { return qGreen(px) > qRed(px) + 20 && qGreen(px) > qBlue(px) + 80; };
+    const auto solid = [](QRgb px) { return QColor(px) == QColor(0x9A, 0xCD, 0x32); };
+    QVERIFY(countPixels(image, band, tinted) > band.width() * band.height() * 9 / 10);
+    QCOMPARE(countPixels(image, band, solid), 0);
+    // Its pixels follow the background's gradient through the tint.
+    QVERIFY(image.pixel(band.center().x(), band.top()) != image.pixel(band.center().x(), band.bottom()));
 }
 
 void TstLogChart::paintEventDrawsLikeRenderToImage()

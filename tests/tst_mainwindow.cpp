@@ -87,6 +87,10 @@ private slots:
     void requestsDuringBuildAreHeldOff();
     void closeDuringBuildWaits();
     void overTemperatureRowsAreColoured();
+    void printWritesImageAndPage();
+    void printWithoutRecords_data();
+    void printWithoutRecords();
+    void printToMissingFolder();
 };
 
 void TestMainWindow::initTestCase()
@@ -496,6 +500,112 @@ void TestMainWindow::overTemperatureRowsAreColoured()
         }
     }
     QVERIFY(normal != QColor(0xFF, 0xA5, 0x00) && normal != QColor(0xFF, 0x00, 0x00));
+    closeWindow(window);
+}
+
+namespace {
+
+// Points the temporary folder at a folder of the test's own.
+class TempFolder
+{
+public:
+    TempFolder() : m_saved(qgetenv("TMPDIR")) { qputenv("TMPDIR", QFile::encodeName(m_dir.path())); }
+    ~TempFolder() { qputenv("TMPDIR", m_saved); }
+    QString path() const { return m_dir.path(); }
+    QStringList files() const { return QDir(m_dir.path()).entryList(QDir::Files, QDir::Name); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_saved;
+};
+
+} // namespace
+
+void TestMainWindow::printWritesImageAndPage()
+{
+    TempFolder folder;
+    ModalWatcher watcher;
+    QPointer<TFQuintara> window = startWindow({dataFile("20231220.log")});
+    QStringList opened;
+    window->setReportOpener([&opened](const QString &page) { opened << page; });
+    QVERIFY(waitIdle(window));
+
+    QTest::mouseClick(button(window, "btnPrint"), Qt::LeftButton);
+    QCOMPARE(watcher.boxes.size(), 0);
+    QStringList files = folder.files();
+    QCOMPARE(files.size(), 2);
+    const QString image = folder.path() + QLatin1Char('/') + files.filter(QStringLiteral(".png")).value(0);
+    const QString page = folder.path() + QLatin1Char('/') + files.filter(QStringLiteral(".html")).value(0);
+    QCOMPARE(opened, QStringList{page});
+    // The chart as on screen, at its size there.
+    QCOMPARE(QImage(image).size(), window->chart()->size());
+    QFile pageFile(page);
+    QVERIFY(pageFile.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pageFile.readAll();
+    QVERIFY(bytes.contains("Report lavorazione cannabis \"Prova A\" del 20/12/2023</h2>\r\n"));
+    QVERIFY(bytes.contains("<img src=file://" + QFile::encodeName(image) + "></td>"));
+    QVERIFY(bytes.contains("<td align=center>10:15:31</td>\r\n"));
+    QVERIFY(bytes.endsWith("</table>\r\n</table></body></html>\r\n"));
+
+    // A second print: a second pair, the first one untouched.
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    QTest::mouseClick(button(window, "btnPrint"), Qt::LeftButton);
+    QCOMPARE(folder.files().size(), 4);
+    QCOMPARE(opened.size(), 2);
+    QVERIFY(opened[0] != opened[1]);
+    closeWindow(window);
+}
+
+void TestMainWindow::printWithoutRecords_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("before any load") << QStringList();
+    QTest::newRow("log without data lines") << QStringList{dataFile("20231222.log")};
+    QTest::newRow("after a failed load") << QStringList{dataFile("20231221.log")};
+}
+
+void TestMainWindow::printWithoutRecords()
+{
+    QFETCH(QStringList, arguments);
+    TempFolder folder;
+    ModalWatcher watcher;
+    QPointer<TFQuintara> window = startWindow(arguments);
+    int opened = 0;
+    window->setReportOpener([&opened](const QString &) { ++opened; });
+    QVERIFY(waitIdle(window));
+    watcher.boxes.clear();
+    QTest::mouseClick(button(window, "btnPrint"), Qt::LeftButton);
+    QCOMPARE(watcher.texts(), QStringList{"Nessun dato da stampare!"});
+    QCOMPARE(folder.files(), QStringList());
+    QCOMPARE(opened, 0);
+    closeWindow(window);
+}
+
+void TestMainWindow::printToMissingFolder()
+{
+    ModalWatcher watcher;
+    QPointer<TFQuintara> window = startWindow({dataFile("20231220.log")});
+    int opened = 0;
+    window->setReportOpener([&opened](const QString &) { ++opened; });
+    QVERIFY(waitIdle(window));
+
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("temp"));
+    const QByteArray saved = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(missing));
+    QTest::mouseClick(button(window, "btnPrint"), Qt::LeftButton);
+    qputenv("TMPDIR", saved);
+
+    QCOMPARE(watcher.boxes.size(), 1);
+    QVERIFY2(QRegularExpression(QStringLiteral("^Cannot create file \"%1/~(0|[1-9][0-9]{0,3})\\.png\"\\. No such "
+                                                "file or directory$")
+                                    .arg(QRegularExpression::escape(missing)))
+                 .match(watcher.boxes[0].text)
+                 .hasMatch(),
+             qPrintable(watcher.boxes[0].text));
+    QCOMPARE(watcher.boxes[0].icon, QMessageBox::Critical);
+    QVERIFY(!QFileInfo::exists(missing));
+    QCOMPARE(opened, 0);
     closeWindow(window);
 }
 

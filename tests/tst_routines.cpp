@@ -24,6 +24,8 @@ private slots:
     void separatorsFromLocale();
     void overTemperatureRule_data();
     void overTemperatureRule();
+    void localTempFolder_data();
+    void localTempFolder();
 };
 
 void TestRoutines::dotToComma()
@@ -201,6 +203,41 @@ void TestRoutines::overTemperatureRule()
     QFETCH(double, setPoint);
     QFETCH(QString, colour);
     QCOMPARE(QString(overTemperatureColour(overTemperature(stato, temperatura, setPoint))), colour);
+}
+
+void TestRoutines::localTempFolder_data()
+{
+    QTest::addColumn<QByteArray>("tmpdir");
+    QTest::addColumn<QString>("folder");
+#ifndef Q_OS_WIN
+    QTest::newRow("unset") << QByteArray() << "/tmp/";
+    QTest::newRow("set") << QByteArray("/var/tmp") << "/var/tmp/";
+    QTest::newRow("trailing separator") << QByteArray("/var/tmp/") << "/var/tmp/";
+    // A folder that does not exist is still named, never replaced by another.
+    QTest::newRow("missing folder") << QByteArray("/nonexistent/quintara") << "/nonexistent/quintara/";
+#endif
+}
+
+void TestRoutines::localTempFolder()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the local application-data folder is the system's");
+#else
+    QFETCH(QByteArray, tmpdir);
+    QFETCH(QString, folder);
+    const QByteArray saved = qgetenv("TMPDIR");
+    const bool wasSet = qEnvironmentVariableIsSet("TMPDIR");
+    if (tmpdir.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", tmpdir);
+    const QString result = LocalTempFolder();
+    if (wasSet)
+        qputenv("TMPDIR", saved);
+    else
+        qunsetenv("TMPDIR");
+    QCOMPARE(result, folder);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestRoutines)

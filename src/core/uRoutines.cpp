@@ -1,6 +1,18 @@
 #include "core/uRoutines.h"
 
+#include "core/AppError.h"
+
+#include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+
+#include <vector>
+
+#ifdef Q_OS_WIN
+#include <shlobj.h>
+#include <windows.h>
+#endif
 
 #include <algorithm>
 
@@ -29,4 +41,112 @@ QString ExtractFileName(const QString &path)
     const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
 #endif
     return path.mid(cut + 1);
+}
+
+QString SpecialFolderPath(int csidl)
+{
+#ifdef Q_OS_WIN
+    wchar_t buffer[MAX_PATH + 1] = {};
+    const HRESULT status = SHGetFolderPathW(nullptr, csidl, nullptr, 0, buffer);
+    if (status < 0)
+        return QString();
+    return QString::fromWCharArray(buffer, qsizetype(wcsnlen(buffer, MAX_PATH + 1)));
+#else
+    if (csidl == 28)
+        return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return QString();
+#endif
+}
+
+QString LocalTempFolder()
+{
+#ifdef Q_OS_WIN
+    return SpecialFolderPath(28) + QStringLiteral("\\temp\\");
+#else
+    // Not QDir::tempPath(): it resolves the folder and gives an empty path
+    // (the root folder, once a separator is added) when it does not exist.
+    QString folder = qEnvironmentVariable("TMPDIR");
+    if (folder.isEmpty())
+        folder = QStringLiteral("/tmp");
+    folder = QDir::cleanPath(folder);
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+#endif
+}
+
+QString cannotCreateText(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+namespace {
+
+constexpr int NameCount = 10000;
+// Draws before the folder is searched for the numbers still free. With 9,000
+// of 10,000 names taken, 60 draws all miss one time in 550.
+constexpr int BlindDraws = 60;
+
+QString tempName(const QString &folder, int number, const QString &extension)
+{
+    return folder + QLatin1Char('~') + QString::number(number) + extension;
+}
+
+// Creates path if nothing exists there yet. Returns the open file, nothing if
+// the name is taken, and throws for any other failure.
+std::unique_ptr<QFile> createNew(const QString &path)
+{
+    auto file = std::make_unique<QFile>(path);
+    if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return file;
+    // QFile reports "already exists" only through the file system itself.
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        return nullptr;
+    throw AppError(cannotCreateText(path, file->errorString()));
+}
+
+std::vector<int> freeNumbers(const QString &folder, const QString &extension)
+{
+    std::vector<bool> taken(NameCount, false);
+    const QStringList names = QDir(folder).entryList({QStringLiteral("~*") + extension},
+                                                     QDir::AllEntries | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        const QStringView digits = QStringView(name).sliced(1, name.size() - 1 - extension.size());
+        bool ok = false;
+        const int number = digits.toInt(&ok);
+        if (ok && number >= 0 && number < NameCount && QString::number(number) == digits)
+            taken[size_t(number)] = true;
+    }
+    std::vector<int> free;
+    for (int number = 0; number < NameCount; ++number) {
+        if (!taken[size_t(number)])
+            free.push_back(number);
+    }
+    return free;
+}
+
+} // namespace
+
+UniqueTempFile UniqueTempFileName(const QString &extension, const QString &folder)
+{
+    QRandomGenerator *random = QRandomGenerator::global();
+    for (int draw = 0; draw < BlindDraws; ++draw) {
+        const QString path = tempName(folder, int(random->bounded(NameCount)), extension);
+        if (auto file = createNew(path))
+            return {path, std::move(file)};
+    }
+    // Most names are taken: pick among the free ones. Another program may
+    // take one meanwhile, so look again a few times before giving up.
+    for (int search = 0; search < 5; ++search) {
+        std::vector<int> free = freeNumbers(folder, extension);
+        while (!free.empty()) {
+            const size_t pick = size_t(random->bounded(quint32(free.size())));
+            const QString path = tempName(folder, free[pick], extension);
+            if (auto file = createNew(path))
+                return {path, std::move(file)};
+            free.erase(free.begin() + qsizetype(pick));
+        }
+    }
+    throw AppError(QStringLiteral("Cannot create a new \"%1\" file in \"%2\": all %3 names from ~0%1 to ~%4%1 are taken.")
+                       .arg(extension, QDir::toNativeSeparators(folder))
+                       .arg(NameCount)
+                       .arg(NameCount - 1));
 }

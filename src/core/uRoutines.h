@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <QFile>
+
+#include <memory>
+
 // The program's common routines.
 
 // A copy of text with every "." replaced by ",".
@@ -22,3 +26,29 @@ bool FileExists(const QString &path);
 // The part of path after its last folder separator (on Windows also after a
 // drive colon), or the whole path when it has none.
 QString ExtractFileName(const QString &path);
+
+// The path of a shell special folder (csidl) without a trailing separator, or
+// an empty string on failure. Outside Windows only the local application-data
+// folder (28) is known.
+QString SpecialFolderPath(int csidl);
+
+// The folder for the report's files, ending in a separator: on Windows
+// "<local application data>\\temp\\", elsewhere the user's temporary folder
+// (which honours TMPDIR). The program never creates it.
+QString LocalTempFolder();
+
+// A new file "~<0..9999><extension>" in folder, created here and now, open for
+// writing. Creating and checking are one step, so a file of that name that
+// exists, or that another program makes at the same moment, is never
+// overwritten: another number is drawn instead. When the folder's names run
+// out, the free numbers are looked up once; with none left the print ends with
+// an error naming the folder.
+struct UniqueTempFile
+{
+    QString path;
+    std::unique_ptr<QFile> file;
+};
+UniqueTempFile UniqueTempFileName(const QString &extension, const QString &folder = LocalTempFolder());
+
+// "Cannot create file "<full path>". <reason>"
+QString cannotCreateText(const QString &path, const QString &reason);

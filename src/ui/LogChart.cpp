@@ -4,9 +4,7 @@
 #include <QFontMetrics>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPaintEvent>
-#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -211,8 +209,7 @@ struct LogChart::Private
     void paintAxes(QPainter &p, const Layout &lay, const QStringList &labels) const;
     void paintGrid(QPainter &p, const Layout &lay) const;
     void paintSeries(QPainter &p, const QRect &plot, qsizetype index);
-    void paintExact(QPainter &p, const QRect &plot, const ChartSeries &s, const SeriesState &st) const;
-    void paintReduced(QPainter &p, const QRect &plot, const ChartSeries &s, const SeriesState &st,
+    void paintColumns(QPainter &p, const QRect &plot, const ChartSeries &s, const SeriesState &st,
                       const std::vector<Column> &columns) const;
     void paintLegend(QPainter &p) const;
 };
@@ -364,6 +361,81 @@ Layout LogChart::Private::layout(const QRect &widget, const QFontMetrics &fm, co
     return lay;
 }
 
+namespace {
+
+// Few points: the polyline between them, traced across every column it
+// passes, so a segment spanning many columns covers each of them.
+void traceColumns(const std::vector<double> &y, double scale, std::vector<Column> &columns)
+{
+    const int width = int(columns.size());
+    const auto columnOf = [width](double x) { return std::clamp(int(std::floor(x)), 0, width - 1); };
+    const auto add = [&columns](int c, double from, double to) {
+        Column &col = columns[size_t(c)];
+        if (col.empty) {
+            col.empty = false;
+            col.first = col.min = col.max = from;
+        }
+        col.min = std::min({col.min, from, to});
+        col.max = std::max({col.max, from, to});
+        col.last = to;
+    };
+    const size_t n = y.size();
+    for (size_t k = 0; k < n; ++k) {
+        if (!std::isfinite(y[k]))
+            continue;
+        const double x0 = double(k) * scale;
+        if (k + 1 == n || !std::isfinite(y[k + 1])) {
+            add(columnOf(x0), y[k], y[k]);  // a point with no segment after it
+            continue;
+        }
+        const double x1 = double(k + 1) * scale;
+        const double slope = (y[k + 1] - y[k]) / (x1 - x0);
+        const int c1 = columnOf(x1);
+        for (int c = columnOf(x0); c <= c1; ++c) {
+            const double xa = std::max(x0, double(c));
+            const double xb = std::min(x1, double(c + 1));
+            add(c, y[k] + slope * (xa - x0), y[k] + slope * (std::max(xa, xb) - x0));
+        }
+    }
+}
+
+// Many points: first, min, max and last of the points falling into each
+// column. The inner loop is a plain min/max over a contiguous run; the run
+// ends at the first point whose column, by floor(k * scale), is past this one.
+void reduceColumns(const std::vector<double> &y, double scale, std::vector<Column> &columns)
+{
+    const int width = int(columns.size());
+    const qsizetype n = qsizetype(y.size());
+    qsizetype k = 0;
+    for (int c = 0; c < width && k < n; ++c) {
+        qsizetype end;
+        if (c == width - 1) {
+            end = n;  // the last point lies on the right edge
+        } else {
+            end = std::max<qsizetype>(k, qsizetype(std::ceil(double(c + 1) / scale)));
+            while (end > k && std::floor(double(end - 1) * scale) >= c + 1)
+                --end;
+            while (end < n && std::floor(double(end) * scale) < c + 1)
+                ++end;
+        }
+        if (end <= k)
+            continue;
+        double mn, mx;
+        minMax(y.data() + k, end - k, mn, mx);
+        if (mn <= mx && std::isfinite(mn) && std::isfinite(mx)) {
+            Column &col = columns[size_t(c)];
+            col.empty = false;
+            col.min = mn;
+            col.max = mx;
+            col.first = std::isfinite(y[size_t(k)]) ? y[size_t(k)] : mn;
+            col.last = std::isfinite(y[size_t(end - 1)]) ? y[size_t(end - 1)] : mx;
+        }
+        k = end;
+    }
+}
+
+} // namespace
+
 const std::vector<Column> &LogChart::Private::columnsFor(qsizetype index, int width)
 {
     const ChartSeries &s = *series[size_t(index)];
@@ -374,44 +446,17 @@ const std::vector<Column> &LogChart::Private::columnsFor(qsizetype index, int wi
         return st.columns;
 
     st.columns.assign(size_t(width), Column{});
-    const qsizetype n = qsizetype(y.size());
     const double scale = double(width) / st.xMax;
-    // Points are walked per column, so the inner loop is a plain min/max over
-    // a contiguous run. The run's end is the first point whose column, by the
-    // same floor(k * scale) the exact path uses, is past this one.
-    qsizetype k = 0;
-    for (int c = 0; c < width && k < n; ++c) {
-        qsizetype end;
-        if (c == width - 1) {
-            end = n;  // points at or beyond the right edge land in the last column
-        } else {
-            end = std::max<qsizetype>(k, qsizetype(std::ceil(double(c + 1) / scale)));
-            while (end > k && std::floor(double(end - 1) * scale) >= c + 1)
-                --end;
-            while (end < n && std::floor(double(end) * scale) < c + 1)
-                ++end;
-            end = std::min(end, n);
-        }
-        if (end <= k)
-            continue;
-        double mn, mx;
-        minMax(y.data() + k, end - k, mn, mx);
-        if (mn <= mx && std::isfinite(mn) && std::isfinite(mx)) {
-            Column &col = st.columns[size_t(c)];
-            col.empty = false;
-            col.min = mn;
-            col.max = mx;
-            col.first = std::isfinite(y[size_t(k)]) ? y[size_t(k)] : mn;
-            col.last = std::isfinite(y[size_t(end - 1)]) ? y[size_t(end - 1)] : mx;
-        }
-        k = end;
-    }
+    if (scale >= 1.0)
+        traceColumns(y, scale, st.columns);
+    else
+        reduceColumns(y, scale, st.columns);
 
     st.columnsWidth = width;
     st.columnsXMax = st.xMax;
     st.columnsGeneration = generation;
     st.columnsData = y.data();
-    st.columnsCount = n;
+    st.columnsCount = qsizetype(y.size());
     return st.columns;
 }
 
@@ -547,15 +592,9 @@ void LogChart::Private::paintSeries(QPainter &p, const QRect &plot, qsizetype in
         return;
     if (size_t(index) >= states.size())
         return;  // added after the last recompute: no range yet
-    const SeriesState &st = states[size_t(index)];
     p.save();
     p.setClipRect(plot);
-    // With at most one point per pixel column, drawing every point is as cheap
-    // as the reduction and keeps the slopes between points.
-    if (double(s.PointCount() - 1) <= double(plot.width()) || st.xMax <= double(plot.width()))
-        paintExact(p, plot, s, st);
-    else
-        paintReduced(p, plot, s, st, columnsFor(index, plot.width()));
+    paintColumns(p, plot, s, states[size_t(index)], columnsFor(index, plot.width()));
     p.restore();
 }
 
@@ -567,12 +606,12 @@ struct YMap
     double height;
     double hi;
     double span;
-    // Clamped far outside the plot so huge values stay drawable and never
+    // Clamped a little outside the plot (which clips), so huge values never
     // overflow an int.
     double operator()(double v) const
     {
         const double y = top + (hi - v) / span * height;
-        return std::clamp(y, top - 4.0 * height - 16.0, top + 5.0 * height + 16.0);
+        return std::clamp(y, top - 64.0, top + height + 64.0);
     }
 };
 
@@ -588,103 +627,93 @@ QColor withOpacity(QColor c, qreal opacity)
     return c;
 }
 
-} // namespace
-
-void LogChart::Private::paintExact(QPainter &p, const QRect &plot, const ChartSeries &s, const SeriesState &st) const
+// Draws spans in colour. The spans of a series are one-pixel columns, which
+// the raster engine fills quickly when opaque and very slowly when it must
+// blend each one (and overlapping strokes would blend twice). A translucent
+// colour therefore goes through an opaque layer drawn once with its alpha.
+template<class Spans>
+void fillSpans(QPainter &p, const QRect &plot, QColor colour, Spans spans)
 {
-    const YMap ymap = yMapFor(plot, st.y);
-    const double scale = plot.width() / st.xMax;
-    const std::vector<double> &y = s.YValues();
-    QPolygonF line;
-    line.reserve(qsizetype(y.size()) + 2);
-    for (size_t k = 0; k < y.size(); ++k) {
-        if (!std::isfinite(y[k]))
-            continue;
-        // Runs of one value (a set point, the heater) need only their ends:
-        // every extra vertex of a wide antialiased pen costs a join.
-        if (k > 0 && k + 1 < y.size() && y[k - 1] == y[k] && y[k + 1] == y[k])
-            continue;
-        line << QPointF(plot.left() + double(k) * scale, ymap(y[k]));
-    }
-    if (line.isEmpty())
+    if (colour.alpha() == 0)
         return;
-    p.setRenderHint(QPainter::Antialiasing, true);
-
-    if (s.ChartType == ChartSeries::Kind::Area && s.FillColor.isValid()) {
-        const double base = std::clamp(ymap(0.0), double(plot.top()), double(plot.top() + plot.height()));
-        QPolygonF area;
-        area.reserve(line.size() + 2);
-        area << QPointF(line.first().x(), base) << line << QPointF(line.last().x(), base);
-        p.setPen(Qt::NoPen);
-        p.setBrush(withOpacity(s.FillColor, s.FillOpacity));
-        p.drawPolygon(area);
+    if (colour.alpha() == 255) {
+        spans(p, colour);
+        return;
     }
-    if (s.StrokeColor.isValid()) {
-        QPen pen(s.StrokeColor, std::max(1, s.StrokeWidth));
-        pen.setJoinStyle(Qt::RoundJoin);
-        pen.setCapStyle(Qt::FlatCap);
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        if (line.size() == 1)
-            p.drawPoint(line.first());
-        else
-            p.drawPolyline(line);
+    QImage layer(plot.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        lp.translate(-plot.topLeft());
+        const qreal opacity = colour.alphaF();
+        colour.setAlpha(255);
+        spans(lp, colour);
+        lp.end();
+        p.save();
+        p.setOpacity(p.opacity() * opacity);
+        p.drawImage(plot.topLeft(), layer);
+        p.restore();
     }
 }
 
-void LogChart::Private::paintReduced(QPainter &p, const QRect &plot, const ChartSeries &s, const SeriesState &st,
+} // namespace
+
+// Every series is drawn as pixel-aligned spans per column, from its columns'
+// first/min/max/last: O(width) whatever the point count, and with no gaps
+// or lost spikes. Qt's own wide-pen stroking is avoided on purpose: on a
+// dense square wave it costs hundreds of milliseconds.
+void LogChart::Private::paintColumns(QPainter &p, const QRect &plot, const ChartSeries &s, const SeriesState &st,
                                      const std::vector<Column> &columns) const
 {
     const YMap ymap = yMapFor(plot, st.y);
     p.setRenderHint(QPainter::Antialiasing, false);
     const int left = plot.left();
 
-    // Pixel rows whose centres lie in [a, b], as the exact polygon fill would
-    // cover them.
-    const auto rows = [](double a, double b, int &r0, int &r1) {
-        r0 = int(std::ceil(std::min(a, b) - 0.5));
-        r1 = int(std::floor(std::max(a, b) - 0.5));
-    };
-
     if (s.ChartType == ChartSeries::Kind::Area && s.FillColor.isValid()) {
-        const QColor fill = withOpacity(s.FillColor, s.FillOpacity);
         const double base = std::clamp(ymap(0.0), double(plot.top()), double(plot.top() + plot.height()));
-        for (size_t c = 0; c < columns.size(); ++c) {
-            const Column &col = columns[c];
-            if (col.empty)
-                continue;
-            // Baseline to whichever extreme lies farther from it, on both
-            // sides when the column crosses zero.
-            const double top = std::min(base, ymap(col.max));
-            const double bottom = std::max(base, ymap(col.min));
-            int r0, r1;
-            rows(top, bottom, r0, r1);
-            if (r1 >= r0)
-                p.fillRect(QRect(left + int(c), r0, 1, r1 - r0 + 1), fill);
-        }
+        fillSpans(p, plot, withOpacity(s.FillColor, s.FillOpacity), [&](QPainter &painter, const QColor &fill) {
+            for (size_t c = 0; c < columns.size(); ++c) {
+                const Column &col = columns[c];
+                if (col.empty)
+                    continue;
+                // Baseline to whichever extreme lies farther from it, on
+                // both sides when the column crosses zero. Rows count when
+                // their centres are covered, as a polygon fill would.
+                const double top = std::min(base, ymap(col.max));
+                const double bottom = std::max(base, ymap(col.min));
+                const int r0 = int(std::ceil(top - 0.5));
+                const int r1 = int(std::floor(bottom - 0.5));
+                if (r1 >= r0)
+                    painter.fillRect(QRect(left + int(c), r0, 1, r1 - r0 + 1), fill);
+            }
+        });
     }
     if (s.StrokeColor.isValid()) {
         const int w = std::max(1, s.StrokeWidth);
         const int dx = (w - 1) / 2;
-        bool havePrev = false;
-        double prevLast = 0.0;
-        for (size_t c = 0; c < columns.size(); ++c) {
-            const Column &col = columns[c];
-            if (col.empty)
-                continue;
-            // The column's own min..max, stretched to the previous column's
-            // last value: that is the vertical joint a polyline would draw.
-            double hi = col.max, lo = col.min;
-            if (havePrev)
-                hi = std::max(hi, prevLast), lo = std::min(lo, prevLast);
-            const double yTop = ymap(hi) - w / 2.0;
-            const double yBottom = ymap(lo) + w / 2.0;
-            const int r0 = int(std::floor(yTop + 0.5));
-            const int r1 = std::max(r0 + 1, int(std::floor(yBottom + 0.5)));
-            p.fillRect(QRect(left + int(c) - dx, r0, w, r1 - r0), s.StrokeColor);
-            prevLast = col.last;
-            havePrev = true;
-        }
+        fillSpans(p, plot, s.StrokeColor, [&](QPainter &painter, const QColor &stroke) {
+            bool havePrev = false;
+            double prevLast = 0.0;
+            for (size_t c = 0; c < columns.size(); ++c) {
+                const Column &col = columns[c];
+                if (col.empty) {
+                    havePrev = false;
+                    continue;
+                }
+                // The column's own min..max, stretched to the previous
+                // column's last value: the joint a polyline would draw.
+                double hi = col.max, lo = col.min;
+                if (havePrev)
+                    hi = std::max(hi, prevLast), lo = std::min(lo, prevLast);
+                const double yTop = ymap(hi) - w / 2.0;
+                const double yBottom = ymap(lo) + w / 2.0;
+                const int r0 = int(std::floor(yTop + 0.5));
+                const int r1 = std::max(r0 + 1, int(std::floor(yBottom + 0.5)));
+                painter.fillRect(QRect(left + int(c) - dx, r0, w, r1 - r0), stroke);
+                prevLast = col.last;
+                havePrev = true;
+            }
+        });
     }
 }
 

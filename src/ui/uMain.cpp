@@ -2,6 +2,7 @@
 
 #include "core/LogBuildWorker.h"
 #include "core/LogFileParser.h"
+#include "core/ReportPage.h"
 #include "core/uRoutines.h"
 #include "ui/ErrorBox.h"
 #include "ui/LogChart.h"
@@ -10,6 +11,9 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QUrl>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,6 +26,11 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#include <shellapi.h>
+#endif
 
 namespace {
 
@@ -411,4 +420,22 @@ void TFQuintara::btnPrintClick()
 
 void TFQuintara::PrintReport()
 {
+    // The chart as it is on screen, at its current size.
+    const QImage chart = tmscLogData->RenderToImage();
+    const std::optional<ReportFiles> files =
+        writeReportFiles(LocalTempFolder(), chart, FNomePreparazione, FDataPreparazione, *FDataGridHTML);
+    if (!files)
+        return;
+    // The handler's result is not looked at: the files stay either way.
+    FReportOpener(files->pagePath);
+}
+
+void TFQuintara::OpenWithDefaultHandler(const QString &pagePath)
+{
+#ifdef Q_OS_WIN
+    ShellExecuteW(nullptr, nullptr, reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(pagePath).utf16()),
+                  nullptr, nullptr, SW_SHOWNORMAL);
+#else
+    QDesktopServices::openUrl(QUrl::fromLocalFile(pagePath));
+#endif
 }

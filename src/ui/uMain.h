@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class LogBuildWorker;
@@ -56,6 +57,12 @@ public:
     // True from the start of a build until its final step has run.
     bool isBuilding() const { return FBuilding; }
 
+    // Hands a written report page to the desktop; replaceable so that a test
+    // can record the call instead of starting a browser.
+    using ReportOpener = std::function<void(const QString &pagePath)>;
+    void setReportOpener(ReportOpener opener) { FReportOpener = std::move(opener); }
+    static void OpenWithDefaultHandler(const QString &pagePath);
+
 signals:
     // The final step of a build has run: chart and grid show the records.
     void buildFinished();
@@ -85,6 +92,7 @@ private:
     void PrintReport();
 
     QStringList FArguments;
+    ReportOpener FReportOpener = &TFQuintara::OpenWithDefaultHandler;
 
     QString FNomePreparazione;
     QString FDataPreparazione;

@@ -1,0 +1,137 @@
+#include "core/ReportPage.h"
+
+#include "core/AppError.h"
+#include "core/ReportRows.h"
+#include "core/uRoutines.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringEncoder>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+const QString Eol = QStringLiteral("\r\n");
+
+// Characters that end an unquoted attribute, start an entity or change
+// what a URL means.
+bool breaksBareSource(QChar c)
+{
+    return c.unicode() <= 0x20 || c == u'"' || c == u'\'' || c == u'<' || c == u'>' || c == u'=' || c == u'`'
+           || c == u'#' || c == u'%' || c == u'&' || c == u'?' || c == u'\x7F';
+}
+
+QString cannotWriteText(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Cannot write file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+} // namespace
+
+QString htmlEscaped(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'&': out += QLatin1String("&amp;"); break;
+        case u'<': out += QLatin1String("&lt;"); break;
+        case u'>': out += QLatin1String("&gt;"); break;
+        case u'"': out += QLatin1String("&quot;"); break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+QString reportImageSource(const QString &imagePath)
+{
+    QString path = imagePath;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (std::none_of(path.cbegin(), path.cend(), breaksBareSource))
+        return QStringLiteral("file://") + (path.startsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + path;
+    return QLatin1Char('"') + QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded(QUrl::FullyEncoded))
+           + QLatin1Char('"');
+}
+
+QStringList reportPageHead(const QString &nomePreparazione, const QString &dataPreparazione,
+                           const QString &imagePath)
+{
+    return {
+        QStringLiteral("<html><head><style>h2{font-family: Helvetica, Tahoma, serif;} td{font-family: Helvetica, "
+                       "Tahoma, sans-serif;}</style><title>Report preparazione cannabis</title></head>"),
+        QStringLiteral("<body bgcolor=#000000 text=#FFFFFF><h2 align=center font-family=verdana>Report lavorazione "
+                       "cannabis \"")
+            + htmlEscaped(nomePreparazione) + QStringLiteral("\" del ") + htmlEscaped(dataPreparazione)
+            + QStringLiteral("</h2>"),
+        QStringLiteral("<table width=100%><tr width=100%><td width=100% align=center><img src=")
+            + reportImageSource(imagePath) + QStringLiteral("></td></tr><tr><td align=center width=100%>"),
+        QStringLiteral("Di seguito le temperature di esercizio della lavorazione"),
+        QStringLiteral("</td></tr>"),
+    };
+}
+
+bool systemCodePageIsUtf8()
+{
+    QStringEncoder encoder(QStringConverter::System);
+    const QByteArray bytes = encoder.encode(QStringView(u"\u00E9\u20AC"));
+    return bytes == QByteArray("\xC3\xA9\xE2\x82\xAC");
+}
+
+void writeReportPage(QIODevice &device, const QStringList &head, const ReportTableLines &table)
+{
+    const auto *file = qobject_cast<const QFile *>(&device);
+    const QString name = file ? QFileInfo(*file).absoluteFilePath() : QString();
+    const auto put = [&device, &name](const QByteArray &bytes) {
+        if (device.write(bytes) != bytes.size())
+            throw AppError(cannotWriteText(name, device.errorString()));
+    };
+
+    // A character the code page lacks becomes its default character.
+    QStringEncoder encoder(QStringConverter::System, QStringConverter::Flag::Default);
+    if (systemCodePageIsUtf8())
+        put(QByteArray("\xEF\xBB\xBF"));
+
+    QString chunk;
+    for (const QString &line : head)
+        chunk += line + Eol;
+    // The record table runs to millions of lines: encode it in slices.
+    constexpr qsizetype LinesPerSlice = 32768;
+    const qsizetype count = table.count();
+    for (qsizetype first = 0; first < count; first += LinesPerSlice) {
+        table.appendLines(chunk, first, std::min(LinesPerSlice, count - first), Eol);
+        put(encoder.encode(chunk));
+        chunk.clear();
+    }
+    chunk += QStringLiteral("</table></body></html>") + Eol;
+    put(encoder.encode(chunk));
+}
+
+std::optional<ReportFiles> writeReportFiles(const QString &folder, const QImage &chart,
+                                            const QString &nomePreparazione, const QString &dataPreparazione,
+                                            const ReportTableLines &table)
+{
+    ReportFiles files;
+    {
+        UniqueTempFile image = UniqueTempFileName(QStringLiteral(".png"), folder);
+        files.imagePath = image.path;
+        if (!chart.save(image.file.get(), "PNG"))
+            throw AppError(cannotWriteText(image.path, image.file->errorString()));
+        if (!image.file->flush())
+            throw AppError(cannotWriteText(image.path, image.file->errorString()));
+    }
+    if (!QFileInfo::exists(files.imagePath))
+        return std::nullopt;
+
+    const QStringList head = reportPageHead(nomePreparazione, dataPreparazione, files.imagePath);
+    // The page's name is drawn only now, once the image exists.
+    UniqueTempFile page = UniqueTempFileName(QStringLiteral(".html"), folder);
+    files.pagePath = page.path;
+    writeReportPage(*page.file, head, table);
+    if (!page.file->flush())
+        throw AppError(cannotWriteText(page.path, page.file->errorString()));
+    page.file->close();
+    return files;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QIODevice;
+class ReportTableLines;
+
+// The printable report: the chart as a PNG image and an HTML page around it,
+// two new files in a folder. The page's lines, each ending in CR LF:
+//   1    <html><head><style>...</style><title>Report preparazione cannabis</title></head>
+//   2    <body ...><h2 ...>Report lavorazione cannabis "<name>" del <date></h2>
+//   3    <table ...><img src=file:///<image path>></td></tr><tr><td ...>
+//   4    Di seguito le temperature di esercizio della lavorazione
+//   5    </td></tr>
+//   6..  the record table's lines, unchanged
+//   last </table></body></html>
+// It is written in the system's code page, with a UTF-8 byte-order mark when
+// that code page is UTF-8.
+
+// Lines 1 to 5. The name and the date come from the log file, so "&", "<",
+// ">" and the double quote in them are written as entities.
+QStringList reportPageHead(const QString &nomePreparazione, const QString &dataPreparazione,
+                           const QString &imagePath);
+
+// The image's src attribute as line 3 writes it: file:/// and the path with
+// forward slashes; quoted and percent-encoded when the path holds a
+// character that would break an unquoted attribute or a URL.
+QString reportImageSource(const QString &imagePath);
+
+QString htmlEscaped(const QString &text);
+
+// True when the system's code page is UTF-8.
+bool systemCodePageIsUtf8();
+
+// Writes the whole page to device. Throws AppError when it cannot be written.
+void writeReportPage(QIODevice &device, const QStringList &head, const ReportTableLines &table);
+
+struct ReportFiles
+{
+    QString imagePath;
+    QString pagePath;
+};
+
+// Writes the chart image, then the page, each under a new name drawn in
+// folder. Throws AppError "Cannot create file ..." when either cannot be
+// created; a page that fails leaves the image in place. Returns nothing,
+// and writes no page, when the image is gone right after it was saved.
+std::optional<ReportFiles> writeReportFiles(const QString &folder, const QImage &chart,
+                                            const QString &nomePreparazione, const QString &dataPreparazione,
+                                            const ReportTableLines &table);

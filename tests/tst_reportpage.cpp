@@ -1,0 +1,271 @@
+#include "core/AppError.h"
+#include "core/LogTable.h"
+#include "core/ReportPage.h"
+#include "core/ReportRows.h"
+#include "core/uRoutines.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+ReportTableLines twoRecordTable(const RegionalFormat &format)
+{
+    LogTable table;
+    table.Open();
+    LogRecord a;
+    a.stato = true;
+    a.fase = 1;
+    a.temperatura = double(62.5f);
+    a.setPoint = 60.0;
+    a.heater = true;
+    table.Append(a, ((10 * 60) * 60 + 1) * qint64(1000));
+    LogRecord b;
+    b.fase = 2;
+    b.temperatura = double(23.4f);
+    b.setPoint = 85.0;
+    table.Append(b, ((10 * 60) * 60 + 2) * qint64(1000));
+    ReportBuild build;
+    walkLogTable(table, format, build);
+    return std::move(build.lines);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QImage chartImage()
+{
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(QColor(0x80, 0x80, 0x80));
+    return image;
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+class TestReportPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pageBytes_data();
+    void pageBytes();
+    void headingEscapesMarkup_data();
+    void headingEscapesMarkup();
+    void imageSource_data();
+    void imageSource();
+    void twoReportsAreIndependent();
+    void existingNamesAreNeverOverwritten();
+    void exhaustedNamesEndWithError();
+    void missingFolderWritesNothing();
+    void pageThatCannotBeCreatedKeepsImage();
+};
+
+void TestReportPage::pageBytes_data()
+{
+    QTest::addColumn<QString>("decimal");
+    QTest::addColumn<QString>("temperature");
+    QTest::newRow("point") << "." << "62.5";
+    QTest::newRow("comma") << "," << "62,5";
+}
+
+void TestReportPage::pageBytes()
+{
+    QFETCH(QString, decimal);
+    QFETCH(QString, temperature);
+    const RegionalFormat format{QStringLiteral(":"), decimal, QStringLiteral(" ")};
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+
+    const std::optional<ReportFiles> files =
+        writeReportFiles(folder, chartImage(), QStringLiteral("Olio CBD"), QStringLiteral("20/12/2023"),
+                         twoRecordTable(format));
+    QVERIFY(files);
+    QVERIFY(QRegularExpression(QStringLiteral("^~(0|[1-9][0-9]{0,3})\\.png$"))
+                .match(QFileInfo(files->imagePath).fileName()).hasMatch());
+    QVERIFY(QRegularExpression(QStringLiteral("^~(0|[1-9][0-9]{0,3})\\.html$"))
+                .match(QFileInfo(files->pagePath).fileName()).hasMatch());
+    QCOMPARE(QImage(files->imagePath).size(), QSize(40, 20));
+
+    const QString t1 = QStringLiteral("<td align=center>%1</td>");
+    const QStringList expected = {
+        "<html><head><style>h2{font-family: Helvetica, Tahoma, serif;} td{font-family: Helvetica, Tahoma, "
+        "sans-serif;}</style><title>Report preparazione cannabis</title></head>",
+        "<body bgcolor=#000000 text=#FFFFFF><h2 align=center font-family=verdana>Report lavorazione cannabis "
+        "\"Olio CBD\" del 20/12/2023</h2>",
+        "<table width=100%><tr width=100%><td width=100% align=center><img src=file://" + files->imagePath
+            + "></td></tr><tr><td align=center width=100%>",
+        "Di seguito le temperature di esercizio della lavorazione",
+        "</td></tr>",
+        "<table width=100% border=1 cellpadding=1 cellspacing=1>",
+        "<tr width=100%>",
+        "<td align=center width=22%>Time</td>",
+        "<td align=center width=12%>Run</td>",
+        "<td align=center width=12%>Fase</td>",
+        "<td align=center width=21%>Temperatura</td>",
+        "<td align=center width=21%>Set point</td>",
+        "<td align=center width=12%>Riscald.</td>",
+        "</tr>",
+        "<tr width=100%>", t1.arg("10:00:01"), t1.arg("RUN"), t1.arg("1"),
+        "<td align=center bgcolor=#FFA500>" + temperature + "</td>", t1.arg("60" + decimal + "0"), t1.arg("ON"),
+        "</tr>",
+        "<tr width=100%>", t1.arg("10:00:02"), t1.arg("STOP"), t1.arg("2"), t1.arg("23" + decimal + "4"),
+        t1.arg("85" + decimal + "0"), t1.arg("OFF"), "</tr>",
+        "</table>",
+        "</table></body></html>",
+    };
+    QByteArray bytes = readAll(files->pagePath);
+    const QByteArray bom("\xEF\xBB\xBF");
+    QCOMPARE(bytes.startsWith(bom), systemCodePageIsUtf8());
+    if (bytes.startsWith(bom))
+        bytes.remove(0, 3);
+    QCOMPARE(QString::fromUtf8(bytes), expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    QCOMPARE(expected.size(), 6 + (9 + 2 * 8 + 1));
+}
+
+void TestReportPage::headingEscapesMarkup_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("line");
+    const QString start = QStringLiteral(
+        "<body bgcolor=#000000 text=#FFFFFF><h2 align=center font-family=verdana>Report lavorazione cannabis ");
+    QTest::newRow("no name: two quotes") << "" << "20/12/2023" << start + "\"\" del 20/12/2023</h2>";
+    QTest::newRow("plain name unchanged") << "Lotto 12/B (2023)" << "20/12/2023"
+                                          << start + "\"Lotto 12/B (2023)\" del 20/12/2023</h2>";
+    QTest::newRow("script in the name")
+        << "<script>alert(\"x\")</script> & co" << "20/12/2023"
+        << start + "\"&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt; &amp; co\" del 20/12/2023</h2>";
+    QTest::newRow("markup in the date") << "N" << "<b>/12/2023" << start + "\"N\" del &lt;b&gt;/12/2023</h2>";
+}
+
+void TestReportPage::headingEscapesMarkup()
+{
+    QFETCH(QString, nome);
+    QFETCH(QString, data);
+    QFETCH(QString, line);
+    QCOMPARE(reportPageHead(nome, data, QStringLiteral("/tmp/~1.png")).at(1), line);
+}
+
+void TestReportPage::imageSource_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("source");
+    QTest::newRow("unix path") << "/tmp/~42.png" << "file:///tmp/~42.png";
+    QTest::newRow("windows path") << "C:\\Users\\user\\AppData\\Local\\temp\\~42.png"
+                                  << "file:///C:/Users/user/AppData/Local/temp/~42.png";
+    QTest::newRow("space") << "/tmp/my reports/~7.png" << "\"file:///tmp/my%20reports/~7.png\"";
+    QTest::newRow("number sign and percent") << "/tmp/a#b%c/~7.png" << "\"file:///tmp/a%23b%25c/~7.png\"";
+    QTest::newRow("quote and greater-than") << "/tmp/a\">b/~7.png" << "\"file:///tmp/a%22%3Eb/~7.png\"";
+}
+
+void TestReportPage::imageSource()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, source);
+    QCOMPARE(reportImageSource(path), source);
+}
+
+void TestReportPage::twoReportsAreIndependent()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    const ReportTableLines table = twoRecordTable(RegionalFormat{});
+    const auto first = writeReportFiles(folder, chartImage(), QStringLiteral("A"), QStringLiteral("1"), table);
+    const auto second = writeReportFiles(folder, chartImage(), QStringLiteral("B"), QStringLiteral("2"), table);
+    QVERIFY(first && second);
+    QCOMPARE(filesIn(dir.path()).size(), 4);
+    QVERIFY(first->imagePath != second->imagePath);
+    QVERIFY(first->pagePath != second->pagePath);
+    // Each page shows its own image and its own heading.
+    QVERIFY(readAll(first->pagePath).contains(QFileInfo(first->imagePath).fileName().toUtf8()));
+    QVERIFY(readAll(second->pagePath).contains(QFileInfo(second->imagePath).fileName().toUtf8()));
+    QVERIFY(readAll(second->pagePath).contains("\"B\" del 2</h2>"));
+}
+
+void TestReportPage::existingNamesAreNeverOverwritten()
+{
+    // All names but one are taken: the free one is found, and no existing
+    // file changes.
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    for (int n = 0; n < 10000; ++n) {
+        if (n == 4321)
+            continue;
+        QFile file(folder + QStringLiteral("~%1.png").arg(n));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("keep");
+    }
+    const UniqueTempFile created = UniqueTempFileName(QStringLiteral(".png"), folder);
+    QCOMPARE(created.path, folder + QStringLiteral("~4321.png"));
+    QVERIFY(created.file && created.file->isOpen());
+    QCOMPARE(readAll(folder + QStringLiteral("~0.png")), QByteArray("keep"));
+    QCOMPARE(readAll(folder + QStringLiteral("~9999.png")), QByteArray("keep"));
+    // Other extensions draw from their own names.
+    QVERIFY(UniqueTempFileName(QStringLiteral(".html"), folder).file);
+}
+
+void TestReportPage::exhaustedNamesEndWithError()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    for (int n = 0; n < 10000; ++n) {
+        QFile file(folder + QStringLiteral("~%1.png").arg(n));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    try {
+        UniqueTempFileName(QStringLiteral(".png"), folder);
+        QFAIL("no name is free");
+    } catch (const AppError &error) {
+        QVERIFY2(error.text().contains(dir.path()), qPrintable(error.text()));
+        QVERIFY2(error.text().contains(QLatin1String("taken")), qPrintable(error.text()));
+    }
+    QCOMPARE(filesIn(dir.path()).size(), 10000);
+}
+
+void TestReportPage::missingFolderWritesNothing()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("gone")) + QLatin1Char('/');
+    try {
+        writeReportFiles(folder, chartImage(), QStringLiteral("A"), QStringLiteral("1"), ReportTableLines());
+        QFAIL("the folder does not exist");
+    } catch (const AppError &error) {
+        QVERIFY2(QRegularExpression(QStringLiteral("^Cannot create file \"%1~(0|[1-9][0-9]{0,3})\\.png\"\\. No "
+                                                    "such file or directory$")
+                                        .arg(QRegularExpression::escape(folder)))
+                     .match(error.text())
+                     .hasMatch(),
+                 qPrintable(error.text()));
+    }
+    QVERIFY(!QFileInfo::exists(folder));
+    QCOMPARE(filesIn(dir.path()).size(), 0);
+}
+
+void TestReportPage::pageThatCannotBeCreatedKeepsImage()
+{
+    // No page name is left: the print ends with an error, and the image that
+    // was already written stays.
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    for (int n = 0; n < 10000; ++n) {
+        QFile file(folder + QStringLiteral("~%1.html").arg(n));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY_THROWS_EXCEPTION(AppError, writeReportFiles(folder, chartImage(), QStringLiteral("A"),
+                                                        QStringLiteral("1"), ReportTableLines()));
+    const QStringList images = QDir(dir.path()).entryList({QStringLiteral("~*.png")}, QDir::Files);
+    QCOMPARE(images.size(), 1);
+    QCOMPARE(QImage(dir.filePath(images.first())).size(), QSize(40, 20));
+}
+
+QTEST_MAIN(TestReportPage)
+#include "tst_reportpage.moc"
