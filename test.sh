@@ -4,7 +4,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 
-"$here/scripts/ensure-packages.sh" build-essential cmake qt6-base-dev qt6-qpa-plugins fonts-dejavu-core
+"$here/scripts/ensure-packages.sh" build-essential cmake qt6-base-dev qt6-qpa-plugins fonts-dejavu-core fonts-liberation2
 
 build="$here/build/test"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null

@@ -1,4 +1,5 @@
 #include "ui/CharcoalDarkSlate.h"
+#include "ui/ProgramFont.h"
 #include "ui/uMain.h"
 
 #include <QApplication>
@@ -40,6 +41,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Quintara"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
 
+    InstallTahomaSubstitutes();
     TrySetStyle(CharcoalDarkSlateStyle::Name, true);
 
     auto *FQuintara = new TFQuintara(arguments);

@@ -7,6 +7,8 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -97,6 +99,7 @@ private slots:
     void decimalFields_data();
     void decimalFields();
     void decimalFieldsIgnoreLocale();
+    void decimalFieldsMatchExactConversion();
     void integerFields_data();
     void integerFields();
     void unreadableFile();
@@ -292,6 +295,25 @@ void TestLogFileParser::decimalFieldsIgnoreLocale()
     QCOMPARE(results[0], QStringList({"10:15:31 R 1 " + f(25.5) + " 60 H", "10:15:32 R 1 " + f(25.3) + " " + f(60.5) + " H"})
                              .join(QLatin1Char('|')));
     QCOMPARE(double(float(25.3)), 25.299999237060546875);
+}
+
+void TestLogFileParser::decimalFieldsMatchExactConversion()
+{
+    // Every five-character field of the forms the machine writes, against
+    // the C library's correctly rounded conversion.
+    for (int n = 0; n < 100000; ++n) {
+        char forms[3][8];
+        std::snprintf(forms[0], sizeof forms[0], "%03d.%d", n / 10 % 1000, n % 10);
+        std::snprintf(forms[1], sizeof forms[1], "%05d", n);
+        std::snprintf(forms[2], sizeof forms[2], "-%02d.%d", n / 10 % 100, n % 10);
+        for (const char *text : forms) {
+            const std::optional<double> parsed = LogFileParser::parseDecimal(QString::fromLatin1(text));
+            QVERIFY2(parsed, text);
+            const double expected = double(float(std::strtod(text, nullptr)));
+            if (*parsed != expected)
+                QFAIL(qPrintable(QStringLiteral("%1: %2 instead of %3").arg(text).arg(*parsed, 0, 'g', 17).arg(expected, 0, 'g', 17)));
+        }
+    }
 }
 
 void TestLogFileParser::integerFields_data()

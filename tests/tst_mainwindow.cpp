@@ -4,6 +4,7 @@
 #include "ui/CharcoalDarkSlate.h"
 #include "ui/LogChart.h"
 #include "ui/PanelSplitter.h"
+#include "ui/ProgramFont.h"
 #include "ui/uMain.h"
 
 #include <QLabel>
@@ -96,6 +97,7 @@ private slots:
 void TestMainWindow::initTestCase()
 {
     QApplication::setApplicationName(QStringLiteral("Quintara"));
+    InstallTahomaSubstitutes();
     QVERIFY(TrySetStyle(CharcoalDarkSlateStyle::Name, true));
 }
 

@@ -26,6 +26,40 @@ bool isDigit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
+// The common case, a few digits with a point and no exponent, without the
+// general conversion: digits and a power of ten of up to 15 digits are exact
+// doubles, so one division rounds correctly, exactly as from_chars would.
+bool fastDecimal(const char *text, qsizetype length, double &value)
+{
+    static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    qsizetype i = 0;
+    const bool negative = length > 0 && text[0] == '-';
+    if (negative)
+        ++i;
+    long long digits = 0;
+    int count = 0;
+    int fraction = -1;
+    for (; i < length; ++i) {
+        const char c = text[i];
+        if (c == '.') {
+            fraction = 0;
+        } else if (c >= '0' && c <= '9') {
+            if (++count > 15)
+                return false;
+            digits = digits * 10 + (c - '0');
+            if (fraction >= 0)
+                ++fraction;
+        } else {
+            return false;  // an exponent: the general conversion
+        }
+    }
+    value = double(digits) / PowersOfTen[std::max(fraction, 0)];
+    if (negative)
+        value = -value;
+    return true;
+}
+
 } // namespace
 
 LogFileParser::LogFileParser(LogTable &table, HeaderSink header)
@@ -220,9 +254,11 @@ std::optional<double> LogFileParser::parseDecimal(QStringView field)
         return std::nullopt;
 
     double value = 0.0;
-    const auto [end, error] = std::from_chars(buffer, buffer + out, value);
-    if (error != std::errc() || end != buffer + out)
-        return std::nullopt;
+    if (!fastDecimal(buffer, out, value)) {
+        const auto [end, error] = std::from_chars(buffer, buffer + out, value);
+        if (error != std::errc() || end != buffer + out)
+            return std::nullopt;
+    }
     const float measured = float(value);
     if (!std::isfinite(measured))
         return std::nullopt;

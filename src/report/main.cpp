@@ -15,6 +15,7 @@
 #include "core/uRoutines.h"
 #include "ui/LogChart.h"
 #include "ui/LogChartDesign.h"
+#include "ui/ProgramFont.h"
 
 #include <QApplication>
 #include <QDir>
@@ -136,6 +137,7 @@ int main(int argc, char *argv[])
         arguments << QString::fromLocal8Bit(argv[i]);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quintara-report"));
+    InstallTahomaSubstitutes();
 
     Options options;
     const int status = parseArguments(arguments, options);

@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -212,6 +213,7 @@ struct LogChart::Private
     void paintColumns(QPainter &p, const QRect &plot, const ChartSeries &s, const SeriesState &st,
                       const std::vector<Column> &columns) const;
     void paintLegend(QPainter &p) const;
+    QRect legendRect(const QFontMetrics &fm) const;
 };
 
 namespace {
@@ -368,7 +370,9 @@ namespace {
 void traceColumns(const std::vector<double> &y, double scale, std::vector<Column> &columns)
 {
     const int width = int(columns.size());
-    const auto columnOf = [width](double x) { return std::clamp(int(std::floor(x)), 0, width - 1); };
+    // Clamped as a double: with a fixed X range, points past it may lie
+    // far beyond any int.
+    const auto columnOf = [width](double x) { return int(std::clamp(std::floor(x), 0.0, double(width - 1))); };
     const auto add = [&columns](int c, double from, double to) {
         Column &col = columns[size_t(c)];
         if (col.empty) {
@@ -522,12 +526,17 @@ void LogChart::Private::paintAxes(QPainter &p, const Layout &lay, const QStringL
     const QFontMetrics fm = p.fontMetrics();
     const double pxPerTick = double(lay.plot.height()) / yAxis.intervals;
     // A short chart labels every other tick (or fewer) rather than overprint.
-    const int stride = std::max(1, int(std::ceil(fm.height() / std::max(pxPerTick, 1e-9))));
+    const int stride = std::max(1, int(std::ceil(fm.height() / pxPerTick)));  // pxPerTick >= 0.1
     p.setPen(Qt::white);
+    // The legend sits over the axis' top corner: a label it would half hide
+    // is left out rather than shown clipped.
+    const QRectF legend = legendRect(fm);
     for (int i = 0; i < labels.size(); i += stride) {
         const double y = lay.plot.top() + lay.plot.height() * (1.0 - double(i) / yAxis.intervals);
         const QRectF box(lay.leftAxis.left() + LabelPadding, y - fm.height() / 2.0,
                          lay.leftAxis.width() - 2 * LabelPadding, fm.height());
+        if (!legend.isEmpty() && box.intersects(legend))
+            continue;
         p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, labels[i]);
     }
 }
@@ -717,6 +726,23 @@ void LogChart::Private::paintColumns(QPainter &p, const QRect &plot, const Chart
     }
 }
 
+QRect LogChart::Private::legendRect(const QFontMetrics &fm) const
+{
+    int entries = 0;
+    int textWidth = 0;
+    for (const auto &s : series) {
+        if (s->Visible && s->ShowInLegend) {
+            ++entries;
+            textWidth = std::max(textWidth, fm.horizontalAdvance(s->LegendText));
+        }
+    }
+    if (entries == 0)
+        return QRect();
+    const int rowHeight = std::max(fm.height(), 12) + 2;
+    return QRect(LegendX, LegendY, 2 * LegendPadding + SwatchWidth + SwatchGap + textWidth,
+                 2 * LegendPadding + rowHeight * entries - 2);
+}
+
 void LogChart::Private::paintLegend(QPainter &p) const
 {
     std::vector<const ChartSeries *> entries;
@@ -731,8 +757,7 @@ void LogChart::Private::paintLegend(QPainter &p) const
     int textWidth = 0;
     for (const ChartSeries *s : entries)
         textWidth = std::max(textWidth, fm.horizontalAdvance(s->LegendText));
-    const QRect box(LegendX, LegendY, 2 * LegendPadding + SwatchWidth + SwatchGap + textWidth,
-                    2 * LegendPadding + rowHeight * int(entries.size()) - 2);
+    const QRect box = legendRect(fm);
 
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(Qt::black);

@@ -1,0 +1,57 @@
+// The worker's walk (chart points and report rows) and the grid's attach.
+//   bench_build LOG [runs]
+#include "BenchUtil.h"
+
+#include "core/LogFileParser.h"
+#include "core/LogTable.h"
+#include "core/ReportRows.h"
+#include "ui/LogTableModel.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QTableView>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_build LOG [runs]\n");
+        return 2;
+    }
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+    LogTable table;
+    table.Open();
+    LogFileParser parser(table, {[](const QString &) {}, [](const QString &) {}});
+    parser.parseFile(QString::fromLocal8Bit(argv[1]));
+    const long long records = table.RecordCount();
+
+    const RegionalFormat format = RegionalFormat::fromLocale(QLocale());
+    const double walk = bench::medianMs(runs, [&] {
+        ReportBuild build;
+        walkLogTable(table, format, build);
+    });
+    std::printf("walk %s: %lld records, median %.1f ms\n", argv[1], records, walk);
+
+    // The grid as the window sets it up, attached to the loaded table.
+    QTableView view;
+    LogTableModel model(table);
+    view.setModel(&model);
+    view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view.verticalHeader()->setDefaultSectionSize(20);
+    view.verticalHeader()->hide();
+    view.resize(422, 700);
+    view.show();
+    const double attach = bench::medianMs(runs, [&] {
+        model.setAttached(false);
+        model.setAttached(true);
+        view.setCurrentIndex(model.index(0, LogTableModel::Time));
+        view.viewport()->repaint();
+    });
+    std::printf("grid attach and first paint %s: %lld rows, median %.1f ms\n", argv[1], records, attach);
+    const double sort = bench::medianMs(runs, [&] {
+        model.sort(LogTableModel::Temperatura, Qt::DescendingOrder);
+        model.sort(LogTableModel::RecId, Qt::AscendingOrder);
+    });
+    std::printf("grid sort by temperature and back %s: median %.1f ms\n", argv[1], sort);
+    return 0;
+}

@@ -1,0 +1,68 @@
+// Print: the chart image and the page of a loaded log, as the window writes
+// them, and the quintara-report command as a whole process.
+//   bench_report LOG [runs] [path of quintara-report]
+#include "BenchUtil.h"
+
+#include "core/LogFileParser.h"
+#include "core/LogTable.h"
+#include "core/ReportPage.h"
+#include "core/ReportRows.h"
+#include "ui/LogChart.h"
+#include "ui/LogChartDesign.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_report LOG [runs] [quintara-report]\n");
+        return 2;
+    }
+    const QString log = QString::fromLocal8Bit(argv[1]);
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+
+    LogTable table;
+    table.Open();
+    QString nome, data;
+    LogFileParser parser(table, {[&](const QString &v) { nome = v; }, [&](const QString &v) { data = v; }});
+    parser.parseFile(log);
+    ReportBuild build;
+    walkLogTable(table, RegionalFormat::fromLocale(QLocale()), build);
+
+    LogChart chart;
+    DesignLogChart(chart);
+    chart.resize(1400, 800);
+    const LogChartSeries series = BindLogChartSeries(chart);
+    chart.BeginUpdate();
+    series.stato->SetPoints(build.points.stato);
+    series.temperatura->SetPoints(build.points.temperatura);
+    series.setpoint1->SetPoints(build.points.setpoint1);
+    series.setpoint2->SetPoints(build.points.setpoint2);
+    series.heater->SetPoints(build.points.heater);
+    chart.EndUpdate();
+    chart.RenderToImage();  // the reduction is cached once the chart has been on screen
+
+    QTemporaryDir dir;
+    qint64 pageBytes = 0;
+    const double print = bench::medianMs(runs, [&] {
+        const auto files = writeReportFiles(dir.path() + QLatin1Char('/'), chart.RenderToImage(), nome, data, build.lines);
+        pageBytes = QFileInfo(files->pagePath).size();
+    });
+    std::printf("print %s: %lld records, page %.1f MB, image 1400x800, median %.1f ms\n", argv[1],
+                static_cast<long long>(table.RecordCount()), pageBytes / 1048576.0, print);
+
+    if (argc > 3) {
+        const QString command = QString::fromLocal8Bit(argv[3]);
+        QTemporaryDir out;
+        const double process = bench::medianMs(runs, [&] {
+            QProcess::execute(command, {QStringLiteral("--dir"), out.path(), log});
+        });
+        std::printf("quintara-report %s as a process: median %.1f ms\n", argv[1], process);
+    }
+    return 0;
+}

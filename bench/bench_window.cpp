@@ -1,0 +1,68 @@
+// The real window: from the chosen file's confirmation in the Open dialog to
+// chart and grid drawn, and the program's peak memory once the log is shown.
+//   bench_window LOG [runs]
+#include "BenchUtil.h"
+
+#include "ui/CharcoalDarkSlate.h"
+#include "ui/LogChart.h"
+#include "ui/uMain.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_window LOG [runs]\n");
+        return 2;
+    }
+    const QString log = QString::fromLocal8Bit(argv[1]);
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+    TrySetStyle(CharcoalDarkSlateStyle::Name, false);
+
+    auto *window = new TFQuintara({});
+    window->resize(1450, 868);
+    window->show();
+    auto *open = window->findChild<QPushButton *>(QStringLiteral("btnExecute"));
+    if (!QTest::qWaitFor([open] { return open->isEnabled(); }, 5000))
+        return 1;
+
+    bench::Clock::time_point clicked;
+    QTimer answer;
+    answer.setInterval(1);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        for (QAbstractItemView *view : dialog->findChildren<QAbstractItemView *>())
+            view->clearSelection();
+        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(log);
+        clicked = bench::Clock::now();
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    answer.start();
+
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        QTest::qWait(50);
+        open->click();
+        if (!QTest::qWaitFor([window] { return !window->isBuilding(); }, 60000))
+            return 1;
+        window->chart()->repaint();
+        window->findChild<QTableView *>(QStringLiteral("gtvLogData"))->viewport()->repaint();
+        times.push_back(bench::msSince(clicked));
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("window: chosen file to chart and grid drawn %s: %lld records, median %.1f ms (min %.1f, max %.1f)\n",
+                argv[1], static_cast<long long>(window->logTable().RecordCount()), times[times.size() / 2],
+                times.front(), times.back());
+    std::printf("window: peak RSS with the log shown: %.1f MB\n", bench::peakRssKb() / 1024.0);
+    window->close();
+    return 0;
+}

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Speed and memory figures on a 24-hour and a 7-day log:  bench/run.sh
+# Builds a Release tree in build/bench and makes the logs there with the
+# example generator.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+"$here/scripts/ensure-packages.sh" build-essential cmake qt6-base-dev qt6-qpa-plugins fonts-dejavu-core fonts-liberation2 python3
+
+build="$here/build/bench"
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" --target quintara-report bench_parse bench_build bench_chart bench_window bench_report
+
+logs="$build/logs"
+mkdir -p "$logs"
+[[ -f $logs/20240101.log ]] || python3 "$here/examples/make_log.py" --start "2024-01-01 06:00:00" --days 1 -o "$logs/20240101.log"
+[[ -f $logs/20240108.log ]] || python3 "$here/examples/make_log.py" --start "2024-01-08 06:00:00" --days 7 -o "$logs/20240108.log"
+
+export QT_QPA_PLATFORM=offscreen
+cd "$build/bench"
+for log in "$logs/20240101.log" "$logs/20240108.log"; do
+  ./bench_parse "$log" 5
+  ./bench_build "$log" 5
+  ./bench_window "$log" 5
+done
+./bench_chart
+./bench_report "$logs/20240101.log" 5 "$build/quintara-report"

@@ -1,0 +1,99 @@
+#pragma once
+
+// What both harnesses share: reading the fuzzer's bytes as a log file and the
+// checks every parsed log must pass. A broken check aborts, which libFuzzer
+// records as a crash and the replay test reports as a failure.
+
+#include "core/AppError.h"
+#include "core/LogFileParser.h"
+#include "core/LogTable.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+
+#define FUZZ_CHECK(condition)                                                                          \
+    do {                                                                                               \
+        if (!(condition)) {                                                                            \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);         \
+            std::abort();                                                                              \
+        }                                                                                              \
+    } while (false)
+
+struct ParsedLog
+{
+    LogTable table;
+    QString nome;
+    QString data;
+    int nomeWrites = 0;
+    int dataWrites = 0;
+    std::optional<QString> error;  // the AppError's text, when one ended the read
+};
+
+inline void parseLog(QByteArrayView bytes, ParsedLog &log)
+{
+    log.table.Open();
+    LogFileParser parser(log.table, {[&log](const QString &value) {
+                                         log.nome = value;
+                                         ++log.nomeWrites;
+                                     },
+                                     [&log](const QString &value) {
+                                         log.data = value;
+                                         ++log.dataWrites;
+                                     }});
+    try {
+        parser.parseBytes(bytes);
+    } catch (const AppError &error) {
+        log.error = error.text();
+    }
+}
+
+inline bool isTimeError(const QString &text)
+{
+    if (text == QLatin1String("Invalid argument to time encode"))
+        return true;
+    // The field is at most two characters, so the whole message is short.
+    return text.startsWith(QLatin1Char('\'')) && text.endsWith(QLatin1String("' is not a valid integer value"))
+           && text.size() <= 2 + 2 + 30;
+}
+
+inline bool isSinglePrecision(double value)
+{
+    return std::isfinite(value) && double(float(value)) == value;
+}
+
+inline void checkParsedLog(const ParsedLog &log)
+{
+    // Each header value is reported at most once, and never as empty.
+    FUZZ_CHECK(log.nomeWrites <= 1);
+    FUZZ_CHECK(log.dataWrites <= 1);
+    FUZZ_CHECK(log.nomeWrites == 0 || !log.nome.isEmpty());
+    FUZZ_CHECK(log.dataWrites == 0 || !log.data.isEmpty());
+    // Day, month and year with their two slashes, each part cut at its width.
+    FUZZ_CHECK(log.dataWrites == 0 || (log.data.size() >= 2 && log.data.size() <= 10));
+
+    // Only the date line's time can fail, and it is read before any record.
+    if (log.error) {
+        FUZZ_CHECK(isTimeError(*log.error));
+        FUZZ_CHECK(log.dataWrites == 1);
+        FUZZ_CHECK(log.table.RecordCount() == 0);
+    }
+    if (log.table.RecordCount() > 0)
+        FUZZ_CHECK(log.dataWrites == 1);
+
+    const std::vector<LogRecord> &records = log.table.Records();
+    for (size_t i = 0; i < records.size(); ++i) {
+        const LogRecord &record = records[i];
+        FUZZ_CHECK(record.timeMs >= 0 && record.timeMs <= 86'399'999);
+        FUZZ_CHECK(record.timeMs % 1000 == 0);
+        FUZZ_CHECK(record.fase >= 0 && record.fase <= 9);
+        FUZZ_CHECK(isSinglePrecision(record.temperatura));
+        FUZZ_CHECK(isSinglePrecision(record.setPoint));
+        if (i > 0)
+            FUZZ_CHECK((records[i - 1].timeMs + 1000) % LogTable::MsPerDay == record.timeMs);
+    }
+}

@@ -1,0 +1,82 @@
+// Feeds arbitrary bytes to the log parser the way a file reaches it, and
+// checks what it makes of them. Run through scripts/fuzz.sh, or replayed on
+// the corpus by the fuzz_replay_parser test.
+
+#include "FuzzLog.h"
+
+#include "core/ReportPage.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+bool sameRecord(const LogRecord &a, const LogRecord &b)
+{
+    return a.temperatura == b.temperatura && a.setPoint == b.setPoint && a.timeMs == b.timeMs && a.fase == b.fase
+           && a.stato == b.stato && a.heater == b.heater;
+}
+
+bool sameOutcome(const ParsedLog &a, const ParsedLog &b)
+{
+    return a.nome == b.nome && a.data == b.data && a.nomeWrites == b.nomeWrites && a.dataWrites == b.dataWrites
+           && a.error == b.error
+           && std::equal(a.table.Records().begin(), a.table.Records().end(), b.table.Records().begin(),
+                         b.table.Records().end(), sameRecord);
+}
+
+bool startsWithByteOrderMark(QByteArrayView bytes)
+{
+    return bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+}
+
+QByteArray withMark(QByteArrayView mark, const QByteArray &body)
+{
+    QByteArray bytes(mark.data(), mark.size());
+    bytes += body;
+    return bytes;
+}
+
+// The same text must read the same whatever encoding carries it: a file in
+// the system code page, the same file behind a UTF-8 mark, and the text as
+// UTF-16 behind its mark. This is what catches a mark taken for text, text
+// taken for a mark, or a line end lost in one decoder but not another.
+void checkEncodingsAgree(QByteArrayView bytes, const ParsedLog &plain)
+{
+    if (startsWithByteOrderMark(bytes))
+        return;
+    QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::ConvertInitialBom);
+    const QString text = decoder.decode(bytes);
+
+    static const bool systemIsUtf8 = systemCodePageIsUtf8();
+    if (systemIsUtf8) {
+        ParsedLog marked;
+        parseLog(withMark("\xEF\xBB\xBF", QByteArray(bytes.data(), bytes.size())), marked);
+        FUZZ_CHECK(sameOutcome(plain, marked));
+    }
+
+    // Either byte order; the input's length picks one so both get exercised.
+    const bool little = bytes.size() % 2 == 0;
+    QStringEncoder encoder(little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                           QStringConverter::Flag::Stateless);
+    const QByteArray body = encoder.encode(text);
+    ParsedLog wide;
+    parseLog(withMark(little ? QByteArrayView("\xFF\xFE") : QByteArrayView("\xFE\xFF"), body), wide);
+    FUZZ_CHECK(sameOutcome(plain, wide));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    ParsedLog log;
+    parseLog(bytes, log);
+    checkParsedLog(log);
+    checkEncodingsAgree(bytes, log);
+    return 0;
+}
