@@ -1,13 +1,37 @@
 #!/usr/bin/env bash
 # Builds Quintara with its tests and runs them all:
-#   ./test.sh
+#   ./test.sh            the suite
+#   ./test.sh --asan     the suite built with AddressSanitizer + UndefinedBehaviorSanitizer
+#   ./test.sh --tsan     the thread tests built with ThreadSanitizer
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+mode="${1:-}"
 
-"$here/scripts/ensure-packages.sh" build-essential cmake qt6-base-dev qt6-qpa-plugins fonts-dejavu-core fonts-liberation2
+"$here/scripts/ensure-packages.sh" build-essential cmake qt6-base-dev qt6-qpa-plugins \
+  fonts-dejavu-core fonts-liberation2 xvfb xdotool imagemagick chromium
 
-build="$here/build/test"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
+options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON)
+select=()
+case "$mode" in
+  "") build="$here/build/test" ;;
+  --asan)
+    build="$here/build/asan"
+    options+=(-DQUINTARA_ASAN=ON)
+    export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+    export LSAN_OPTIONS="suppressions=$here/tests/sanitizers/lsan.supp:print_suppressions=0"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    ;;
+  --tsan)
+    build="$here/build/tsan"
+    options+=(-DQUINTARA_TSAN=ON)
+    export TSAN_OPTIONS="suppressions=$here/tests/sanitizers/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
+    # The tests whose code runs on more than one thread.
+    select=(-R 'tst_mainwindow|tst_reportrows|tst_hostile')
+    ;;
+  *) echo "usage: ./test.sh [--asan|--tsan]" >&2; exit 2 ;;
+esac
+
+cmake -S "$here" -B "$build" "${options[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 600 -j"$(nproc)"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 900 -j"$(nproc)" "${select[@]}"

@@ -12,8 +12,18 @@ LogBuildWorker::LogBuildWorker(const LogTable &table, const RegionalFormat &form
 void LogBuildWorker::run()
 {
     ReportBuild build;
-    walkLogTable(m_table, m_format, build);
+    {
+        std::lock_guard<std::mutex> lock(m_handOver);
+        walkLogTable(m_table, m_format, build);
+    }
     // However the walk ended, the main thread takes over what it built.
     QMetaObject::invokeMethod(
-        m_context.data(), [this, &build] { m_finalStep(build); }, Qt::BlockingQueuedConnection);
+        m_context.data(),
+        [this, &build] {
+            std::lock_guard<std::mutex> lock(m_handOver);
+            m_finalStep(build);
+        },
+        Qt::BlockingQueuedConnection);
+    // What is left of the buffers is freed here, after the main thread's use.
+    std::lock_guard<std::mutex> lock(m_handOver);
 }

@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <functional>
+#include <mutex>
 
 class LogTable;
 
@@ -31,4 +32,8 @@ private:
     RegionalFormat m_format;
     QPointer<QObject> m_context;
     FinalStep m_finalStep;
+    // Guards the buffers while they change hands. Qt's blocking call orders
+    // the two threads already, but through primitives a thread checker
+    // cannot see; this makes the order explicit.
+    std::mutex m_handOver;
 };

@@ -46,7 +46,7 @@ render() {
   local page=$1 shot=$2 height=$3 profile
   profile=$(mktemp -d "$work/profile.XXXXXX")
   HOME="$work/home" DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" \
-    timeout 60 "$chromium" --headless --no-sandbox --disable-gpu --no-first-run \
+    timeout -k 5 60 "$chromium" --headless --no-sandbox --disable-gpu --no-first-run \
     --disable-background-networking --disable-component-update --disable-sync --disable-quic \
     --user-data-dir="$profile" --hide-scrollbars --window-size="1400,$height" \
     --screenshot="$shot" "file://$page" >"$work/chromium.log" 2>&1
