@@ -85,8 +85,8 @@ inline void checkParsedLog(const ParsedLog &log)
     if (log.table.RecordCount() > 0)
         FUZZ_CHECK(log.dataWrites == 1);
 
-    const std::vector<LogRecord> &records = log.table.Records();
-    for (size_t i = 0; i < records.size(); ++i) {
+    const LogRecords &records = log.table.Records();
+    for (qsizetype i = 0; i < records.size(); ++i) {
         const LogRecord &record = records[i];
         FUZZ_CHECK(record.timeMs >= 0 && record.timeMs <= 86'399'999);
         FUZZ_CHECK(record.timeMs % 1000 == 0);

@@ -14,6 +14,7 @@ private slots:
     void timeKeepsOnlyTimeOfDay();
     void appendToClosedTableFails();
     void keepsAppendOrder();
+    void growsAcrossBlocks();
 };
 
 void TestLogTable::closedTableCountsZero()
@@ -82,6 +83,34 @@ void TestLogTable::keepsAppendOrder()
         QCOMPARE(table.Record(i).temperatura, double(100 - i));
         QCOMPARE(LogTable::RecId(i), i + 1);
     }
+}
+
+void TestLogTable::growsAcrossBlocks()
+{
+    // Past several storage blocks, every record stays where it was put.
+    LogTable table;
+    table.Open();
+    const qsizetype n = 3 * LogRecords::BlockSize + 17;
+    for (qsizetype i = 0; i < n; ++i) {
+        LogRecord record;
+        record.temperatura = double(i);
+        table.Append(record, i * 1000);
+    }
+    QCOMPARE(table.RecordCount(), n);
+    qsizetype visited = 0;
+    for (const LogRecord &record : table.Records()) {
+        if (record.temperatura != double(visited))
+            QFAIL(qPrintable(QStringLiteral("record %1 holds %2").arg(visited).arg(record.temperatura)));
+        ++visited;
+    }
+    QCOMPARE(visited, n);
+    QCOMPARE(table.Record(LogRecords::BlockSize).temperatura, double(LogRecords::BlockSize));
+    QCOMPARE(table.Record(n - 1).timeMs, LogTable::TimeOfDay((n - 1) * 1000));
+    table.Close();
+    table.Open();
+    QCOMPARE(table.RecordCount(), 0);
+    table.Append(LogRecord{}, 0);
+    QCOMPARE(table.RecordCount(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestLogTable)

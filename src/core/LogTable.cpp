@@ -4,15 +4,13 @@
 
 void LogTable::Open()
 {
-    // Release the memory of a previous (possibly week-long) log, not just its
-    // elements.
-    std::vector<LogRecord>().swap(m_records);
+    m_records.clear();
     m_active = true;
 }
 
 void LogTable::Close()
 {
-    std::vector<LogRecord>().swap(m_records);
+    m_records.clear();
     m_active = false;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <iterator>
+#include <memory>
 #include <vector>
 
 // One record per accepted data line of a log file.
@@ -13,6 +15,77 @@ struct LogRecord
     qint16 fase = 0;           // phase of the run
     bool stato = false;        // true while the machine runs
     bool heater = false;       // true while the heater is on
+};
+
+// The records of a table, kept in blocks of a fixed size. The table grows
+// without ever moving what it holds, so reading a long log never needs room
+// for the records twice, as a growing array would while it reallocates.
+class LogRecords
+{
+public:
+    static constexpr int BlockShift = 16;  // 65,536 records, 1.5 MB, per block
+    static constexpr qsizetype BlockSize = qsizetype(1) << BlockShift;
+
+    qsizetype size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    const LogRecord &operator[](qsizetype index) const
+    {
+        return m_blocks[size_t(index >> BlockShift)][size_t(index & (BlockSize - 1))];
+    }
+
+    void push_back(const LogRecord &record)
+    {
+        if ((m_size & (BlockSize - 1)) == 0 && size_t(m_size >> BlockShift) == m_blocks.size())
+            m_blocks.push_back(std::make_unique<LogRecord[]>(size_t(BlockSize)));
+        m_blocks[size_t(m_size >> BlockShift)][size_t(m_size & (BlockSize - 1))] = record;
+        ++m_size;
+    }
+
+    // Drops the records and gives their memory back.
+    void clear()
+    {
+        std::vector<std::unique_ptr<LogRecord[]>>().swap(m_blocks);
+        m_size = 0;
+    }
+
+    class const_iterator
+    {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = LogRecord;
+        using difference_type = std::ptrdiff_t;
+        using pointer = const LogRecord *;
+        using reference = const LogRecord &;
+
+        const_iterator() = default;
+        const_iterator(const LogRecords *records, qsizetype index) : m_records(records), m_index(index) {}
+        reference operator*() const { return (*m_records)[m_index]; }
+        pointer operator->() const { return &(*m_records)[m_index]; }
+        const_iterator &operator++()
+        {
+            ++m_index;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const_iterator before = *this;
+            ++m_index;
+            return before;
+        }
+        bool operator==(const const_iterator &other) const { return m_index == other.m_index; }
+        bool operator!=(const const_iterator &other) const { return m_index != other.m_index; }
+
+    private:
+        const LogRecords *m_records = nullptr;
+        qsizetype m_index = 0;
+    };
+
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, m_size); }
+
+private:
+    std::vector<std::unique_ptr<LogRecord[]>> m_blocks;
+    qsizetype m_size = 0;
 };
 
 // The in-memory log table (tbLogData). It is closed until the first load,
@@ -28,20 +101,20 @@ public:
     void Open();
     void Close();
 
-    qsizetype RecordCount() const { return qsizetype(m_records.size()); }
+    qsizetype RecordCount() const { return m_records.size(); }
 
     // Appends a record and returns its RecId. The record's time is reduced to
     // its time of day, so a date-time one day and five seconds past midnight
     // is stored as 00:00:05.000.
     qint64 Append(LogRecord record, qint64 dateTimeMs);
 
-    const LogRecord &Record(qsizetype index) const { return m_records[size_t(index)]; }
-    const std::vector<LogRecord> &Records() const { return m_records; }
+    const LogRecord &Record(qsizetype index) const { return m_records[index]; }
+    const LogRecords &Records() const { return m_records; }
     static qint64 RecId(qsizetype index) { return index + 1; }
 
     static qint32 TimeOfDay(qint64 dateTimeMs);
 
 private:
-    std::vector<LogRecord> m_records;
+    LogRecords m_records;
     bool m_active = false;
 };

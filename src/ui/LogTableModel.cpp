@@ -163,7 +163,7 @@ void LogTableModel::applySort()
     std::iota(m_order.begin(), m_order.end(), 0);
     const auto &records = m_table.Records();
     const auto key = [this, &records](qint32 i) -> double {
-        const LogRecord &r = records[size_t(i)];
+        const LogRecord &r = records[i];
         switch (m_sortColumn) {
         case Time: return r.timeMs;
         case Stato: return r.stato;
