@@ -133,6 +133,8 @@ void TestMainWindow::startArgument_data()
     QTest::newRow("two arguments: first counts")
         << QStringList{log, dataFile("20240105.log")} << "Quintara - 20231220.log" << "Prova A" << 3;
     QTest::newRow("relative path") << QStringList{"20231220.log"} << "Quintara - 20231220.log" << "Prova A" << 3;
+    QTest::newRow("path with spaces") << QStringList{QStringLiteral("with spaces/20240105.log")}
+                                      << "Quintara - 20240105.log" << "Prova B" << 2;
     QTest::newRow("folder") << QStringList{QStringLiteral(QUINTARA_TEST_DATA)} << "Quintara" << "-" << 0;
     QTest::newRow("missing file") << QStringList{dataFile("19990101.log")} << "Quintara" << "-" << 0;
     QTest::newRow("empty argument") << QStringList{QString()} << "Quintara" << "-" << 0;
