@@ -137,6 +137,27 @@ void LogTextReader::readBytes(QByteArrayView bytes, const LineHandler &onLine)
     splitter.finish();
 }
 
+namespace {
+
+// Feeds what read(buffer, size) returns, chunk by chunk, to the splitter. read
+// gives the byte count, 0 at the end, or throws.
+template <typename Read>
+void splitChunks(const LogTextReader::LineHandler &onLine, Read read)
+{
+    LineSplitter splitter(onLine);
+    QByteArray buffer(ChunkSize, Qt::Uninitialized);
+    for (;;) {
+        const qint64 count = read(buffer.data(), buffer.size());
+        if (count == 0)
+            break;
+        if (!splitter.feed(QByteArrayView(buffer.constData(), count)))
+            return;
+    }
+    splitter.finish();
+}
+
+} // namespace
+
 #ifdef Q_OS_UNIX
 
 namespace {
@@ -175,21 +196,15 @@ void LogTextReader::readFile(const QString &path, const LineHandler &onLine)
     if (!S_ISREG(status.st_mode))
         throw CannotOpenFileError(cannotOpenText(path, QStringLiteral("Not a regular file")));
 
-    LineSplitter splitter(onLine);
-    QByteArray buffer(ChunkSize, Qt::Uninitialized);
-    for (;;) {
-        const ssize_t count = ::read(file.fd, buffer.data(), size_t(buffer.size()));
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(errno);
+    splitChunks(onLine, [&](char *buffer, qsizetype size) -> qint64 {
+        for (;;) {
+            const ssize_t count = ::read(file.fd, buffer, size_t(size));
+            if (count >= 0)
+                return count;
+            if (errno != EINTR)
+                fail(errno);
         }
-        if (count == 0)
-            break;
-        if (!splitter.feed(QByteArrayView(buffer.constData(), count)))
-            return;
-    }
-    splitter.finish();
+    });
 }
 
 #else
@@ -202,18 +217,12 @@ void LogTextReader::readFile(const QString &path, const LineHandler &onLine)
     if (!file.open(QIODevice::ReadOnly))
         throw CannotOpenFileError(cannotOpenText(path, file.errorString()));
 
-    LineSplitter splitter(onLine);
-    QByteArray buffer(ChunkSize, Qt::Uninitialized);
-    for (;;) {
-        const qint64 count = file.read(buffer.data(), buffer.size());
+    splitChunks(onLine, [&](char *buffer, qsizetype size) -> qint64 {
+        const qint64 count = file.read(buffer, size);
         if (count < 0)
             throw CannotOpenFileError(cannotOpenText(path, file.errorString()));
-        if (count == 0)
-            break;
-        if (!splitter.feed(QByteArrayView(buffer.constData(), count)))
-            return;
-    }
-    splitter.finish();
+        return count;
+    });
 }
 
 #endif
