@@ -2,7 +2,7 @@
 # Builds Quintara with its tests and runs them all:
 #   ./test.sh            the suite
 #   ./test.sh --asan     the suite built with AddressSanitizer + UndefinedBehaviorSanitizer
-#   ./test.sh --tsan     the thread tests built with ThreadSanitizer
+#   ./test.sh --tsan     the worker and its hand-over built with ThreadSanitizer
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 mode="${1:-}"
@@ -11,7 +11,6 @@ mode="${1:-}"
   fonts-dejavu-core fonts-liberation2 xvfb xdotool imagemagick chromium
 
 options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON)
-select=()
 case "$mode" in
   "") build="$here/build/test" ;;
   --asan)
@@ -24,9 +23,7 @@ case "$mode" in
   --tsan)
     build="$here/build/tsan"
     options+=(-DQUINTARA_TSAN=ON)
-    export TSAN_OPTIONS="suppressions=$here/tests/sanitizers/tsan.supp:halt_on_error=1:second_deadlock_stack=1"
-    # The tests whose code runs on more than one thread.
-    select=(-R 'tst_mainwindow|tst_reportrows|tst_hostile')
+    tsan="halt_on_error=1:second_deadlock_stack=1:suppressions=$here/tests/sanitizers"
     ;;
   *) echo "usage: ./test.sh [--asan|--tsan]" >&2; exit 2 ;;
 esac
@@ -34,4 +31,13 @@ esac
 cmake -S "$here" -B "$build" "${options[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 900 -j"$(nproc)" "${select[@]}"
+export QT_QPA_PLATFORM=offscreen
+if [[ $mode == --tsan ]]; then
+  # The suites whose code runs on more than one thread without painting: the
+  # worker and its hand-over, and what it builds. Painting runs Qt's own
+  # thread pool, whose synchronisation the checker cannot see.
+  TSAN_OPTIONS="$tsan/tsan.supp" ctest --output-on-failure --timeout 900 \
+    -R 'tst_buildworker|tst_reportrows|tst_logtable|tst_logfileparser'
+else
+  ctest --output-on-failure --timeout 900 -j"$(nproc)"
+fi

@@ -12,9 +12,9 @@
 class LogTable;
 
 // The worker of one load: walks the log table into buffers of its own, then
-// hands them to the main thread in one blocking step and ends. It touches no
-// widget; the final step runs on the thread of context, and the worker waits
-// for it. The worker deletes itself once it has finished.
+// hands them to the main thread in one step and ends. It touches no widget;
+// the final step runs on the thread of context while the worker waits for
+// it. The worker deletes itself once it has finished.
 class LogBuildWorker : public QThread
 {
     Q_OBJECT
@@ -32,8 +32,7 @@ private:
     RegionalFormat m_format;
     QPointer<QObject> m_context;
     FinalStep m_finalStep;
-    // Guards the buffers while they change hands. Qt's blocking call orders
-    // the two threads already, but through primitives a thread checker
-    // cannot see; this makes the order explicit.
-    std::mutex m_handOver;
+    // Held by whichever thread works on the buffers: the worker while it
+    // walks, the main thread while it takes them over.
+    std::mutex m_buffers;
 };
