@@ -87,6 +87,7 @@ private slots:
     void emptyLogLeavesGridDetached();
     void requestsDuringBuildAreHeldOff();
     void closeDuringBuildWaits();
+    void destroyedDuringBuild();
     void overTemperatureRowsAreColoured();
     void printWritesImageAndPage();
     void printWithoutRecords_data();
@@ -466,6 +467,21 @@ void TestMainWindow::closeDuringBuildWaits()
     QVERIFY(window);
     QTRY_VERIFY(window.isNull());
     QCOMPARE(finished.size(), 1);
+}
+
+void TestMainWindow::destroyedDuringBuild()
+{
+    // Destroying the window while the worker still reads its table must
+    // neither hang nor leave the worker reading freed memory.
+    ModalWatcher watcher;
+    QPointer<TFQuintara> window = startWindow({});
+    QVERIFY(waitIdle(window));
+    watcher.answerFileDialog = [] { return dataFile("20231220.log"); };
+    QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
+    QVERIFY(window->isBuilding());
+    delete window.data();
+    QVERIFY(window.isNull());
+    QTest::qWait(50);  // the worker's own deletion
 }
 
 void TestMainWindow::overTemperatureRowsAreColoured()
