@@ -4,6 +4,8 @@
 
 #include <iterator>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 // One record per accepted data line of a log file.
@@ -30,21 +32,26 @@ public:
     bool empty() const { return m_size == 0; }
     const LogRecord &operator[](qsizetype index) const
     {
-        return m_blocks[size_t(index >> BlockShift)][size_t(index & (BlockSize - 1))];
+        const Slot &slot = m_blocks[size_t(index >> BlockShift)][size_t(index & (BlockSize - 1))];
+        return *std::launder(reinterpret_cast<const LogRecord *>(slot.bytes));
     }
 
     void push_back(const LogRecord &record)
     {
-        if ((m_size & (BlockSize - 1)) == 0 && size_t(m_size >> BlockShift) == m_blocks.size())
-            m_blocks.push_back(std::make_unique<LogRecord[]>(size_t(BlockSize)));
-        m_blocks[size_t(m_size >> BlockShift)][size_t(m_size & (BlockSize - 1))] = record;
+        if ((m_size & (BlockSize - 1)) == 0 && size_t(m_size >> BlockShift) == m_blocks.size()) {
+            // Left uninitialised: a block's pages are touched only as records
+            // arrive, so a short log costs no more than its records.
+            m_blocks.push_back(std::make_unique_for_overwrite<Slot[]>(size_t(BlockSize)));
+        }
+        Slot &slot = m_blocks[size_t(m_size >> BlockShift)][size_t(m_size & (BlockSize - 1))];
+        new (slot.bytes) LogRecord(record);
         ++m_size;
     }
 
     // Drops the records and gives their memory back.
     void clear()
     {
-        std::vector<std::unique_ptr<LogRecord[]>>().swap(m_blocks);
+        std::vector<std::unique_ptr<Slot[]>>().swap(m_blocks);
         m_size = 0;
     }
 
@@ -84,7 +91,14 @@ public:
     const_iterator end() const { return const_iterator(this, m_size); }
 
 private:
-    std::vector<std::unique_ptr<LogRecord[]>> m_blocks;
+    struct Slot
+    {
+        alignas(LogRecord) unsigned char bytes[sizeof(LogRecord)];
+    };
+    static_assert(std::is_trivially_copyable_v<LogRecord> && std::is_trivially_destructible_v<LogRecord>,
+                  "records are dropped with their blocks, without destructors");
+
+    std::vector<std::unique_ptr<Slot[]>> m_blocks;
     qsizetype m_size = 0;
 };
 
