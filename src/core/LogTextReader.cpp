@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr qsizetype ChunkSize = 1 << 20;
+// Small enough to stay in the cache while it is split into lines.
+constexpr qsizetype ChunkSize = 256 << 10;
 
 // Turns a stream of byte chunks into lines. The encoding is chosen from the
 // first bytes, so nothing is decoded until three bytes (or the end) are in.
@@ -37,7 +38,7 @@ public:
             startDecoding();
             return !m_ended;
         }
-        consume(m_decoder.decode(bytes));
+        decode(bytes);
         return !m_ended;
     }
 
@@ -73,12 +74,23 @@ private:
         // The mark has been taken off already; a second one is text.
         m_decoder = QStringDecoder(encoding, QStringConverter::Flag::ConvertInitialBom);
         const QByteArray head = std::exchange(m_head, QByteArray());
-        consume(m_decoder.decode(QByteArrayView(head).sliced(bomLength)));
+        decode(QByteArrayView(head).sliced(bomLength));
     }
 
-    void consume(const QString &text)
+    // Decodes into one buffer kept from chunk to chunk, rather than into a
+    // new string each time.
+    void decode(QByteArrayView bytes)
     {
-        const char16_t *const data = reinterpret_cast<const char16_t *>(text.constData());
+        const qsizetype space = m_decoder.requiredSpace(bytes.size());
+        if (m_text.size() < space)
+            m_text.resize(space);
+        const QChar *const end = m_decoder.appendToBuffer(m_text.data(), bytes);
+        consume(QStringView(m_text.constData(), end - m_text.constData()));
+    }
+
+    void consume(QStringView text)
+    {
+        const char16_t *const data = text.utf16();
         const qsizetype size = text.size();
         qsizetype start = 0;
         for (qsizetype i = 0; i < size; ++i) {
@@ -111,6 +123,7 @@ private:
     const LogTextReader::LineHandler &m_onLine;
     QStringDecoder m_decoder;
     QByteArray m_head;
+    QString m_text;
     QString m_pending;
     bool m_ended = false;
 };
