@@ -25,7 +25,9 @@ struct LogRecord
 class LogRecords
 {
 public:
-    static constexpr int BlockShift = 16;  // 65,536 records, 1.5 MB, per block
+    // 4,096 records (96 KiB) per block: small enough to come from the heap
+    // rather than a mapping of its own, so a short log costs little.
+    static constexpr int BlockShift = 12;
     static constexpr qsizetype BlockSize = qsizetype(1) << BlockShift;
 
     qsizetype size() const { return m_size; }
