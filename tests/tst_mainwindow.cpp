@@ -51,6 +51,19 @@ bool waitIdle(TFQuintara *window)
                            10000);
 }
 
+// Opens the sample log through the Open button and returns while the
+// worker's build is still open: its final step needs the event loop, which
+// has not run since the click.
+QPointer<TFQuintara> windowInMidBuild(ModalWatcher &watcher)
+{
+    QPointer<TFQuintara> window = startWindow({});
+    if (!waitIdle(window))
+        return window;
+    watcher.answerFileDialog = [] { return dataFile("20231220.log"); };
+    QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
+    return window;
+}
+
 void closeWindow(QPointer<TFQuintara> &window)
 {
     if (!window)
@@ -428,13 +441,9 @@ void TestMainWindow::emptyLogLeavesGridDetached()
 void TestMainWindow::requestsDuringBuildAreHeldOff()
 {
     ModalWatcher watcher;
-    QPointer<TFQuintara> window = startWindow({});
-    QVERIFY(waitIdle(window));
-    watcher.answerFileDialog = [] { return dataFile("20231220.log"); };
-    QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
+    QPointer<TFQuintara> window = windowInMidBuild(watcher);
 
-    // The final step needs the event loop, so the worker's build is still
-    // open here: Open and Print do nothing.
+    // While the build is open, Open and Print do nothing.
     QVERIFY(window->isBuilding());
     QVERIFY(!button(window, "btnExecute")->isEnabled());
     QVERIFY(!button(window, "btnPrint")->isEnabled());
@@ -456,12 +465,9 @@ void TestMainWindow::requestsDuringBuildAreHeldOff()
 void TestMainWindow::closeDuringBuildWaits()
 {
     ModalWatcher watcher;
-    QPointer<TFQuintara> window = startWindow({});
-    QVERIFY(waitIdle(window));
-    QSignalSpy finished(window.data(), &TFQuintara::buildFinished);
-    watcher.answerFileDialog = [] { return dataFile("20231220.log"); };
-    QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
+    QPointer<TFQuintara> window = windowInMidBuild(watcher);
     QVERIFY(window->isBuilding());
+    QSignalSpy finished(window.data(), &TFQuintara::buildFinished);
 
     QVERIFY(!window->close());  // held until the final step has run
     QVERIFY(window);
@@ -474,10 +480,7 @@ void TestMainWindow::destroyedDuringBuild()
     // Destroying the window while the worker still reads its table must
     // neither hang nor leave the worker reading freed memory.
     ModalWatcher watcher;
-    QPointer<TFQuintara> window = startWindow({});
-    QVERIFY(waitIdle(window));
-    watcher.answerFileDialog = [] { return dataFile("20231220.log"); };
-    QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
+    QPointer<TFQuintara> window = windowInMidBuild(watcher);
     QVERIFY(window->isBuilding());
     delete window.data();
     QVERIFY(window.isNull());
