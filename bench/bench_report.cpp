@@ -39,11 +39,7 @@ int main(int argc, char *argv[])
     chart.resize(1400, 800);
     const LogChartSeries series = BindLogChartSeries(chart);
     chart.BeginUpdate();
-    series.stato->SetPoints(build.points.stato);
-    series.temperatura->SetPoints(build.points.temperatura);
-    series.setpoint1->SetPoints(build.points.setpoint1);
-    series.setpoint2->SetPoints(build.points.setpoint2);
-    series.heater->SetPoints(build.points.heater);
+    SetLogChartPoints(series, std::move(build.points));
     chart.EndUpdate();
     chart.RenderToImage();  // the reduction is cached once the chart has been on screen
 

@@ -109,11 +109,7 @@ QString reportOf(const QString &log, const Options &options)
     chart.resize(options.size);
     const LogChartSeries series = BindLogChartSeries(chart);
     chart.BeginUpdate();
-    series.stato->SetPoints(std::move(build.points.stato));
-    series.temperatura->SetPoints(std::move(build.points.temperatura));
-    series.setpoint1->SetPoints(std::move(build.points.setpoint1));
-    series.setpoint2->SetPoints(std::move(build.points.setpoint2));
-    series.heater->SetPoints(std::move(build.points.heater));
+    SetLogChartPoints(series, std::move(build.points));
     chart.EndUpdate();
 
     const QString folder = options.folder.isEmpty() ? LocalTempFolder()

@@ -52,6 +52,15 @@ void DesignLogChart(LogChart &chart)
     heater->FillColor = QColor(0xFF, 0xFF, 0x00);
 }
 
+void SetLogChartPoints(const LogChartSeries &series, ChartPoints points)
+{
+    series.stato->SetPoints(std::move(points.stato));
+    series.temperatura->SetPoints(std::move(points.temperatura));
+    series.setpoint1->SetPoints(std::move(points.setpoint1));
+    series.setpoint2->SetPoints(std::move(points.setpoint2));
+    series.heater->SetPoints(std::move(points.heater));
+}
+
 LogChartSeries BindLogChartSeries(LogChart &chart)
 {
     LogChartSeries bound;

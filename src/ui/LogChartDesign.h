@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ReportRows.h"
+
 class ChartSeries;
 class LogChart;
 
@@ -22,3 +24,6 @@ struct LogChartSeries
 // loaded log needs: X from the first to the last point, Y shared by the drawn
 // series and not forced to include zero. Removes their points.
 LogChartSeries BindLogChartSeries(LogChart &chart);
+
+// Gives each series its points from one walk over the log table.
+void SetLogChartPoints(const LogChartSeries &series, ChartPoints points);

@@ -37,19 +37,21 @@ int PanelSplitter::resolveWidth(int requested, int maximum)
     return width <= ClosingWidth ? 0 : width;
 }
 
+int PanelSplitter::rightEdge() const
+{
+    return m_resized ? m_resized->geometry().right() + 1 : parentWidget()->width();
+}
+
 int PanelSplitter::maximumWidth() const
 {
     // Everything right of MinimumLeft pixels, less the bar itself.
-    const QWidget *area = parentWidget();
-    const int right = m_resized ? m_resized->geometry().right() + 1 : area->width();
-    return right - MinimumLeft - BarWidth;
+    return rightEdge() - MinimumLeft - BarWidth;
 }
 
 int PanelSplitter::requestedWidth(int globalX) const
 {
     const int barLeft = parentWidget()->mapFromGlobal(QPoint(globalX, 0)).x() - m_pressOffset;
-    const int right = m_resized ? m_resized->geometry().right() + 1 : parentWidget()->width();
-    return right - (barLeft + BarWidth);
+    return rightEdge() - (barLeft + BarWidth);
 }
 
 void PanelSplitter::mousePressEvent(QMouseEvent *event)
@@ -75,8 +77,7 @@ void PanelSplitter::mouseMoveEvent(QMouseEvent *event)
 void PanelSplitter::moveLine(int globalX)
 {
     const int width = std::clamp(requestedWidth(globalX), 0, std::max(0, maximumWidth()));
-    const int right = m_resized->geometry().right() + 1;
-    m_line->move(right - width - BarWidth, y());
+    m_line->move(rightEdge() - width - BarWidth, y());
 }
 
 void PanelSplitter::mouseReleaseEvent(QMouseEvent *event)

@@ -32,6 +32,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    int rightEdge() const;
     int maximumWidth() const;
     int requestedWidth(int globalX) const;
     void moveLine(int globalX);

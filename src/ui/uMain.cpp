@@ -374,11 +374,7 @@ void TFQuintara::DrawChart()
 
 void TFQuintara::DrawChartFinalStep(ReportBuild &build)
 {
-    FSeries.stato->SetPoints(std::move(build.points.stato));
-    FSeries.temperatura->SetPoints(std::move(build.points.temperatura));
-    FSeries.setpoint1->SetPoints(std::move(build.points.setpoint1));
-    FSeries.setpoint2->SetPoints(std::move(build.points.setpoint2));
-    FSeries.heater->SetPoints(std::move(build.points.heater));
+    SetLogChartPoints(FSeries, std::move(build.points));
     if (FDataGridHTML)
         *FDataGridHTML = std::move(build.lines);
     tmscLogData->EndUpdate();
