@@ -1,20 +1,31 @@
 #!/usr/bin/env bash
 # Builds Quintara with its tests and runs them all:
-#   ./test.sh            the suite
-#   ./test.sh --asan     the suite built with AddressSanitizer + UndefinedBehaviorSanitizer
+#   ./test.sh            the suite, under English regional settings (en_US.UTF-8)
+#                        and again under the users' Italian ones (it_IT.UTF-8)
+#   ./test.sh --asan     the suite built with AddressSanitizer + UndefinedBehaviorSanitizer,
+#                        under Italian regional settings
 #   ./test.sh --tsan     the worker and its hand-over built with ThreadSanitizer
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 mode="${1:-}"
 
 "$here/scripts/ensure-packages.sh" build-essential cmake qt6-base-dev qt6-qpa-plugins \
-  fonts-dejavu-core fonts-liberation2 xvfb xdotool imagemagick chromium
+  fonts-dejavu-core fonts-liberation2 xvfb xdotool x11-utils imagemagick chromium python3 locales
+
+# The regional settings the suite runs under.
+for name in en_US it_IT; do
+  if ! locale -a 2>/dev/null | grep -qi "^$name\.utf-\?8$"; then
+    localedef -i "$name" -f UTF-8 "$name.UTF-8"
+  fi
+done
 
 options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON)
+locales=(en_US.UTF-8 it_IT.UTF-8)
 case "$mode" in
   "") build="$here/build/test" ;;
   --asan)
     build="$here/build/asan"
+    locales=(it_IT.UTF-8)
     options+=(-DQUINTARA_ASAN=ON)
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1"
     export LSAN_OPTIONS="suppressions=$here/tests/sanitizers/lsan.supp:print_suppressions=0"
@@ -32,6 +43,9 @@ cmake -S "$here" -B "$build" "${options[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
 export QT_QPA_PLATFORM=offscreen
+# Everything the end-to-end tests need was installed above: a missing tool
+# is a failure, not a skip.
+export QUINTARA_E2E_REQUIRED=1
 if [[ $mode == --tsan ]]; then
   # The suites whose code runs on more than one thread without painting: the
   # worker and its hand-over, and what it builds. Painting runs Qt's own
@@ -39,5 +53,8 @@ if [[ $mode == --tsan ]]; then
   TSAN_OPTIONS="$tsan/tsan.supp" ctest --output-on-failure --timeout 900 \
     -R 'tst_buildworker|tst_reportrows|tst_logtable|tst_logfileparser'
 else
-  ctest --output-on-failure --timeout 900 -j"$(nproc)"
+  for locale in "${locales[@]}"; do
+    echo "== the suite under $locale"
+    LC_ALL=$locale LANG=$locale ctest --output-on-failure --timeout 900 -j"$(nproc)"
+  done
 fi

@@ -5,10 +5,14 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -19,6 +23,7 @@ struct SeenBox
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QStringList buttons;
+    Qt::TextFormat textFormat = Qt::AutoText;
 };
 
 class ModalWatcher : public QObject
@@ -27,6 +32,11 @@ public:
     // What to do with a file dialog: return the path to type in, or an empty
     // string to cancel.
     std::function<QString()> answerFileDialog = [] { return QString(); };
+    // Type the answer key by key and confirm it with Return while the
+    // dialog's completion list is open, instead of setting it at once.
+    bool typeAnswer = false;
+    // Whether the completion list was open when the typed name was confirmed.
+    bool completionListShown = false;
 
     QList<SeenBox> boxes;
     int fileDialogs = 0;
@@ -53,7 +63,7 @@ private:
         if (!modal)
             return;
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
-            SeenBox seen{box->windowTitle(), box->text(), box->icon(), {}};
+            SeenBox seen{box->windowTitle(), box->text(), box->icon(), {}, box->textFormat()};
             for (QAbstractButton *button : box->buttons())
                 seen.buttons << button->text().remove(QLatin1Char('&'));
             boxes << seen;
@@ -65,6 +75,8 @@ private:
             const QString path = answerFileDialog();
             if (path.isEmpty()) {
                 dialog->reject();
+            } else if (typeAnswer) {
+                typeInto(dialog, path);
             } else {
                 // Typed into the file name box, as a person would. Typing
                 // there drops the earlier selection only while the box has the
@@ -79,6 +91,36 @@ private:
                 static_cast<QDialog *>(dialog)->accept();
             }
         }
+    }
+
+    void typeInto(QFileDialog *dialog, const QString &path)
+    {
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!edit)
+            return dialog->reject();
+        m_timer.stop();  // typing runs the event loop: no second answer meanwhile
+        // In the file's folder, as after browsing there; then its name.
+        const QFileInfo file(path);
+        dialog->setDirectory(file.absolutePath());
+        if (auto *files = dialog->findChild<QFileSystemModel *>()) {
+            const QModelIndex folder = files->index(file.absolutePath());
+            if (!QTest::qWaitFor([&] { return files->rowCount(folder) > 0; }, 2000))
+                qWarning("ModalWatcher: the dialog did not list %s", qPrintable(file.absolutePath()));
+        }
+        // The name without its extension, which the dialog adds: as the
+        // dialog picks the one file that matches, it may fill the name in.
+        edit->setFocus();
+        edit->clear();
+        QTest::keyClicks(edit, file.completeBaseName());
+        QCompleter *completer = edit->completer();
+        // Return straight into the name box, the list still open: the way
+        // a quick typist confirms the name before choosing from the list.
+        completionListShown =
+            QTest::qWaitFor([completer] { return completer && completer->popup()->isVisible(); }, 2000);
+        QTest::keyClick(edit, Qt::Key_Return);
+        if (dialog->isVisible())
+            dialog->reject();  // the name was not taken: do not leave the dialog open
+        m_timer.start();
     }
 
     QTimer m_timer;

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
 #include <cmath>
 
 #ifdef Q_OS_UNIX
@@ -153,8 +154,13 @@ void TestHostile::specialPaths_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
+    // The system's own words, in the language of the locale under test.
+#ifdef Q_OS_UNIX
+    QTest::newRow("folder") << "folder" << qt_error_string(EISDIR);
+#else
     QTest::newRow("folder") << "folder" << "Is a directory";
-    QTest::newRow("path that vanished") << "vanished" << "No such file or directory";
+#endif
+    QTest::newRow("path that vanished") << "vanished" << qt_error_string(ENOENT);
 #ifdef Q_OS_UNIX
     QTest::newRow("pipe without a writer") << "fifo" << "Not a regular file";
     QTest::newRow("device that never ends") << "/dev/zero" << "Not a regular file";

@@ -6,7 +6,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 
@@ -96,6 +99,8 @@ private slots:
     void parsesFile();
     void encodings_data();
     void encodings();
+    void chunkBoundaries_data();
+    void chunkBoundaries();
     void decimalFields_data();
     void decimalFields();
     void decimalFieldsIgnoreLocale();
@@ -235,6 +240,88 @@ void TestLogFileParser::encodings()
     QCOMPARE(outcome.records, QStringList{"10:15:31 R 1 " + f(25.5) + " 60 H"});
 }
 
+namespace {
+
+// The reader takes a file in chunks of this many bytes.
+constexpr qsizetype ReadChunk = 256 * 1024;
+
+// head, then an ignored line of padding, then tail, with the padding sized
+// so that the byte at splitAt of tail is the first one of the second chunk.
+// encode turns text into the file's bytes (after any byte-order mark).
+QByteArray acrossChunks(const QByteArray &mark, const QString &head, const QString &tail, qsizetype splitAt,
+                        const std::function<QByteArray(const QString &)> &encode)
+{
+    const QByteArray before = mark + encode(head);
+    const qsizetype unit = encode(QStringLiteral("x")).size();
+    const qsizetype eol = encode(QStringLiteral("\r\n")).size();
+    const qsizetype room = ReadChunk - splitAt - before.size() - eol;
+    if (room % unit != 0)
+        qFatal("acrossChunks: no padding puts byte %lld of the tail at the boundary", qlonglong(splitAt));
+    return before + encode(QString(room / unit, QLatin1Char('x')) + QStringLiteral("\r\n") + tail);
+}
+
+} // namespace
+
+void TestLogFileParser::chunkBoundaries_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QStringList>("records");
+
+    const QString head = QStringLiteral("*DATE_TIME=2023/12/20 10:15:30\r\n");
+    const QString data = QStringLiteral("#R 1 025.5 060.0 P=075 H\r\n#S 2 026.0 060.0 P=000 -\r\n");
+    const QStringList records{"10:15:31 R 1 " + f(25.5) + " 60 H", "10:15:32 S 2 26 60 -"};
+    const auto utf8 = [](const QString &text) { return text.toUtf8(); };
+    const auto utf16le = [](const QString &text) { return QByteArray(QStringEncoder(QStringEncoder::Utf16LE)(text)); };
+    const auto utf16be = [](const QString &text) { return QByteArray(QStringEncoder(QStringEncoder::Utf16BE)(text)); };
+    const auto ascii = [](const QString &text) { return text.toLatin1(); };
+
+    // "PREP=Cr" then "è": C3 | A8.
+    QTest::newRow("utf-8: boundary inside a two-byte character")
+        << acrossChunks("\xEF\xBB\xBF", head, QStringLiteral("PREP=Crème\r\n") + data, 8, utf8) << "Crème" << records;
+    // "€" is E2 82 AC: split after its first and after its second byte.
+    QTest::newRow("utf-8: boundary after the first of three bytes")
+        << acrossChunks("\xEF\xBB\xBF", head, QStringLiteral("PREP=€ 5\r\n") + data, 6, utf8) << "€ 5" << records;
+    QTest::newRow("utf-8: boundary after the second of three bytes")
+        << acrossChunks("\xEF\xBB\xBF", head, QStringLiteral("PREP=€ 5\r\n") + data, 7, utf8) << "€ 5" << records;
+    // "PREP=" then U+1D11E, the surrogates D834 DD1E. A UTF-16 file's code
+    // units all start at even offsets, as chunks do: a boundary can fall
+    // between two units, not inside one.
+    const QString clef = QStringLiteral("PREP=\U0001D11E clef\r\n") + data;
+    QTest::newRow("utf-16 le: boundary between the surrogates")
+        << acrossChunks("\xFF\xFE", head, clef, 12, utf16le) << "\U0001D11E clef" << records;
+    QTest::newRow("utf-16 be: boundary between the surrogates")
+        << acrossChunks("\xFE\xFF", head, clef, 12, utf16be) << "\U0001D11E clef" << records;
+    // The first data line's CR is the last byte of the first chunk.
+    QTest::newRow("boundary between CR and LF")
+        << acrossChunks(QByteArray(), head, data, 25, ascii) << "" << records;
+    QTest::newRow("boundary right after CR LF")
+        << acrossChunks(QByteArray(), head, data, 26, ascii) << "" << records;
+}
+
+void TestLogFileParser::chunkBoundaries()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, nome);
+    QFETCH(QStringList, records);
+
+    // From a file, read in chunks, and from memory, split the same way.
+    const Outcome fromFile = parseFileBytes(bytes);
+    QCOMPARE(fromFile.error, QString());
+    QCOMPARE(fromFile.nome, nome);
+    QCOMPARE(fromFile.records, records);
+
+    Outcome fromMemory;
+    LogTable table;
+    table.Open();
+    LogFileParser parser(table, {[&](const QString &v) { fromMemory.nome = v; }, [](const QString &) {}});
+    parser.parseBytes(bytes);
+    for (const LogRecord &r : table.Records())
+        fromMemory.records << describe(r);
+    QCOMPARE(fromMemory.nome, nome);
+    QCOMPARE(fromMemory.records, records);
+}
+
 void TestLogFileParser::decimalFields_data()
 {
     QTest::addColumn<QString>("field");
@@ -309,7 +396,10 @@ void TestLogFileParser::decimalFieldsMatchExactConversion()
         for (const char *text : forms) {
             const std::optional<double> parsed = LogFileParser::parseDecimal(QString::fromLatin1(text));
             QVERIFY2(parsed, text);
-            const double expected = double(float(std::strtod(text, nullptr)));
+            // from_chars, unlike strtod, is not swayed by LC_NUMERIC.
+            double exact = 0.0;
+            std::from_chars(text, text + std::strlen(text), exact);
+            const double expected = double(float(exact));
             if (*parsed != expected)
                 QFAIL(qPrintable(QStringLiteral("%1: %2 instead of %3").arg(text).arg(*parsed, 0, 'g', 17).arg(expected, 0, 'g', 17)));
         }

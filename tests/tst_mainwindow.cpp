@@ -3,6 +3,7 @@
 #include "core/LogTable.h"
 #include "ui/CharcoalDarkSlate.h"
 #include "ui/LogChart.h"
+#include "ui/LogTableModel.h"
 #include "ui/PanelSplitter.h"
 #include "ui/ProgramFont.h"
 #include "ui/uMain.h"
@@ -13,6 +14,11 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <cerrno>
+#include <optional>
+#include <QWindow>
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
@@ -64,6 +70,22 @@ QPointer<TFQuintara> windowInMidBuild(ModalWatcher &watcher)
     return window;
 }
 
+// Writes a small log with a name line and one data line to folder/fileName.
+QString writeLog(const QString &folder, const QString &fileName, const QByteArray &name)
+{
+    const QString path = folder + QLatin1Char('/') + fileName;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write("*DATE_TIME=2023/12/24 10:00:00\r\nPREP=" + name + "\r\n#R 1 062.0 060.0 P=075 H\r\n");
+    return path;
+}
+
+LogTableModel *gridModel(TFQuintara *window)
+{
+    return qobject_cast<LogTableModel *>(window->findChild<QTableView *>(QStringLiteral("gtvLogData"))->model());
+}
+
 void closeWindow(QPointer<TFQuintara> &window)
 {
     if (!window)
@@ -105,7 +127,13 @@ private slots:
     void printWritesImageAndPage();
     void printWithoutRecords_data();
     void printWithoutRecords();
-    void printToMissingFolder();
+    void printFails_data();
+    void printFails();
+    void headerValuesShowAsWritten_data();
+    void headerValuesShowAsWritten();
+    void errorBoxShowsPathAsWritten();
+    void firstRecordIsCurrentWhateverTheSortOrder();
+    void typedNameLeavesNothingOfTheDialogOnScreen();
 };
 
 void TestMainWindow::initTestCase()
@@ -270,7 +298,7 @@ void TestMainWindow::failedLoad()
     QCOMPARE(labelText(window, "lblDataPreparazioneValue"), data);
     QVERIFY(window->logTable().Active());
     QCOMPARE(window->logTable().RecordCount(), 0);
-    QCOMPARE(window->findChild<QTableView *>(QStringLiteral("gtvLogData"))->model()->rowCount(), 0);
+    QVERIFY(!gridModel(window)->isAttached());
     QCOMPARE(window->chart()->YMax(), yMaxBefore);
     QCOMPARE(window->chart()->Series(1)->PointCount(), 3);
 
@@ -392,7 +420,8 @@ void TestMainWindow::buildFillsChartGridAndRows()
     const QStringList lines = window->dataGridHtml()->toStringList();
     QCOMPARE(lines.size(), 9 + 8 * 3 + 1);
     QCOMPARE(lines[9 + 1], QStringLiteral("<td align=center>10:15:31</td>"));
-    QCOMPARE(lines[9 + 8 + 4], QStringLiteral("<td align=center bgcolor=#FFA500>63.0</td>"));
+    QCOMPARE(lines[9 + 8 + 4],
+             QStringLiteral("<td align=center bgcolor=#FFA500>63") + QLocale().decimalPoint() + QStringLiteral("0</td>"));
     QCOMPARE(lines.last(), QStringLiteral("</table>"));
     closeWindow(window);
 }
@@ -423,7 +452,7 @@ void TestMainWindow::emptyLogLeavesGridDetached()
     QVERIFY(!window->chart()->IsUpdating());
     QCOMPARE(window->chart()->Series(1)->PointCount(), 0);
     QCOMPARE(window->dataGridHtml()->count(), 0);
-    QCOMPARE(window->findChild<QTableView *>(QStringLiteral("gtvLogData"))->model()->rowCount(), 0);
+    QVERIFY(!gridModel(window)->isAttached());
     QCOMPARE(labelText(window, "lblNomePreparazioneValue"), QStringLiteral("Vuoto"));
 
     // A following load with records draws normally. (Pause first, so the
@@ -482,9 +511,14 @@ void TestMainWindow::destroyedDuringBuild()
     ModalWatcher watcher;
     QPointer<TFQuintara> window = windowInMidBuild(watcher);
     QVERIFY(window->isBuilding());
+    QPointer<QThread> worker = window->builder();
+    QVERIFY(worker);
+    QVERIFY(!worker->isFinished());
     delete window.data();
-    QVERIFY(window.isNull());
-    QTest::qWait(50);  // the worker's own deletion
+    // The destructor returns only once the worker no longer runs, and the
+    // worker then goes too.
+    QVERIFY(worker.isNull() || worker->isFinished());
+    QTRY_VERIFY(worker.isNull());
 }
 
 void TestMainWindow::overTemperatureRowsAreColoured()
@@ -528,18 +562,42 @@ void TestMainWindow::overTemperatureRowsAreColoured()
 
 namespace {
 
+// Sets an environment variable for its lifetime, and restores it (or its
+// absence) however the test ends.
+class EnvironmentGuard
+{
+public:
+    EnvironmentGuard(const char *name, const QByteArray &value)
+        : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_saved(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~EnvironmentGuard()
+    {
+        if (m_wasSet)
+            qputenv(m_name, m_saved);
+        else
+            qunsetenv(m_name);
+    }
+    EnvironmentGuard(const EnvironmentGuard &) = delete;
+    EnvironmentGuard &operator=(const EnvironmentGuard &) = delete;
+
+private:
+    const char *m_name;
+    bool m_wasSet;
+    QByteArray m_saved;
+};
+
 // Points the temporary folder at a folder of the test's own.
 class TempFolder
 {
 public:
-    TempFolder() : m_saved(qgetenv("TMPDIR")) { qputenv("TMPDIR", QFile::encodeName(m_dir.path())); }
-    ~TempFolder() { qputenv("TMPDIR", m_saved); }
     QString path() const { return m_dir.path(); }
     QStringList files() const { return QDir(m_dir.path()).entryList(QDir::Files, QDir::Name); }
 
 private:
     QTemporaryDir m_dir;
-    QByteArray m_saved;
+    EnvironmentGuard m_tmpdir{"TMPDIR", QFile::encodeName(m_dir.path())};
 };
 
 } // namespace
@@ -560,8 +618,11 @@ void TestMainWindow::printWritesImageAndPage()
     const QString image = folder.path() + QLatin1Char('/') + files.filter(QStringLiteral(".png")).value(0);
     const QString page = folder.path() + QLatin1Char('/') + files.filter(QStringLiteral(".html")).value(0);
     QCOMPARE(opened, QStringList{page});
-    // The chart as on screen, at its size there.
-    QCOMPARE(QImage(image).size(), window->chart()->size());
+    // The chart as on screen: its size there, in the screen's pixels.
+    const qreal ratio = window->chart()->devicePixelRatioF();
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        QCOMPARE(ratio, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+    QCOMPARE(QImage(image).size(), (QSizeF(window->chart()->size()) * ratio).toSize());
     QFile pageFile(page);
     QVERIFY(pageFile.open(QIODevice::ReadOnly));
     const QByteArray bytes = pageFile.readAll();
@@ -604,31 +665,145 @@ void TestMainWindow::printWithoutRecords()
     closeWindow(window);
 }
 
-void TestMainWindow::printToMissingFolder()
+void TestMainWindow::printFails_data()
 {
+    QTest::addColumn<QString>("problem");
+    QTest::addColumn<QString>("error");  // a pattern; %1 is the temporary folder
+    QTest::newRow("temporary folder missing")
+        << "missing folder"
+        << QStringLiteral("^Cannot create file \"%1/~(0|[1-9][0-9]{0,3})\\.png\"\\. ")
+               + QRegularExpression::escape(qt_error_string(ENOENT)) + QLatin1Char('$');
+    QTest::newRow("chart squeezed to nothing")
+        << "chart without area"
+        << "^Cannot print: the chart has no area to draw\\. Make the chart panel larger and print again\\.$";
+}
+
+void TestMainWindow::printFails()
+{
+    QFETCH(QString, problem);
+    QFETCH(QString, error);
+
+    TempFolder folder;
     ModalWatcher watcher;
     QPointer<TFQuintara> window = startWindow({dataFile("20231220.log")});
     int opened = 0;
     window->setReportOpener([&opened](const QString &) { ++opened; });
     QVERIFY(waitIdle(window));
 
-    QTemporaryDir dir;
-    const QString missing = dir.filePath(QStringLiteral("temp"));
-    const QByteArray saved = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(missing));
+    const QString missing = folder.path() + QStringLiteral("/temp");
+    std::optional<EnvironmentGuard> tmpdir;
+    if (problem == QLatin1String("missing folder")) {
+        tmpdir.emplace("TMPDIR", QFile::encodeName(missing));
+    } else {
+        // A restored window at its smallest leaves the chart no width.
+        window->showNormal();
+        window->resize(1, 1);
+        QTRY_VERIFY(window->chart()->size().isEmpty());
+    }
     QTest::mouseClick(button(window, "btnPrint"), Qt::LeftButton);
-    qputenv("TMPDIR", saved);
+    tmpdir.reset();
 
     QCOMPARE(watcher.boxes.size(), 1);
-    QVERIFY2(QRegularExpression(QStringLiteral("^Cannot create file \"%1/~(0|[1-9][0-9]{0,3})\\.png\"\\. No such "
-                                                "file or directory$")
-                                    .arg(QRegularExpression::escape(missing)))
-                 .match(watcher.boxes[0].text)
-                 .hasMatch(),
-             qPrintable(watcher.boxes[0].text));
+    const QString pattern = error.contains(QLatin1String("%1")) ? error.arg(QRegularExpression::escape(missing)) : error;
+    QVERIFY2(QRegularExpression(pattern).match(watcher.boxes[0].text).hasMatch(), qPrintable(watcher.boxes[0].text));
     QCOMPARE(watcher.boxes[0].icon, QMessageBox::Critical);
     QVERIFY(!QFileInfo::exists(missing));
+    QCOMPARE(folder.files(), QStringList());  // nothing left behind
     QCOMPARE(opened, 0);
+    closeWindow(window);
+}
+
+void TestMainWindow::headerValuesShowAsWritten_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("name");
+
+    QTest::newRow("font markup") << "20231224.log" << QByteArray("<font color=red>RED</font>");
+    QTest::newRow("entity") << "20231224.log" << QByteArray("a &lt; b");
+    QTest::newRow("image tag") << "20231224.log" << QByteArray("<img src=\"/nonexistent/x.png\">");
+    QTest::newRow("markup in the file name") << "<b>20231224.log" << QByteArray("Prova");
+    QTest::newRow("title placeholder in the file name") << "a[*]b.log" << QByteArray("Prova");
+}
+
+void TestMainWindow::headerValuesShowAsWritten()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, name);
+
+    QTemporaryDir dir;
+    const QString path = writeLog(dir.path(), fileName, name);
+    QVERIFY(!path.isEmpty());
+    ModalWatcher watcher;
+    QPointer<TFQuintara> window = startWindow({path});
+    QVERIFY(waitIdle(window));
+
+    for (const char *label : {"lblNomePreparazioneValue", "lblDataPreparazioneValue"})
+        QCOMPARE(window->findChild<QLabel *>(QLatin1String(label))->textFormat(), Qt::PlainText);
+    QCOMPARE(labelText(window, "lblNomePreparazioneValue"), QString::fromUtf8(name));
+    QCOMPARE(window->TheLogFileName(), fileName);
+    // What the platform is given as the window's title.
+    QCOMPARE(window->windowHandle()->title(), QStringLiteral("Quintara - ") + fileName);
+    QCOMPARE(watcher.boxes.size(), 0);
+    closeWindow(window);
+}
+
+void TestMainWindow::errorBoxShowsPathAsWritten()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("<b>20231223.log"));
+    if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
+        QSKIP("cannot make a FIFO here");
+    ModalWatcher watcher;
+    QPointer<TFQuintara> window = startWindow({path});
+    QVERIFY(waitIdle(window));
+    QCOMPARE(watcher.texts(), QStringList{QStringLiteral("Cannot open file \"%1\". Not a regular file").arg(path)});
+    QCOMPARE(watcher.boxes[0].textFormat, Qt::PlainText);
+    closeWindow(window);
+#else
+    QSKIP("FIFOs are a Unix matter");
+#endif
+}
+
+void TestMainWindow::firstRecordIsCurrentWhateverTheSortOrder()
+{
+    ModalWatcher watcher;
+    QPointer<TFQuintara> window = startWindow({dataFile("20240105.log")});
+    QVERIFY(waitIdle(window));
+    auto *view = window->findChild<QTableView *>(QStringLiteral("gtvLogData"));
+    view->sortByColumn(LogTableModel::Temperatura, Qt::DescendingOrder);
+
+    // 25.5, 63.0, 70.0: hottest first puts the first record last.
+    watcher.answerFileDialog = [] { return dataFile("20231220.log"); };
+    QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
+    QVERIFY(waitIdle(window));
+    const QModelIndex current = view->currentIndex();
+    QVERIFY(current.isValid());
+    QCOMPARE(current.row(), 2);
+    QCOMPARE(view->model()->index(current.row(), LogTableModel::RecId).data().toLongLong(), 1);
+    QVERIFY(view->viewport()->rect().intersects(view->visualRect(current)));
+    closeWindow(window);
+}
+
+void TestMainWindow::typedNameLeavesNothingOfTheDialogOnScreen()
+{
+    ModalWatcher watcher;
+    QPointer<TFQuintara> window = startWindow({dataFile("20231220.log")});
+    QVERIFY(waitIdle(window));
+    watcher.typeAnswer = true;
+    watcher.answerFileDialog = [] { return dataFile("20240105.log"); };
+    QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
+    QVERIFY(waitIdle(window));
+    QVERIFY(watcher.completionListShown);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Quintara - 20240105.log"));
+
+    QTest::qWait(100);
+    QWidgetList shown;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible())
+            shown << widget;
+    }
+    QCOMPARE(shown, QWidgetList{window.data()});
     closeWindow(window);
 }
 

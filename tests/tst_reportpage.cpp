@@ -5,8 +5,11 @@
 #include "core/uRoutines.h"
 
 #include <QImage>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
 
 namespace {
 
@@ -67,6 +70,7 @@ private slots:
     void exhaustedNamesEndWithError();
     void missingFolderWritesNothing();
     void pageThatCannotBeCreatedKeepsImage();
+    void pageLongerThanOneSlice();
 };
 
 void TestReportPage::pageBytes_data()
@@ -123,10 +127,12 @@ void TestReportPage::pageBytes()
         "</table></body></html>",
     };
     QByteArray bytes = readAll(files->pagePath);
-    const QByteArray bom("\xEF\xBB\xBF");
-    QCOMPARE(bytes.startsWith(bom), systemCodePageIsUtf8());
-    if (bytes.startsWith(bom))
-        bytes.remove(0, 3);
+    // Outside Windows the system's code page is UTF-8, and the page says so
+    // with a byte-order mark.
+#ifndef Q_OS_WIN
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    bytes.remove(0, 3);
+#endif
     QCOMPARE(QString::fromUtf8(bytes), expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
     QCOMPARE(expected.size(), 6 + (9 + 2 * 8 + 1));
 }
@@ -239,9 +245,9 @@ void TestReportPage::missingFolderWritesNothing()
         writeReportFiles(folder, chartImage(), QStringLiteral("A"), QStringLiteral("1"), ReportTableLines());
         QFAIL("the folder does not exist");
     } catch (const AppError &error) {
-        QVERIFY2(QRegularExpression(QStringLiteral("^Cannot create file \"%1~(0|[1-9][0-9]{0,3})\\.png\"\\. No "
-                                                    "such file or directory$")
-                                        .arg(QRegularExpression::escape(folder)))
+        QVERIFY2(QRegularExpression(QStringLiteral("^Cannot create file \"%1~(0|[1-9][0-9]{0,3})\\.png\"\\. %2$")
+                                        .arg(QRegularExpression::escape(folder),
+                                             QRegularExpression::escape(qt_error_string(ENOENT))))
                      .match(error.text())
                      .hasMatch(),
                  qPrintable(error.text()));
@@ -265,6 +271,47 @@ void TestReportPage::pageThatCannotBeCreatedKeepsImage()
     const QStringList images = QDir(dir.path()).entryList({QStringLiteral("~*.png")}, QDir::Files);
     QCOMPARE(images.size(), 1);
     QCOMPARE(QImage(dir.filePath(images.first())).size(), QSize(40, 20));
+}
+
+void TestReportPage::pageLongerThanOneSlice()
+{
+    // The table is encoded tens of thousands of lines at a time: 4,200
+    // records give 33,610 table lines, past the first slice, with records
+    // cut in the middle at the slice's edge.
+    LogTable table;
+    table.Open();
+    for (int i = 0; i < 4200; ++i) {
+        LogRecord r;
+        r.stato = i % 3 != 0;
+        r.fase = qint16(i % 3);
+        r.temperatura = double(float(20.0 + (i % 500) * 0.1));
+        r.setPoint = 60.0;
+        r.heater = i % 2 == 0;
+        table.Append(r, (8 * 3600 + i) * qint64(1000));
+    }
+    ReportBuild build;
+    walkLogTable(table, RegionalFormat{QStringLiteral(":"), QStringLiteral(","), QStringLiteral(".")}, build);
+    QCOMPARE(build.lines.count(), 9 + 8 * 4200 + 1);
+
+    QTemporaryDir dir;
+    const std::optional<ReportFiles> files = writeReportFiles(dir.path() + QLatin1Char('/'), chartImage(),
+                                                              QStringLiteral("Lungo"), QStringLiteral("01/02/2024"),
+                                                              build.lines);
+    QVERIFY(files);
+    QString expected;
+    for (const QString &line : reportPageHead(QStringLiteral("Lungo"), QStringLiteral("01/02/2024"), files->imagePath))
+        expected += line + QStringLiteral("\r\n");
+    for (qsizetype i = 0; i < build.lines.count(); ++i)
+        expected += build.lines.at(i) + QStringLiteral("\r\n");
+    expected += QStringLiteral("</table></body></html>\r\n");
+    QByteArray bytes = readAll(files->pagePath);
+#ifndef Q_OS_WIN
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    bytes.remove(0, 3);
+#endif
+    const QByteArray wanted = QStringEncoder(QStringConverter::System).encode(expected);
+    QCOMPARE(bytes.size(), wanted.size());
+    QVERIFY(bytes == wanted);
 }
 
 QTEST_MAIN(TestReportPage)

@@ -134,3 +134,10 @@ QString formatCelsius(double value, const RegionalFormat &format)
     out += QStringLiteral(" \u00B0C");
     return out;
 }
+
+QString formatFixed(double value, int decimals, const RegionalFormat &format)
+{
+    QString text = QString::number(value, 'f', decimals);
+    text.replace(QLatin1Char('.'), format.decimalSeparator);
+    return text;
+}

@@ -26,5 +26,9 @@ QString formatTimeOfDay(qint32 msOfDay, const RegionalFormat &format);
 void appendTenths(QString &out, double value, const RegionalFormat &format, bool grouped);
 QString formatTenths(double value, const RegionalFormat &format, bool grouped = false);
 
+// "%.<decimals>f" with the decimal separator in place of ".": no grouping,
+// a minus sign when negative.
+QString formatFixed(double value, int decimals, const RegionalFormat &format);
+
 // ",0.0 °C;-,0.0 °C": grouped tenths followed by a space and "°C".
 QString formatCelsius(double value, const RegionalFormat &format);

@@ -2,6 +2,9 @@
 
 #include "core/AppError.h"
 #include "core/LogTextReader.h"
+#include "core/uRoutines.h"
+
+#include <QVarLengthArray>
 
 #include <charconv>
 #include <cmath>
@@ -194,8 +197,14 @@ std::optional<int> LogFileParser::parseInteger(QStringView field)
     return int(negative ? -value : value);
 }
 
-std::optional<double> LogFileParser::parseDecimal(QStringView field)
+std::optional<double> LogFileParser::parseDecimal(QStringView raw)
 {
+    // The machine writes "." and some write ",": after DotToComma the one
+    // decimal separator is ",", whatever the user's regional settings.
+    QVarLengthArray<char16_t, 16> commas(raw.size());
+    DotToComma(raw, commas.data());
+    const QStringView field(commas.data(), commas.size());
+
     // Checked against the grammar first, then converted from a plain ASCII
     // copy with "." as the point, so the user's locale plays no part.
     char buffer[64];
@@ -220,7 +229,7 @@ std::optional<double> LogFileParser::parseDecimal(QStringView field)
         ++mantissaDigits;
         ++i;
     }
-    if (i < n && (field[i] == u'.' || field[i] == u',')) {
+    if (i < n && field[i] == u',') {
         put('.');
         ++i;
         while (i < n && isDigit(field[i].unicode())) {

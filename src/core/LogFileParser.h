@@ -47,7 +47,8 @@ public:
     void parseLine(QStringView rawLine);
 
     // Number fields of a data line. The file's decimal point is "." (or ","),
-    // whatever the user's regional settings: optional spaces, an optional
+    // whatever the user's regional settings: the field goes through
+    // DotToComma and "," is then the decimal separator. optional spaces, an optional
     // sign, digits with one decimal point, an optional exponent, optional
     // spaces; no digit grouping. The value is rounded to single precision, as
     // the machine measures it. Empty when the text does not convert.

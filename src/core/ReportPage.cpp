@@ -113,14 +113,21 @@ std::optional<ReportFiles> writeReportFiles(const QString &folder, const QImage 
                                             const QString &nomePreparazione, const QString &dataPreparazione,
                                             const ReportTableLines &table)
 {
+    // A chart squeezed to nothing has no picture to give; say so before any
+    // name is taken.
+    if (chart.isNull())
+        throw AppError(QStringLiteral("Cannot print: the chart has no area to draw. Make the chart panel larger "
+                                      "and print again."));
     ReportFiles files;
     {
         UniqueTempFile image = UniqueTempFileName(QStringLiteral(".png"), folder);
         files.imagePath = image.path;
-        if (!chart.save(image.file.get(), "PNG"))
-            throw AppError(cannotWriteText(image.path, image.file->errorString()));
-        if (!image.file->flush())
-            throw AppError(cannotWriteText(image.path, image.file->errorString()));
+        if (!chart.save(image.file.get(), "PNG") || !image.file->flush()) {
+            // The file is this print's own and holds no picture: it goes.
+            const QString error = cannotWriteText(image.path, image.file->errorString());
+            image.file->remove();
+            throw AppError(error);
+        }
     }
     if (!QFileInfo::exists(files.imagePath))
         return std::nullopt;

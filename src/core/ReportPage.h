@@ -47,7 +47,8 @@ struct ReportFiles
 
 // Writes the chart image, then the page, each under a new name drawn in
 // folder. Throws AppError "Cannot create file ..." when either cannot be
-// created; a page that fails leaves the image in place. Returns nothing,
+// created; a page that fails leaves the image in place. A null chart image
+// (a chart with no area) throws before anything is written. Returns nothing,
 // and writes no page, when the image is gone right after it was saved.
 std::optional<ReportFiles> writeReportFiles(const QString &folder, const QImage &chart,
                                             const QString &nomePreparazione, const QString &dataPreparazione,

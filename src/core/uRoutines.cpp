@@ -18,9 +18,15 @@
 
 QString DotToComma(const QString &text)
 {
-    QString copy = text;
-    copy.replace(QLatin1Char('.'), QLatin1Char(','));
+    QString copy(text.size(), Qt::Uninitialized);
+    DotToComma(text, reinterpret_cast<char16_t *>(copy.data()));
     return copy;
+}
+
+void DotToComma(QStringView text, char16_t *out)
+{
+    for (const QChar c : text)
+        *out++ = c == u'.' ? u',' : c.unicode();
 }
 
 bool FileExists(const QString &path)

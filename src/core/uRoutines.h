@@ -10,6 +10,10 @@
 
 // A copy of text with every "." replaced by ",".
 QString DotToComma(const QString &text);
+// The same copy written to out, which has room for text.size() characters:
+// for a caller that converts millions of short fields and wants no string
+// for each.
+void DotToComma(QStringView text, char16_t *out);
 
 // A copy of whenTrue if flag is set, otherwise of whenFalse.
 template <typename T>

@@ -10,6 +10,8 @@
 void ShowErrorBox(QWidget *parent, const QString &text)
 {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok, parent);
+    // Error texts carry paths and fields from outside: never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

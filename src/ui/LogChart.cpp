@@ -1,5 +1,7 @@
 #include "ui/LogChart.h"
 
+#include "core/DisplayFormat.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QLinearGradient>
@@ -7,7 +9,6 @@
 #include <QPaintEvent>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <limits>
 
@@ -99,28 +100,6 @@ double tickValue(const NiceAxis &axis, int i)
 {
     const double v = double(axis.firstIndex + i) * axis.step;
     return v == 0.0 ? 0.0 : v;  // no "-0.00" label
-}
-
-// The design's format is printf-style for one double; anything else (a stray
-// %s, two conversions) would read garbage from the stack, so it falls back.
-bool isSingleDoubleFormat(const QByteArray &format)
-{
-    int conversions = 0;
-    for (qsizetype i = 0; i < format.size(); ++i) {
-        if (format[i] != '%')
-            continue;
-        ++i;
-        if (i < format.size() && format[i] == '%')
-            continue;
-        while (i < format.size() && QByteArrayView("-+ #0").contains(format[i]))
-            ++i;
-        while (i < format.size() && (std::isdigit(uchar(format[i])) || format[i] == '.'))
-            ++i;
-        if (i >= format.size() || !QByteArrayView("eEfFgGaA").contains(format[i]))
-            return false;
-        ++conversions;
-    }
-    return conversions == 1;
 }
 
 // Min and max of n values. Four independent accumulators keep the compare
@@ -330,11 +309,11 @@ QStringList LogChart::Private::yLabels() const
     QStringList labels;
     if (!labelled)
         return labels;
-    QByteArray format = labelled->YValuesFormat.toUtf8();
-    if (!isSingleDoubleFormat(format))
-        format = QByteArrayLiteral("%g");
+    // Read at each paint, like every number the program shows: the user's
+    // decimal separator, no digit grouping.
+    const RegionalFormat format = RegionalFormat::fromLocale(QLocale());
     for (int i = 0; i <= yAxis.intervals; ++i)
-        labels << QString::asprintf(format.constData(), tickValue(yAxis, i));
+        labels << formatFixed(tickValue(yAxis, i), labelled->YValuesDecimals, format);
     return labels;
 }
 
@@ -649,7 +628,9 @@ void fillSpans(QPainter &p, const QRect &plot, QColor colour, Spans spans)
         spans(p, colour);
         return;
     }
-    QImage layer(plot.size(), QImage::Format_ARGB32_Premultiplied);
+    const qreal ratio = p.device()->devicePixelRatioF();
+    QImage layer((QSizeF(plot.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
     layer.fill(Qt::transparent);
     {
         QPainter lp(&layer);
@@ -857,15 +838,22 @@ double LogChart::YMax() const
     return d->yAxis.hi;
 }
 
-QImage LogChart::RenderToImage(QSize size) const
+QImage LogChart::RenderToImage(QSize size, qreal devicePixelRatio) const
 {
-    if (size.isEmpty())
+    const QSize pixels = (QSizeF(size) * devicePixelRatio).toSize();
+    if (size.isEmpty() || pixels.isEmpty())
         return QImage();
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::black);
     QPainter p(&image);
     d->paint(p, QRect(QPoint(0, 0), size));
     return image;
+}
+
+QStringList LogChart::YAxisLabels() const
+{
+    return d->yLabels();
 }
 
 void LogChart::PointsChanged()

@@ -37,7 +37,7 @@ public:
     QColor StrokeColor;          // invalid: no outline
     int StrokeWidth = 1;
     bool ShowYValues = false;    // labels the left Y axis
-    QString YValuesFormat = QStringLiteral("%.2f");
+    int YValuesDecimals = 2;     // digits after the decimal separator ("%.2f")
     bool XGrid = false;          // vertical grid lines
     bool YGrid = false;          // horizontal grid lines
     ChartAutoRange AutoXRange = ChartAutoRange::Disabled;
@@ -92,10 +92,16 @@ public:
     double YMin() const;
     double YMax() const;
 
-    // The chart drawn at size into an image, exactly as on screen at that size.
-    QImage RenderToImage(QSize size) const;
-    // The chart at the widget's current size.
-    QImage RenderToImage() const { return RenderToImage(size()); }
+    // The chart drawn at size into an image, exactly as on screen at that
+    // size: a display scaled by devicePixelRatio gets that many pixels per
+    // unit of size. An empty size gives a null image.
+    QImage RenderToImage(QSize size, qreal devicePixelRatio = 1.0) const;
+    // The chart at the widget's current size, in the pixels of its screen.
+    QImage RenderToImage() const { return RenderToImage(size(), devicePixelRatioF()); }
+
+    // The texts of the left Y axis, bottom to top, as they are drawn now:
+    // the labelling series' values with the user's decimal separator.
+    QStringList YAxisLabels() const;
 
     // Recomputes ranges after points were changed outside an update bracket.
     void PointsChanged();

@@ -36,7 +36,7 @@ void DesignLogChart(LogChart &chart)
     temperatura->StrokeColor = QColor(0xFF, 0xFF, 0xFF);
     temperatura->StrokeWidth = 2;
     temperatura->ShowYValues = true;
-    temperatura->YValuesFormat = QStringLiteral("%.2f");
+    temperatura->YValuesDecimals = 2;
     temperatura->XGrid = true;
     temperatura->YGrid = true;
 

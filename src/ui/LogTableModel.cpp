@@ -29,6 +29,16 @@ qsizetype LogTableModel::recordIndex(int row) const
     return m_order.empty() ? row : m_order[size_t(row)];
 }
 
+int LogTableModel::rowOfRecord(qsizetype record) const
+{
+    if (record < 0 || record >= rowCount())
+        return -1;
+    if (m_order.empty())
+        return int(record);
+    const auto at = std::find(m_order.cbegin(), m_order.cend(), qint32(record));
+    return at == m_order.cend() ? -1 : int(at - m_order.cbegin());
+}
+
 int LogTableModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid() || !m_attached)

@@ -26,8 +26,10 @@ public:
     void setAttached(bool attached);
     bool isAttached() const { return m_attached; }
 
-    // The table index of the record shown at row.
+    // The table index of the record shown at row, and the row that shows
+    // the record at a table index (-1 when none does).
     qsizetype recordIndex(int row) const;
+    int rowOfRecord(qsizetype record) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

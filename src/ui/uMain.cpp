@@ -10,6 +10,7 @@
 #include "ui/PanelSplitter.h"
 
 #include <QCloseEvent>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
@@ -65,6 +67,18 @@ private:
     Handler m_handler;
 };
 
+// Qt's file dialog keeps its history and last folder in a settings file
+// that every Qt program shares, and writes it when the dialog goes. This
+// program keeps nothing from one run to the next, so that file is looked for
+// where none can exist; the dialog still remembers its last file for the run.
+void keepFileDialogStateInMemory()
+{
+#ifndef Q_OS_WIN
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
+#endif
+}
+
 } // namespace
 
 TFQuintara::TFQuintara(QStringList arguments, QWidget *parent)
@@ -72,6 +86,7 @@ TFQuintara::TFQuintara(QStringList arguments, QWidget *parent)
 {
     Q_INIT_RESOURCE(quintara);
     setObjectName(QStringLiteral("FQuintara"));
+    keepFileDialogStateInMemory();
     createComponents();
     updateButtons();
 }
@@ -82,6 +97,11 @@ TFQuintara::~TFQuintara()
     // step; serve it here rather than leave the worker waiting forever.
     while (FBuilder && !FBuilder->wait(QDeadlineTimer(10)))
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+QThread *TFQuintara::builder() const
+{
+    return FBuilder;
 }
 
 void TFQuintara::createComponents()
@@ -197,6 +217,12 @@ void TFQuintara::createComponents()
 #ifndef Q_OS_WIN
     dlgOpenLogFile->setOption(QFileDialog::DontUseNativeDialog);
 #endif
+    // Its completion list is a window of its own: one still open when a typed
+    // name is confirmed would stay painted over the chart.
+    connect(dlgOpenLogFile, &QDialog::finished, this, [this] {
+        for (QCompleter *completer : dlgOpenLogFile->findChildren<QCompleter *>())
+            completer->popup()->hide();
+    });
 
     tmrInit = new QTimer(this);
     tmrInit->setObjectName(QStringLiteral("tmrInit"));
@@ -242,6 +268,8 @@ QFrame *TFQuintara::createValueRow(const char *rowName, const char *captionName,
 
     value = new QLabel(QStringLiteral("-"), valuePanel);
     value->setObjectName(QString::fromLatin1(valueName));
+    // The value comes from the log file: shown as written, never as markup.
+    value->setTextFormat(Qt::PlainText);
     QFont bold = font();
     bold.setBold(true);
     value->setFont(bold);
@@ -274,7 +302,11 @@ void TFQuintara::setDataPreparazione(const QString &value)
 void TFQuintara::setTheLogFileName(const QString &value)
 {
     FTheLogFileName = value;
-    setWindowTitle(QStringLiteral("Quintara - ") + value);
+    // A window title treats "[*]" as the place of a modified mark and drops
+    // it; doubled, it shows as written.
+    QString shown = value;
+    shown.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+    setWindowTitle(QStringLiteral("Quintara - ") + shown);
 }
 
 void TFQuintara::tmrInitTimer()
@@ -379,8 +411,13 @@ void TFQuintara::DrawChartFinalStep(ReportBuild &build)
         *FDataGridHTML = std::move(build.lines);
     tmscLogData->EndUpdate();
     dsLogData->setAttached(true);
-    if (dsLogData->rowCount() > 0)
-        gtvLogData->setCurrentIndex(dsLogData->index(0, LogTableModel::Time));
+    // The first record, wherever the grid's sort order shows it.
+    const int first = dsLogData->rowOfRecord(0);
+    if (first >= 0) {
+        const QModelIndex current = dsLogData->index(first, LogTableModel::Time);
+        gtvLogData->setCurrentIndex(current);
+        gtvLogData->scrollTo(current);
+    }
 
     FBuilding = false;
     updateButtons();

@@ -22,6 +22,7 @@ class QModelIndex;
 class QPushButton;
 class QStyleOptionViewItem;
 class QTableView;
+class QThread;
 class QTimer;
 
 // The main window: the tool band with Open and Print, the chart on the left,
@@ -56,6 +57,8 @@ public:
     LogChart *chart() const { return tmscLogData; }
     // True from the start of a build until its final step has run.
     bool isBuilding() const { return FBuilding; }
+    // The thread of the build under way, if any.
+    QThread *builder() const;
 
     // Hands a written report page to the desktop; replaceable so that a test
     // can record the call instead of starting a browser.

@@ -5,7 +5,8 @@
 #
 #   report_browser.sh QUINTARA_REPORT SOURCE_DIR ARTEFACT_DIR
 #
-# Needs Chromium and ImageMagick's convert; exits 77 (skipped) without them.
+# Needs Chromium and ImageMagick's convert; without them it exits 77
+# (skipped), or fails where they are required (see outcome.sh).
 # The screenshots stay in ARTEFACT_DIR: report-sample.png (the sample log) and
 # report-colours.png (a short log that starts over temperature).
 set -uo pipefail
@@ -17,8 +18,8 @@ artefacts=${3:?usage: report_browser.sh QUINTARA_REPORT SOURCE_DIR ARTEFACT_DIR}
 # /usr/local/bin may hold a convert that is not ImageMagick's.
 convert=/usr/bin/convert
 
-skip() { echo "SKIP: $*"; exit 77; }
-fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=outcome.sh
+source "$(dirname "${BASH_SOURCE[0]}")/outcome.sh"
 
 chromium=$(command -v chromium || command -v chromium-browser) || skip "Chromium is not installed (Debian package chromium)"
 [[ -x $convert ]] || skip "$convert is missing (Debian package imagemagick)"

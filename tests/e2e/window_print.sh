@@ -5,8 +5,13 @@
 #
 #   window_print.sh QUINTARA SOURCE_DIR ARTEFACT_DIR
 #
-# Needs Xvfb, xdotool and ImageMagick (import, convert); exits 77 (skipped)
-# without them. The window as loaded is kept in ARTEFACT_DIR/window.png and
+# Then open a second log through the Open dialog, typing its name while the
+# dialog's completion list is open, cancel the dialog once, print again and
+# close the window, and check that nothing of the dialog stays on screen and
+# that nothing was written to the home or configuration folders.
+#
+# Needs Xvfb, xdotool, ImageMagick (import, convert) and python3; exits 77
+# (skipped) without them. The window as loaded is kept in ARTEFACT_DIR/window.png and
 # the chart the report wrote in ARTEFACT_DIR/report-chart.png.
 set -uo pipefail
 
@@ -18,11 +23,13 @@ artefacts=${3:?usage: window_print.sh QUINTARA SOURCE_DIR ARTEFACT_DIR}
 convert=/usr/bin/convert
 import=/usr/bin/import
 
-skip() { echo "SKIP: $*"; exit 77; }
-fail() { echo "FAIL: $*"; exit 1; }
+# shellcheck source=outcome.sh
+source "$(dirname "${BASH_SOURCE[0]}")/outcome.sh"
 
 command -v Xvfb >/dev/null || skip "Xvfb is not installed (Debian package xvfb)"
 command -v xdotool >/dev/null || skip "xdotool is not installed"
+command -v xwininfo >/dev/null || skip "xwininfo is not installed (Debian package x11-utils)"
+command -v python3 >/dev/null || skip "python3 is not installed"
 [[ -x $convert ]] || skip "$convert is missing (Debian package imagemagick)"
 if [[ ! -x $import ]] && ! command -v xwd >/dev/null; then
   skip "neither $import nor xwd can take a screenshot (Debian package imagemagick)"
@@ -47,7 +54,7 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 1' INT TERM HUP
 
-mkdir -p "$artefacts" "$work/tmp" "$work/bin" "$work/log" "$work/home" "$work/runtime"
+mkdir -p "$artefacts" "$work/tmp" "$work/bin" "$work/log" "$work/home" "$work/config" "$work/runtime"
 chmod 700 "$work/runtime"
 rm -f "$artefacts/window.png" "$artefacts/report-chart.png"
 
@@ -62,6 +69,7 @@ EOF
 chmod +x "$work/bin/xdg-open"
 
 cp "$source_dir/examples/20231220.log" "$work/log/" || fail "cannot copy the sample log"
+cp "$source_dir/examples/20231220.log" "$work/log/20231230.log" || fail "cannot copy the sample log"
 
 # Our own X server on a display nobody else uses; a number that turns out to
 # be taken makes Xvfb quit, and the next one is tried.
@@ -107,7 +115,7 @@ colour_count() {
 (
   cd "$work/log" || exit 1
   exec env -u QT_QPA_PLATFORMTHEME -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u QT_STYLE_OVERRIDE \
-    QT_QPA_PLATFORM=xcb PATH="$work/bin:$PATH" TMPDIR="$work/tmp" HOME="$work/home" \
+    QT_QPA_PLATFORM=xcb PATH="$work/bin:$PATH" TMPDIR="$work/tmp" HOME="$work/home" XDG_CONFIG_HOME="$work/config" \
     XDG_RUNTIME_DIR="$work/runtime" DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" \
     "$quintara" 20231220.log
 ) >"$work/quintara.log" 2>&1 &
@@ -176,4 +184,78 @@ sed -n 3p "$page" | grep -q "<img src=file://.*/$(basename "$image")>" ||
 grep -q 'bgcolor=#FF0000' "$page" || fail "the page marks no over-temperature record in red"
 
 kill -0 "$app_pid" 2>/dev/null || fail "the program did not survive Print"
-echo "PASS: $(basename "$page") and $(basename "$image") written and handed to xdg-open; screenshot in $artefacts/window.png"
+
+# The windows the X server shows, one id a line.
+shown_windows() {
+  xwininfo -root -children 2>/dev/null | awk '$1 ~ /^0x/ { print $1 }' | while read -r id; do
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$id"
+  done
+}
+# Waits for a window other than the main one, and prints its id.
+other_window() {
+  local id
+  for _ in $(seq 100); do
+    for id in $(shown_windows); do
+      ((id != wid)) && { echo "$id"; return 0; }
+    done
+    sleep 0.1
+  done
+  return 1
+}
+only_main_window() {
+  local id
+  for id in $(shown_windows); do ((id == wid)) || return 1; done
+}
+open_button() { xdotool mousemove --window "$wid" 45 40 click 1; }
+
+# Open a second log, typing its name while the completion list is open.
+open_button || fail "xdotool could not click Open"
+dialog=$(other_window) || fail "the Open dialog did not appear"
+xdotool type --delay 40 "$work/log/2023123"
+for _ in $(seq 50); do
+  (($(shown_windows | wc -l) >= 3)) && break
+  sleep 0.1
+done
+(($(shown_windows | wc -l) >= 3)) || echo "note: no completion list showed while typing"
+xdotool type --delay 40 "0.log"
+xdotool key Return
+timeout 20 xdotool search --sync --onlyvisible --name '^Quintara - 20231230\.log$' >/dev/null 2>&1 ||
+  { cat "$work/quintara.log"; fail "typing the second log's name and Return did not load it"; }
+sleep 1
+screenshot "$work/after-dialog.png" 2>/dev/null && cp "$work/after-dialog.png" "$artefacts/after-dialog.png"
+only_main_window || fail "a part of the Open dialog stayed on screen: $(shown_windows | tr '\n' ' ')"
+
+# Open once more and cancel.
+sleep 1
+open_button || fail "xdotool could not click Open"
+dialog=$(other_window) || fail "the Open dialog did not appear a second time"
+xdotool key Escape
+for _ in $(seq 50); do only_main_window && break; sleep 0.1; done
+only_main_window || fail "the cancelled Open dialog stayed on screen"
+[[ $(xdotool getwindowname "$wid") == "Quintara - 20231230.log" ]] || fail "cancelling the dialog changed the caption"
+
+# Print the second log, then close the window as a window manager would.
+sleep 1
+xdotool mousemove --window "$wid" 141 39 click 1 || fail "xdotool could not click Print"
+for _ in $(seq 150); do
+  (($(wc -l <"$opened") == 2)) && break
+  sleep 0.1
+done
+(($(wc -l <"$opened") == 2)) || fail "the second Print did not reach the default handler"
+python3 "$source_dir/tests/e2e/close_window.py" "$wid" || fail "could not ask the window to close"
+for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null && fail "the program did not end when its window was closed"
+wait "$app_pid"
+status=$?
+app_pid=
+((status == 0)) || { cat "$work/quintara.log"; fail "the program ended with status $status"; }
+
+# Nothing persisted: the program's only files are the report's.
+left=$(find "$work/home" "$work/config" -mindepth 1 2>/dev/null)
+[[ -z $left ]] || fail "the program left files behind in its home or configuration folder: $left"
+shopt -s nullglob
+written=("$work"/tmp/*)
+shopt -u nullglob
+((${#written[@]} == 4)) || { ls -la "$work/tmp"; fail "expected two images and two pages in TMPDIR, found ${#written[@]} files"; }
+
+echo "PASS: two prints handed to xdg-open, the Open dialog gone without a trace, nothing persisted; screenshots in $artefacts"
