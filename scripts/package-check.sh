@@ -171,45 +171,7 @@ fi
 
 # Closed as a window manager closes it: WM_DELETE_WINDOW, which the program
 # answers by quitting.
-/usr/bin/python3 - "$wid" <<'EOF' || fail "could not ask the window to close"
-import ctypes
-import sys
-from ctypes import c_char_p, c_int, c_long, c_ulong, c_void_p
-
-x11 = ctypes.CDLL("libX11.so.6")
-x11.XOpenDisplay.restype = c_void_p
-x11.XOpenDisplay.argtypes = [c_char_p]
-x11.XInternAtom.restype = c_ulong
-x11.XInternAtom.argtypes = [c_void_p, c_char_p, c_int]
-x11.XSendEvent.argtypes = [c_void_p, c_ulong, c_int, c_long, c_void_p]
-x11.XFlush.argtypes = [c_void_p]
-x11.XCloseDisplay.argtypes = [c_void_p]
-
-
-class ClientMessage(ctypes.Structure):
-    _fields_ = [("type", c_int), ("serial", c_ulong), ("send_event", c_int), ("display", c_void_p),
-                ("window", c_ulong), ("message_type", c_ulong), ("format", c_int), ("data", c_long * 5)]
-
-
-class Event(ctypes.Union):
-    _fields_ = [("xclient", ClientMessage), ("pad", c_long * 24)]
-
-
-display = x11.XOpenDisplay(None)
-if not display:
-    sys.exit("cannot open the display")
-window = int(sys.argv[1])
-event = Event()
-event.xclient.type = 33  # ClientMessage
-event.xclient.window = window
-event.xclient.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
-event.xclient.format = 32
-event.xclient.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-if not x11.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
-    sys.exit("XSendEvent failed")
-x11.XFlush(display)
-x11.XCloseDisplay(display)
-EOF
+python3 "$here/scripts/close-window.py" "$wid" || fail "could not ask the window to close"
 status=0
 wait "$app_pid" || status=$?
 app_pid=

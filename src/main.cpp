@@ -40,6 +40,8 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quintara"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
+    // Lets a desktop match the window to the installed menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.quintara.Quintara"));
 
     InstallTahomaSubstitutes();
     TrySetStyle(CharcoalDarkSlateStyle::Name, true);

@@ -3,7 +3,7 @@
 with a WM_DELETE_WINDOW message, so the program runs its own closing steps.
 Xvfb has no window manager, and Debian 12's xdotool has no command for this.
 
-    close_window.py WINDOW_ID        (DISPLAY from the environment)
+    close-window.py WINDOW_ID        (DISPLAY from the environment)
 """
 import ctypes
 import ctypes.util
@@ -33,7 +33,7 @@ class Event(ctypes.Union):
 
 def main():
     if len(sys.argv) != 2:
-        sys.exit("usage: close_window.py WINDOW_ID")
+        sys.exit("usage: close-window.py WINDOW_ID")
     window = int(sys.argv[1], 0)
     xlib = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
     xlib.XOpenDisplay.restype = ctypes.c_void_p
@@ -47,7 +47,7 @@ def main():
 
     display = xlib.XOpenDisplay(None)
     if not display:
-        sys.exit("close_window.py: cannot open the display")
+        sys.exit("close-window.py: cannot open the display")
     event = Event()
     event.client.type = CLIENT_MESSAGE
     event.client.window = window
@@ -56,7 +56,7 @@ def main():
     event.client.data[0] = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", False)
     event.client.data[1] = 0  # CurrentTime
     if not xlib.XSendEvent(display, window, False, NO_EVENT_MASK, ctypes.byref(event)):
-        sys.exit("close_window.py: the message could not be sent")
+        sys.exit("close-window.py: the message could not be sent")
     xlib.XFlush(display)
     xlib.XCloseDisplay(display)
 
