@@ -2,9 +2,7 @@
 //   bench_build LOG [runs]
 #include "BenchUtil.h"
 
-#include "core/LogFileParser.h"
-#include "core/LogTable.h"
-#include "core/ReportRows.h"
+#include "core/LogDocument.h"
 #include "ui/LogTableModel.h"
 
 #include <QApplication>
@@ -19,17 +17,13 @@ int main(int argc, char *argv[])
         return 2;
     }
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
-    LogTable table;
-    table.Open();
-    LogFileParser parser(table, {[](const QString &) {}, [](const QString &) {}});
-    parser.parseFile(QString::fromLocal8Bit(argv[1]));
+    LogDocument document;
+    document.load(QString::fromLocal8Bit(argv[1]));
+    const LogTable &table = document.table();
     const long long records = table.RecordCount();
 
     const RegionalFormat format = RegionalFormat::fromLocale(QLocale());
-    const double walk = bench::medianMs(runs, [&] {
-        ReportBuild build;
-        walkLogTable(table, format, build);
-    });
+    const double walk = bench::medianMs(runs, [&] { document.build(format); });
     std::printf("walk %s: %lld records, median %.1f ms\n", argv[1], records, walk);
 
     // The grid as the window sets it up, attached to the loaded table.

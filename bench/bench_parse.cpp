@@ -2,8 +2,7 @@
 //   bench_parse LOG [runs]
 #include "BenchUtil.h"
 
-#include "core/LogFileParser.h"
-#include "core/LogTable.h"
+#include "core/LogDocument.h"
 
 #include <QCoreApplication>
 
@@ -19,14 +18,11 @@ int main(int argc, char *argv[])
     const QString path = QString::fromLocal8Bit(argv[1]);
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
 
-    LogTable table;
+    LogDocument document;
     qsizetype records = 0;
     const double median = bench::medianMs(runs, [&] {
-        table.Close();
-        table.Open();
-        LogFileParser parser(table, {[](const QString &) {}, [](const QString &) {}});
-        parser.parseFile(path);
-        records = table.RecordCount();
+        document.load(path);
+        records = document.table().RecordCount();
     });
     std::printf("parse %s: %lld records, median %.1f ms over %d runs, peak RSS %.1f MB\n", argv[1],
                 static_cast<long long>(records), median, runs, bench::peakRssKb() / 1024.0);

@@ -3,10 +3,7 @@
 //   bench_report LOG [runs] [path of quintara-report]
 #include "BenchUtil.h"
 
-#include "core/LogFileParser.h"
-#include "core/LogTable.h"
-#include "core/ReportPage.h"
-#include "core/ReportRows.h"
+#include "core/LogDocument.h"
 #include "ui/LogChart.h"
 #include "ui/LogChartDesign.h"
 
@@ -26,31 +23,27 @@ int main(int argc, char *argv[])
     const QString log = QString::fromLocal8Bit(argv[1]);
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
 
-    LogTable table;
-    table.Open();
-    QString nome, data;
-    LogFileParser parser(table, {[&](const QString &v) { nome = v; }, [&](const QString &v) { data = v; }});
-    parser.parseFile(log);
-    ReportBuild build;
-    walkLogTable(table, RegionalFormat::fromLocale(QLocale()), build);
+    LogDocument document;
+    document.load(log);
+    document.build(RegionalFormat::fromLocale(QLocale()));
 
     LogChart chart;
     DesignLogChart(chart);
     chart.resize(1400, 800);
     const LogChartSeries series = BindLogChartSeries(chart);
     chart.BeginUpdate();
-    SetLogChartPoints(series, std::move(build.points));
+    SetLogChartPoints(series, document.takeChartPoints());
     chart.EndUpdate();
     chart.RenderToImage();  // the reduction is cached once the chart has been on screen
 
     QTemporaryDir dir;
     qint64 pageBytes = 0;
     const double print = bench::medianMs(runs, [&] {
-        const auto files = writeReportFiles(dir.path() + QLatin1Char('/'), chart.RenderToImage(), nome, data, build.lines);
+        const auto files = document.writeReport(dir.path() + QLatin1Char('/'), chart.RenderToImage());
         pageBytes = QFileInfo(files->pagePath).size();
     });
     std::printf("print %s: %lld records, page %.1f MB, image 1400x800, median %.1f ms\n", argv[1],
-                static_cast<long long>(table.RecordCount()), pageBytes / 1048576.0, print);
+                static_cast<long long>(document.table().RecordCount()), pageBytes / 1048576.0, print);
 
     if (argc > 3) {
         const QString command = QString::fromLocal8Bit(argv[3]);

@@ -5,8 +5,7 @@
 // records as a crash and the replay test reports as a failure.
 
 #include "core/AppError.h"
-#include "core/LogFileParser.h"
-#include "core/LogTable.h"
+#include "core/LogDocument.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -26,27 +25,21 @@
 
 struct ParsedLog
 {
-    LogTable table;
-    QString nome;
-    QString data;
     int nomeWrites = 0;
-    int dataWrites = 0;
+    int dateWrites = 0;
+    LogDocument document{{[this](const QString &) { ++nomeWrites; }, [this](const QString &) { ++dateWrites; }}};
+    const LogTable &table = document.table();
     std::optional<QString> error;  // the AppError's text, when one ended the read
+
+    const QString &nome() const { return document.nomePreparazione(); }
+    const QString &date() const { return document.dataPreparazione(); }
 };
 
 inline void parseLog(QByteArrayView bytes, ParsedLog &log)
 {
-    log.table.Open();
-    LogFileParser parser(log.table, {[&log](const QString &value) {
-                                         log.nome = value;
-                                         ++log.nomeWrites;
-                                     },
-                                     [&log](const QString &value) {
-                                         log.data = value;
-                                         ++log.dataWrites;
-                                     }});
+    log.document.table().Open();
     try {
-        parser.parseBytes(bytes);
+        log.document.parseBytes(bytes);
     } catch (const AppError &error) {
         log.error = error.text();
     }
@@ -69,21 +62,23 @@ inline bool isSinglePrecision(double value)
 inline void checkParsedLog(const ParsedLog &log)
 {
     // Each header value is reported at most once, and never as empty.
+    const QString &nome = log.nome();
+    const QString &date = log.date();
     FUZZ_CHECK(log.nomeWrites <= 1);
-    FUZZ_CHECK(log.dataWrites <= 1);
-    FUZZ_CHECK(log.nomeWrites == 0 || !log.nome.isEmpty());
-    FUZZ_CHECK(log.dataWrites == 0 || !log.data.isEmpty());
+    FUZZ_CHECK(log.dateWrites <= 1);
+    FUZZ_CHECK(log.nomeWrites == 0 || !nome.isEmpty());
+    FUZZ_CHECK(log.dateWrites == 0 || !date.isEmpty());
     // Day, month and year with their two slashes, each part cut at its width.
-    FUZZ_CHECK(log.dataWrites == 0 || (log.data.size() >= 2 && log.data.size() <= 10));
+    FUZZ_CHECK(log.dateWrites == 0 || (date.size() >= 2 && date.size() <= 10));
 
     // Only the date line's time can fail, and it is read before any record.
     if (log.error) {
         FUZZ_CHECK(isTimeError(*log.error));
-        FUZZ_CHECK(log.dataWrites == 1);
+        FUZZ_CHECK(log.dateWrites == 1);
         FUZZ_CHECK(log.table.RecordCount() == 0);
     }
     if (log.table.RecordCount() > 0)
-        FUZZ_CHECK(log.dataWrites == 1);
+        FUZZ_CHECK(log.dateWrites == 1);
 
     const LogRecords &records = log.table.Records();
     for (qsizetype i = 0; i < records.size(); ++i) {

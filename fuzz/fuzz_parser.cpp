@@ -23,7 +23,7 @@ bool sameRecord(const LogRecord &a, const LogRecord &b)
 
 bool sameOutcome(const ParsedLog &a, const ParsedLog &b)
 {
-    return a.nome == b.nome && a.data == b.data && a.nomeWrites == b.nomeWrites && a.dataWrites == b.dataWrites
+    return a.nome() == b.nome() && a.date() == b.date() && a.nomeWrites == b.nomeWrites && a.dateWrites == b.dateWrites
            && a.error == b.error
            && std::equal(a.table.Records().begin(), a.table.Records().end(), b.table.Records().begin(),
                          b.table.Records().end(), sameRecord);

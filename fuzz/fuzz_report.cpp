@@ -99,7 +99,7 @@ void checkHeading(const QString &line, const ParsedLog &log)
         QStringView(line).sliced(HeadingStart.size(), line.size() - HeadingStart.size() - HeadingEnd.size());
     FUZZ_CHECK(!between.contains(u'<') && !between.contains(u'>'));
     FUZZ_CHECK(between.count(u'"') == 1);
-    FUZZ_CHECK(unescaped(between) == throughCodePage(log.nome + QStringLiteral("\" del ") + log.data));
+    FUZZ_CHECK(unescaped(between) == throughCodePage(log.nome() + QStringLiteral("\" del ") + log.date()));
 }
 
 // The text of a "<td align=center>" cell; with colour, the cell may carry
@@ -199,8 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkParsedLog(log);
 
     const RegionalFormat format = formatFor(size > 0 ? data[0] : 0);
-    ReportBuild build;
-    walkLogTable(log.table, format, build);
+    const ReportBuild build = LogDocument::buildFrom(log.table, format);
     const qsizetype records = log.table.RecordCount();
     FUZZ_CHECK(build.lines.count() == ReportTableLines::HeaderLineCount
                                           + ReportTableLines::LinesPerRecord * records + 1);
@@ -211,7 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    writeReportPage(buffer, reportPageHead(log.nome, log.data, QStringLiteral("/tmp/~1.png")), build.lines);
+    writeReportPage(buffer, reportPageHead(log.nome(), log.date(), QStringLiteral("/tmp/~1.png")), build.lines);
 
     // The page must decode cleanly in the code page it was written in.
     QByteArrayView bytes(buffer.data());

@@ -41,6 +41,7 @@ private slots:
     void regionalSeparators();
     void secondBuildReplacesFirst();
     void emptyTable();
+    void lineAccessMatchesBulkText_data();
     void lineAccessMatchesBulkText();
 };
 
@@ -203,17 +204,44 @@ void TestReportRows::emptyTable()
     QVERIFY(build.lines.isEmpty());
 }
 
+void TestReportRows::lineAccessMatchesBulkText_data()
+{
+    QTest::addColumn<QString>("timeSeparator");
+    QTest::addColumn<QString>("decimalSeparator");
+    QTest::newRow("colon, point") << ":" << ".";
+    QTest::newRow("dot, comma") << "." << ",";
+    QTest::newRow("not ASCII") << "\u066B" << "\u066B";  // Arabic decimal separator
+}
+
 void TestReportRows::lineAccessMatchesBulkText()
 {
+    QFETCH(QString, timeSeparator);
+    QFETCH(QString, decimalSeparator);
+    // Every kind of cell: both flags, four phases and a negative one, all
+    // colours, large and negative values and halves to round.
     LogTable table;
     table.Open();
     for (int i = 0; i < 50; ++i)
-        table.Append(record(i % 3 != 0, i % 4, 55.0 + i * 0.37, 60.0, i % 2 == 0), at(23, 59, 30) + i * 1000);
+        table.Append(record(i % 3 != 0, i == 7 ? -3 : i % 4, i == 9 ? -12345.65 : 55.0 + i * 0.37, 60.0, i % 2 == 0),
+                     at(23, 59, 30) + i * 1000);
     ReportBuild build;
-    walkLogTable(table, pointFormat(), build);
+    walkLogTable(table, RegionalFormat{timeSeparator, decimalSeparator, QStringLiteral(" ")}, build);
     QString bulk;
     build.lines.appendLines(bulk, 0, build.lines.count(), u"\r\n");
-    QCOMPARE(bulk, build.lines.toStringList().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    const QString joined = build.lines.toStringList().join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    QCOMPARE(bulk, joined);
+
+    // The page's bytes for ASCII separators: the same text, from any line on.
+    QCOMPARE(build.lines.format().hasAsciiSeparators(), timeSeparator.at(0).unicode() < 0x80);
+    if (build.lines.format().hasAsciiSeparators()) {
+        for (const qsizetype first : {qsizetype(0), qsizetype(3), qsizetype(9 + 8 * 20 + 5)}) {
+            QByteArray ascii("prefix");
+            build.lines.appendAsciiLines(ascii, first, build.lines.count() - first, QLatin1String("\r\n"));
+            QString expected;
+            build.lines.appendLines(expected, first, build.lines.count() - first, u"\r\n");
+            QCOMPARE(QString::fromLatin1(ascii), QStringLiteral("prefix") + expected);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestReportRows)

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
 #include <vector>
 
 class TestRoutines : public QObject
@@ -129,6 +130,10 @@ void TestRoutines::tenths_data()
     QTest::newRow("millions") << -1234567.0 << "." << true << "-1,234,567.0";
     QTest::newRow("99.95 carries") << 99.95 << "." << false << "100.0";  // 99.9500000000000028...
     QTest::newRow("huge") << 1e30 << "." << false << "1000000000000000019884624838656.0";
+    QTest::newRow("largest double") << std::numeric_limits<double>::max() << "." << false
+                                    << QString::number(std::numeric_limits<double>::max(), 'f', 0) + ".0";
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << "." << false << "NAN";
+    QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity() << "." << false << "-INF";
 }
 
 void TestRoutines::tenths()
@@ -141,6 +146,12 @@ void TestRoutines::tenths()
     format.decimalSeparator = decimal;
     format.thousandSeparator = decimal == QLatin1String(",") ? QStringLiteral(".") : QStringLiteral(",");
     QCOMPARE(formatTenths(value, format, grouped), text);
+    // The report's ASCII writer gives the same text.
+    if (!grouped) {
+        char buffer[400];
+        const char *end = writeTenthsAscii(buffer, value, decimal.at(0).toLatin1());
+        QCOMPARE(QString::fromLatin1(buffer, end - buffer), text);
+    }
 }
 
 void TestRoutines::celsius_data()

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 RegionalFormat RegionalFormat::fromLocale(const QLocale &locale)
 {
@@ -69,6 +70,57 @@ void appendGroupedDigits(QString &out, const char *digits, int count, const QStr
     }
 }
 
+// The decimal digits of value, most significant first; returns their count.
+int unsignedDigits(unsigned long long value, char *digits)
+{
+    char reversed[20];
+    int count = 0;
+    do {
+        reversed[count++] = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    for (int i = 0; i < count; ++i)
+        digits[i] = reversed[count - 1 - i];
+    return count;
+}
+
+// A value rounded to tenths, in parts: "NAN", "INF" and "-INF" stand alone;
+// otherwise an optional minus, the whole part's digits, the tenths digit.
+struct TenthsText
+{
+    const char *special = nullptr;
+    bool negative = false;
+    int count = 0;
+    int fraction = 0;
+    char digits[400];
+};
+
+TenthsText tenthsText(double value)
+{
+    TenthsText text;
+    if (std::isnan(value)) {
+        text.special = "NAN";
+        return text;
+    }
+    if (std::isinf(value)) {
+        text.special = value < 0 ? "-INF" : "INF";
+        return text;
+    }
+    unsigned long long tenths = 0;
+    bool zero = false;
+    if (roundedTenths(std::fabs(value), tenths)) {
+        text.count = unsignedDigits(tenths / 10, text.digits);
+        text.fraction = int(tenths % 10);
+        zero = tenths == 0;
+    } else {
+        // Beyond 63 bits of tenths the value is a whole number anyway.
+        text.count = std::snprintf(text.digits, sizeof text.digits, "%.0f", std::fabs(value));
+        text.count = std::min(text.count, int(sizeof text.digits) - 1);
+    }
+    text.negative = value < 0 && !zero;
+    return text;
+}
+
 } // namespace
 
 void appendTimeOfDay(QString &out, qint32 msOfDay, const RegionalFormat &format)
@@ -90,34 +142,61 @@ QString formatTimeOfDay(qint32 msOfDay, const RegionalFormat &format)
 
 void appendTenths(QString &out, double value, const RegionalFormat &format, bool grouped)
 {
-    if (std::isnan(value)) {
-        out += QLatin1String("NAN");
+    const TenthsText text = tenthsText(value);
+    if (text.special) {
+        out += QLatin1String(text.special);
         return;
     }
-    if (std::isinf(value)) {
-        out += value < 0 ? QLatin1String("-INF") : QLatin1String("INF");
-        return;
-    }
-    const QString &groupSeparator = grouped ? format.thousandSeparator : QString();
-    unsigned long long tenths = 0;
-    char digits[400];
-    int count = 0;
-    int fraction = 0;
-    bool zero = false;
-    if (roundedTenths(std::fabs(value), tenths)) {
-        count = std::snprintf(digits, sizeof digits, "%llu", tenths / 10);
-        fraction = int(tenths % 10);
-        zero = tenths == 0;
-    } else {
-        // Beyond 63 bits of tenths the value is a whole number anyway.
-        count = std::snprintf(digits, sizeof digits, "%.0f", std::fabs(value));
-        count = std::min(count, int(sizeof digits) - 1);
-    }
-    if (value < 0 && !zero)
+    if (text.negative)
         out += QLatin1Char('-');
-    appendGroupedDigits(out, digits, count, groupSeparator);
+    appendGroupedDigits(out, text.digits, text.count, grouped ? format.thousandSeparator : QString());
     out += format.decimalSeparator;
-    out += QChar(u'0' + fraction);
+    out += QChar(u'0' + text.fraction);
+}
+
+char *writeTenthsAscii(char *out, double value, char decimalSeparator)
+{
+    const TenthsText text = tenthsText(value);
+    if (text.special) {
+        const size_t length = std::strlen(text.special);
+        std::memcpy(out, text.special, length);
+        return out + length;
+    }
+    if (text.negative)
+        *out++ = '-';
+    std::memcpy(out, text.digits, size_t(text.count));
+    out += text.count;
+    *out++ = decimalSeparator;
+    *out++ = char('0' + text.fraction);
+    return out;
+}
+
+char *writeTimeOfDayAscii(char *out, qint32 msOfDay, char timeSeparator)
+{
+    const int seconds = msOfDay / 1000;
+    const int parts[3] = {seconds / 3600, seconds / 60 % 60, seconds % 60};
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0)
+            *out++ = timeSeparator;
+        *out++ = char('0' + parts[i] / 10);
+        *out++ = char('0' + parts[i] % 10);
+    }
+    return out;
+}
+
+char *writeIntegerAscii(char *out, int value)
+{
+    if (value < 0) {
+        *out++ = '-';
+        return out + unsignedDigits(0ULL - static_cast<unsigned long long>(value), out);
+    }
+    return out + unsignedDigits(static_cast<unsigned long long>(value), out);
+}
+
+bool RegionalFormat::hasAsciiSeparators() const
+{
+    const auto ascii = [](const QString &separator) { return separator.size() == 1 && separator[0].unicode() < 0x80; };
+    return ascii(timeSeparator) && ascii(decimalSeparator);
 }
 
 QString formatTenths(double value, const RegionalFormat &format, bool grouped)

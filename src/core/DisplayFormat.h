@@ -12,6 +12,10 @@ struct RegionalFormat
     QString thousandSeparator = QStringLiteral(",");
 
     static RegionalFormat fromLocale(const QLocale &locale);
+
+    // True when the time and decimal separators are one ASCII character
+    // each: text made with them is then the same in every code page.
+    bool hasAsciiSeparators() const;
 };
 
 // "hh:nn:ss": 24-hour clock, two digits each, the time separator between.
@@ -32,3 +36,11 @@ QString formatFixed(double value, int decimals, const RegionalFormat &format);
 
 // ",0.0 °C;-,0.0 °C": grouped tenths followed by a space and "°C".
 QString formatCelsius(double value, const RegionalFormat &format);
+
+// The same texts as appendTimeOfDay, appendTenths (not grouped) and
+// QString::number, written as ASCII for separators that are ASCII: the
+// report's millions of cells without a string each. Each returns the end of
+// what it wrote; a tenths text needs room for 330 characters.
+char *writeTimeOfDayAscii(char *out, qint32 msOfDay, char timeSeparator);
+char *writeTenthsAscii(char *out, double value, char decimalSeparator);
+char *writeIntegerAscii(char *out, int value);

@@ -3,36 +3,38 @@
 #include "core/DisplayFormat.h"
 #include "core/ReportRows.h"
 
-#include <QPointer>
 #include <QThread>
 
 #include <functional>
-#include <mutex>
 
 class LogTable;
 
-// The worker of one load: walks the log table into buffers of its own, then
-// hands them to the main thread in one step and ends. It touches no widget;
-// the final step runs on the thread of context while the worker waits for
-// it. The worker deletes itself once it has finished.
+// The worker of a load: walks the log table on a thread of its own into
+// buffers of its own, and sends them to the receiver's thread by value, in
+// the queued call of the final step. It never waits for that thread.
+//
+// The receiver owns the worker as a plain member: destroying the receiver
+// then destroys the worker first, which waits for the walk to end, and a
+// final step still queued for the receiver is dropped with its events.
 class LogBuildWorker : public QThread
 {
     Q_OBJECT
 
 public:
-    using FinalStep = std::function<void(ReportBuild &build)>;
+    using FinalStep = std::function<void(ReportBuild build)>;
 
-    LogBuildWorker(const LogTable &table, const RegionalFormat &format, QObject *context, FinalStep finalStep);
+    LogBuildWorker(QObject *receiver, FinalStep finalStep);
+    ~LogBuildWorker() override;
+
+    // Walks table; nothing may change it until the final step has run.
+    void startBuild(const LogTable &table, const RegionalFormat &format);
 
 protected:
     void run() override;
 
 private:
-    const LogTable &m_table;
-    RegionalFormat m_format;
-    QPointer<QObject> m_context;
+    QObject *m_receiver;
     FinalStep m_finalStep;
-    // Held by whichever thread works on the buffers: the worker while it
-    // walks, the main thread while it takes them over.
-    std::mutex m_buffers;
+    const LogTable *m_table = nullptr;
+    RegionalFormat m_format;
 };

@@ -1,6 +1,7 @@
 #include "core/ReportPage.h"
 
 #include "core/AppError.h"
+#include "core/PngEncoder.h"
 #include "core/ReportRows.h"
 #include "core/uRoutines.h"
 
@@ -97,16 +98,29 @@ void writeReportPage(QIODevice &device, const QStringList &head, const ReportTab
     QString chunk;
     for (const QString &line : head)
         chunk += line + Eol;
-    // The record table runs to millions of lines: encode it in slices.
+    put(encoder.encode(chunk));
+    chunk.clear();
+
+    // The record table runs to millions of lines: written in slices. With
+    // ASCII separators its text is ASCII, the same bytes in every code page,
+    // and is written as bytes straight away.
     constexpr qsizetype LinesPerSlice = 32768;
     const qsizetype count = table.count();
+    const bool ascii = table.format().hasAsciiSeparators();
+    QByteArray bytes;
     for (qsizetype first = 0; first < count; first += LinesPerSlice) {
-        table.appendLines(chunk, first, std::min(LinesPerSlice, count - first), Eol);
-        put(encoder.encode(chunk));
-        chunk.clear();
+        const qsizetype n = std::min(LinesPerSlice, count - first);
+        if (ascii) {
+            bytes.clear();
+            table.appendAsciiLines(bytes, first, n, QLatin1String("\r\n"));
+            put(bytes);
+        } else {
+            table.appendLines(chunk, first, n, Eol);
+            put(encoder.encode(chunk));
+            chunk.clear();
+        }
     }
-    chunk += QStringLiteral("</table></body></html>") + Eol;
-    put(encoder.encode(chunk));
+    put(encoder.encode(QStringLiteral("</table></body></html>") + Eol));
 }
 
 std::optional<ReportFiles> writeReportFiles(const QString &folder, const QImage &chart,
@@ -122,7 +136,8 @@ std::optional<ReportFiles> writeReportFiles(const QString &folder, const QImage 
     {
         UniqueTempFile image = UniqueTempFileName(QStringLiteral(".png"), folder);
         files.imagePath = image.path;
-        if (!chart.save(image.file.get(), "PNG") || !image.file->flush()) {
+        const QByteArray png = encodePng(chart);
+        if (image.file->write(png) != png.size() || !image.file->flush()) {
             // The file is this print's own and holds no picture: it goes.
             const QString error = cannotWriteText(image.path, image.file->errorString());
             image.file->remove();

@@ -2,6 +2,8 @@
 
 #include "core/uRoutines.h"
 
+#include <cstring>
+
 namespace {
 
 const char *const HeaderLines[ReportTableLines::HeaderLineCount] = {
@@ -18,6 +20,39 @@ const char *const HeaderLines[ReportTableLines::HeaderLineCount] = {
 
 const QLatin1String Cell("<td align=center>");
 const QLatin1String CellEnd("</td>");
+
+// Where a line's text goes: a string, or ASCII bytes when the separators
+// are ASCII (see RegionalFormat::hasAsciiSeparators).
+struct StringWriter
+{
+    QString &out;
+    const RegionalFormat &format;
+
+    void text(QLatin1String literal) { out += literal; }
+    void time(qint32 msOfDay) { appendTimeOfDay(out, msOfDay, format); }
+    void tenths(double value) { appendTenths(out, value, format, false); }
+    void integer(int value) { out += QString::number(value); }
+};
+
+struct AsciiWriter
+{
+    char *at;
+    char timeSeparator;
+    char decimalSeparator;
+
+    void text(QLatin1String literal)
+    {
+        std::memcpy(at, literal.data(), size_t(literal.size()));
+        at += literal.size();
+    }
+    void time(qint32 msOfDay) { at = writeTimeOfDayAscii(at, msOfDay, timeSeparator); }
+    void tenths(double value) { at = writeTenthsAscii(at, value, decimalSeparator); }
+    void integer(int value) { at = writeIntegerAscii(at, value); }
+};
+
+// The most one record's eight lines and their line ends can take as ASCII:
+// the fixed text, and two tenths texts of any double.
+constexpr qsizetype MaxAsciiRecordBytes = 1024;
 
 } // namespace
 
@@ -72,69 +107,93 @@ QStringList ReportTableLines::toStringList() const
 
 void ReportTableLines::appendLines(QString &out, qsizetype first, qsizetype n, QStringView eol) const
 {
+    StringWriter writer{out, m_format};
     for (qsizetype i = first; i < first + n; ++i) {
-        appendLine(out, i);
+        writeLine(writer, i);
         out += eol;
     }
 }
 
+void ReportTableLines::appendAsciiLines(QByteArray &out, qsizetype first, qsizetype n, QLatin1String eol) const
+{
+    Q_ASSERT(m_format.hasAsciiSeparators());
+    // Room for the worst case, then trimmed to what was written.
+    const qsizetype start = out.size();
+    const qsizetype records = n / LinesPerRecord + 2;
+    out.resize(start + records * MaxAsciiRecordBytes + (HeaderLineCount + 1) * (64 + eol.size()));
+    AsciiWriter writer{out.data() + start, char(m_format.timeSeparator[0].unicode()),
+                       char(m_format.decimalSeparator[0].unicode())};
+    for (qsizetype i = first; i < first + n; ++i) {
+        writeLine(writer, i);
+        writer.text(eol);
+    }
+    out.resize(writer.at - out.constData());
+}
+
 void ReportTableLines::appendLine(QString &out, qsizetype index) const
+{
+    StringWriter writer{out, m_format};
+    writeLine(writer, index);
+}
+
+template<typename Writer>
+void ReportTableLines::writeLine(Writer &out, qsizetype index) const
 {
     Q_ASSERT(index >= 0 && index < count());
     if (index < HeaderLineCount) {
-        out += QLatin1String(HeaderLines[index]);
+        out.text(QLatin1String(HeaderLines[index]));
         return;
     }
     const qsizetype recordLine = index - HeaderLineCount;
     const qsizetype rowIndex = recordLine / LinesPerRecord;
     if (rowIndex >= qsizetype(m_rows.size())) {
-        out += QLatin1String("</table>");
+        out.text(QLatin1String("</table>"));
         return;
     }
     const Row &row = m_rows[size_t(rowIndex)];
     switch (recordLine % LinesPerRecord) {
     case 0:
-        out += QLatin1String("<tr width=100%>");
+        out.text(QLatin1String("<tr width=100%>"));
         break;
     case 1:
-        out += Cell;
-        appendTimeOfDay(out, row.timeMs, m_format);
-        out += CellEnd;
+        out.text(Cell);
+        out.time(row.timeMs);
+        out.text(CellEnd);
         break;
     case 2:
-        out += Cell;
-        out += ChooseValue(row.stato, QLatin1String("RUN"), QLatin1String("STOP"));
-        out += CellEnd;
+        out.text(Cell);
+        out.text(ChooseValue(row.stato, QLatin1String("RUN"), QLatin1String("STOP")));
+        out.text(CellEnd);
         break;
     case 3:
-        out += Cell;
-        out += QString::number(row.fase);
-        out += CellEnd;
+        out.text(Cell);
+        out.integer(row.fase);
+        out.text(CellEnd);
         break;
     case 4: {
-        out += QLatin1String("<td align=center");
+        out.text(QLatin1String("<td align=center"));
         const QLatin1String colour = overTemperatureColour(row.level);
         if (!colour.isEmpty()) {
-            out += QLatin1String(" bgcolor=");
-            out += colour;
+            out.text(QLatin1String(" bgcolor="));
+            out.text(colour);
         }
-        out += QLatin1Char('>');
-        appendTenths(out, row.temperatura, m_format, false);
-        out += CellEnd;
+        out.text(QLatin1String(">"));
+        out.tenths(row.temperatura);
+        out.text(CellEnd);
         break;
     }
     case 5:
-        out += Cell;
-        appendTenths(out, row.setPoint, m_format, false);
-        out += CellEnd;
+        out.text(Cell);
+        out.tenths(row.setPoint);
+        out.text(CellEnd);
         break;
     case 6:
-        out += Cell;
-        out += ChooseValue(row.heater, QLatin1String("ON"), QLatin1String("OFF"));
-        out += CellEnd;
+        out.text(Cell);
+        out.text(ChooseValue(row.heater, QLatin1String("ON"), QLatin1String("OFF")));
+        out.text(CellEnd);
         break;
     case 7:
-        out += QLatin1String("</tr>");
+        out.text(QLatin1String("</tr>"));
         break;
     }
 }

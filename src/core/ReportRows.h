@@ -39,6 +39,10 @@ public:
 
     // Appends lines first .. first + n - 1, each followed by eol, to out.
     void appendLines(QString &out, qsizetype first, qsizetype n, QStringView eol) const;
+    // The same as ASCII bytes, for a build whose separators are ASCII
+    // (format().hasAsciiSeparators()): what the page needs, without the text
+    // passing through a string.
+    void appendAsciiLines(QByteArray &out, qsizetype first, qsizetype n, QLatin1String eol) const;
 
     void clear();
 
@@ -63,6 +67,8 @@ private:
     };
 
     void appendLine(QString &out, qsizetype index) const;
+    template<typename Writer>
+    void writeLine(Writer &out, qsizetype index) const;
 
     RegionalFormat m_format;
     std::vector<Row> m_rows;

@@ -8,10 +8,7 @@
 // handled, and the exit status is then 1.
 
 #include "core/AppError.h"
-#include "core/LogFileParser.h"
-#include "core/LogTable.h"
-#include "core/ReportPage.h"
-#include "core/ReportRows.h"
+#include "core/LogDocument.h"
 #include "core/uRoutines.h"
 #include "ui/LogChart.h"
 #include "ui/LogChartDesign.h"
@@ -89,34 +86,27 @@ int parseArguments(const QStringList &arguments, Options &options)
     return -1;
 }
 
-// The same steps as opening the log in the window and pressing Print.
+// The steps of the window's load and Print, on one document.
 QString reportOf(const QString &log, const Options &options)
 {
-    LogTable table;
-    table.Open();
-    QString nome;
-    QString data;
-    LogFileParser parser(table, {[&nome](const QString &v) { nome = v; }, [&data](const QString &v) { data = v; }});
-    parser.parseFile(log);
-    if (table.RecordCount() <= 0)
+    LogDocument document;
+    document.load(log);
+    if (document.table().RecordCount() <= 0)
         throw AppError(QStringLiteral("Nessun dato da stampare!"));
-
-    ReportBuild build;
-    walkLogTable(table, RegionalFormat::fromLocale(QLocale()), build);
+    document.build(RegionalFormat::fromLocale(QLocale()));
 
     LogChart chart;
     DesignLogChart(chart);
     chart.resize(options.size);
     const LogChartSeries series = BindLogChartSeries(chart);
     chart.BeginUpdate();
-    SetLogChartPoints(series, std::move(build.points));
+    SetLogChartPoints(series, document.takeChartPoints());
     chart.EndUpdate();
 
     const QString folder = options.folder.isEmpty() ? LocalTempFolder()
                            : options.folder.endsWith(QLatin1Char('/')) ? options.folder
                                                                       : options.folder + QLatin1Char('/');
-    const std::optional<ReportFiles> files =
-        writeReportFiles(folder, chart.RenderToImage(options.size), nome, data, build.lines);
+    const std::optional<ReportFiles> files = document.writeReport(folder, chart.RenderToImage(options.size));
     if (!files)
         throw AppError(QStringLiteral("The chart image vanished from \"%1\" before the page was written.").arg(folder));
     return files->pagePath;

@@ -91,6 +91,12 @@ QVariant LogTableModel::data(const QModelIndex &index, int role) const
             return r.heater ? Qt::Checked : Qt::Unchecked;
         return {};
     }
+    if (role == Qt::BackgroundRole) {
+        if (!m_rowBackground)
+            return {};
+        const QColor colour = m_rowBackground(r);
+        return colour.isValid() ? QVariant(colour) : QVariant();
+    }
     if (role == Qt::TextAlignmentRole) {
         if (column == Fase || column == Temperatura || column == SetPoint)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);

@@ -3,10 +3,13 @@
 #include "core/DisplayFormat.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 
+#include <functional>
 #include <vector>
 
 class LogTable;
+struct LogRecord;
 
 // The grid's view of the log table (the data source dsLogData). Detached, it
 // shows no rows and reads nothing from the table, which a worker may then be
@@ -26,6 +29,11 @@ public:
     void setAttached(bool attached);
     bool isAttached() const { return m_attached; }
 
+    // Picks a row's background (Qt::BackgroundRole) from its record; an
+    // invalid colour leaves the view's own.
+    using RowBackground = std::function<QColor(const LogRecord &record)>;
+    void setRowBackground(RowBackground rowBackground) { m_rowBackground = std::move(rowBackground); }
+
     // The table index of the record shown at row, and the row that shows
     // the record at a table index (-1 when none does).
     qsizetype recordIndex(int row) const;
@@ -42,6 +50,7 @@ private:
     void applySort();
 
     const LogTable &m_table;
+    RowBackground m_rowBackground;
     RegionalFormat m_format;
     std::vector<qint32> m_order;  // row -> record index; empty: table order
     bool m_attached = false;

@@ -1,8 +1,6 @@
 #include "ui/uMain.h"
 
-#include "core/LogBuildWorker.h"
-#include "core/LogFileParser.h"
-#include "core/ReportPage.h"
+#include "core/OverTemperature.h"
 #include "core/uRoutines.h"
 #include "ui/ErrorBox.h"
 #include "ui/LogChart.h"
@@ -21,7 +19,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QUrl>
@@ -48,25 +45,6 @@ QFrame *createPanel(QWidget *parent, const char *name, bool bevel)
     return panel;
 }
 
-// Lets the window decide each cell's background as the grid draws it.
-class CellDrawDelegate : public QStyledItemDelegate
-{
-public:
-    using Handler = std::function<void(QStyleOptionViewItem &, const QModelIndex &)>;
-
-    CellDrawDelegate(Handler handler, QObject *parent) : QStyledItemDelegate(parent), m_handler(std::move(handler)) {}
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        m_handler(*option, index);
-    }
-
-private:
-    Handler m_handler;
-};
-
 // Qt's file dialog keeps its history and last folder in a settings file
 // that every Qt program shares, and writes it when the dialog goes. This
 // program keeps nothing from one run to the next, so that file is looked for
@@ -82,7 +60,11 @@ void keepFileDialogStateInMemory()
 } // namespace
 
 TFQuintara::TFQuintara(QStringList arguments, QWidget *parent)
-    : QWidget(parent), FArguments(std::move(arguments))
+    : QWidget(parent)
+    , m_arguments(std::move(arguments))
+    , m_document({[this](const QString &name) { setNomePreparazione(name); },
+                  [this](const QString &date) { setDataPreparazione(date); }})
+    , m_builder(this, [this](ReportBuild build) { DrawChartFinalStep(std::move(build)); })
 {
     Q_INIT_RESOURCE(quintara);
     setObjectName(QStringLiteral("FQuintara"));
@@ -91,17 +73,11 @@ TFQuintara::TFQuintara(QStringList arguments, QWidget *parent)
     updateButtons();
 }
 
-TFQuintara::~TFQuintara()
-{
-    // A worker still walking the table needs the main thread for its final
-    // step; serve it here rather than leave the worker waiting forever.
-    while (FBuilder && !FBuilder->wait(QDeadlineTimer(10)))
-        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-}
+TFQuintara::~TFQuintara() = default;
 
-QThread *TFQuintara::builder() const
+QThread *TFQuintara::builder()
 {
-    return FBuilder;
+    return m_building ? &m_builder : nullptr;
 }
 
 void TFQuintara::createComponents()
@@ -186,9 +162,7 @@ void TFQuintara::createComponents()
     dsLogData->setObjectName(QStringLiteral("dsLogData"));
     dsLogData->setAttached(true);
     gtvLogData->setModel(dsLogData);
-    gtvLogData->setItemDelegate(new CellDrawDelegate(
-        [this](QStyleOptionViewItem &option, const QModelIndex &index) { gtvLogDataCustomDrawCell(option, index); },
-        gtvLogData));
+    dsLogData->setRowBackground([this](const LogRecord &record) { return gtvLogDataCustomDrawCell(record); });
     gtvLogData->setColumnHidden(LogTableModel::RecId, true);
     const int widths[] = {0, 85, 50, 50, 85, 85, 50};
     for (int column = LogTableModel::Time; column < LogTableModel::ColumnCount; ++column)
@@ -280,7 +254,7 @@ QFrame *TFQuintara::createValueRow(const char *rowName, const char *captionName,
 
 void TFQuintara::updateButtons()
 {
-    const bool enabled = FInitialized && !FBuilding;
+    const bool enabled = m_initialized && !m_building;
     btnExecute->setEnabled(enabled);
     btnPrint->setEnabled(enabled);
 }
@@ -313,15 +287,15 @@ void TFQuintara::tmrInitTimer()
 {
     tmrInit->stop();
     InitChart();
-    FInitialized = true;
+    m_initialized = true;
     updateButtons();
-    if (!FArguments.isEmpty() && FileExists(FArguments.first()))
-        LoadLogFile(FArguments.first());
+    if (!m_arguments.isEmpty() && FileExists(m_arguments.first()))
+        LoadLogFile(m_arguments.first());
 }
 
 void TFQuintara::btnExecuteClick()
 {
-    if (!FInitialized || FBuilding)
+    if (!m_initialized || m_building)
         return;
     if (dlgOpenLogFile->exec() != QDialog::Accepted)
         return;
@@ -334,10 +308,10 @@ void TFQuintara::btnExecuteClick()
 
 void TFQuintara::closeEvent(QCloseEvent *event)
 {
-    if (FBuilding) {
+    if (m_building) {
         // The worker is still reading the table: close once it has handed
         // over its result.
-        FCloseAfterBuild = true;
+        m_closeAfterBuild = true;
         event->ignore();
         return;
     }
@@ -354,13 +328,15 @@ void TFQuintara::closeEvent(QCloseEvent *event)
 
 void TFQuintara::FormClose(CloseAction &action)
 {
-    FDataGridHTML.reset();
+    if (FDataGridHTML)
+        FDataGridHTML->clear();
+    FDataGridHTML = nullptr;
     action = CloseAction::caFree;
 }
 
 void TFQuintara::LoadLogFile(const QString &path)
 {
-    if (!FInitialized || FBuilding)
+    if (!m_initialized || m_building)
         return;
     setTheLogFileName(ExtractFileName(path));
     if (tbLogData.Active())
@@ -375,40 +351,36 @@ void TFQuintara::ParseLogFile(const QString &path)
     setNomePreparazione(QString());
     setDataPreparazione(QString());
     dsLogData->setAttached(false);
-    LogFileParser parser(tbLogData, {[this](const QString &name) { setNomePreparazione(name); },
-                                     [this](const QString &date) { setDataPreparazione(date); }});
-    parser.parseFile(path);
+    // The document shows each header value as it reads it.
+    m_document.parseFile(path);
 }
 
 void TFQuintara::InitChart()
 {
-    FSeries = BindLogChartSeries(*tmscLogData);
-    FDataGridHTML = std::make_unique<ReportTableLines>();
+    m_series = BindLogChartSeries(*tmscLogData);
+    FDataGridHTML = &m_document.reportLines();
+    FDataGridHTML->clear();
 }
 
 void TFQuintara::DrawChart()
 {
     tmscLogData->BeginUpdate();
-    for (ChartSeries *series : {FSeries.stato, FSeries.temperatura, FSeries.setpoint1, FSeries.setpoint2, FSeries.heater})
+    for (ChartSeries *series : {m_series.stato, m_series.temperatura, m_series.setpoint1, m_series.setpoint2, m_series.heater})
         series->ClearPoints();
     FDataGridHTML->clear();
     if (tbLogData.RecordCount() <= 0) {
         tmscLogData->EndUpdate();
         return;
     }
-    FBuilding = true;
+    m_building = true;
     updateButtons();
-    auto *worker = new LogBuildWorker(tbLogData, RegionalFormat::fromLocale(QLocale()), this,
-                                      [this](ReportBuild &build) { DrawChartFinalStep(build); });
-    FBuilder = worker;
-    worker->start();
+    m_builder.startBuild(tbLogData, RegionalFormat::fromLocale(QLocale()));
 }
 
-void TFQuintara::DrawChartFinalStep(ReportBuild &build)
+void TFQuintara::DrawChartFinalStep(ReportBuild build)
 {
-    SetLogChartPoints(FSeries, std::move(build.points));
-    if (FDataGridHTML)
-        *FDataGridHTML = std::move(build.lines);
+    m_document.adoptBuild(std::move(build));
+    SetLogChartPoints(m_series, m_document.takeChartPoints());
     tmscLogData->EndUpdate();
     dsLogData->setAttached(true);
     // The first record, wherever the grid's sort order shows it.
@@ -419,28 +391,23 @@ void TFQuintara::DrawChartFinalStep(ReportBuild &build)
         gtvLogData->scrollTo(current);
     }
 
-    FBuilding = false;
+    m_building = false;
     updateButtons();
     emit buildFinished();
-    if (FCloseAfterBuild)
+    if (m_closeAfterBuild)
         QTimer::singleShot(0, this, &QWidget::close);
 }
 
-void TFQuintara::gtvLogDataCustomDrawCell(QStyleOptionViewItem &option, const QModelIndex &index) const
+QColor TFQuintara::gtvLogDataCustomDrawCell(const LogRecord &record) const
 {
-    const QAbstractItemModel *model = index.model();
-    const int row = index.row();
-    const bool stato = model->index(row, LogTableModel::Stato).data(Qt::EditRole).toBool();
-    const double temperatura = model->index(row, LogTableModel::Temperatura).data(Qt::EditRole).toDouble();
-    const double setPoint = model->index(row, LogTableModel::SetPoint).data(Qt::EditRole).toDouble();
-    const QLatin1String colour = overTemperatureColour(overTemperature(stato, temperatura, setPoint));
-    if (!colour.isEmpty())
-        option.backgroundBrush = QColor(QString(colour));
+    const QLatin1String colour =
+        overTemperatureColour(overTemperature(record.stato, record.temperatura, record.setPoint));
+    return colour.isEmpty() ? QColor() : QColor(colour);
 }
 
 void TFQuintara::btnPrintClick()
 {
-    if (!FInitialized || FBuilding)
+    if (!m_initialized || m_building)
         return;
     if (tbLogData.RecordCount() <= 0) {
         QMessageBox box(QMessageBox::Information, QStringLiteral("Information"),
@@ -454,13 +421,11 @@ void TFQuintara::btnPrintClick()
 void TFQuintara::PrintReport()
 {
     // The chart as it is on screen, at its current size.
-    const QImage chart = tmscLogData->RenderToImage();
-    const std::optional<ReportFiles> files =
-        writeReportFiles(LocalTempFolder(), chart, FNomePreparazione, FDataPreparazione, *FDataGridHTML);
+    const std::optional<ReportFiles> files = m_document.writeReport(LocalTempFolder(), tmscLogData->RenderToImage());
     if (!files)
         return;
     // The handler's result is not looked at: the files stay either way.
-    FReportOpener(files->pagePath);
+    m_reportOpener(files->pagePath);
 }
 
 void TFQuintara::OpenWithDefaultHandler(const QString &pagePath)

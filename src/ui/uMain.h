@@ -1,26 +1,21 @@
 #pragma once
 
-#include "core/LogTable.h"
-#include "core/ReportRows.h"
+#include "core/LogBuildWorker.h"
+#include "core/LogDocument.h"
 #include "ui/LogChartDesign.h"
 
-#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 
-class LogBuildWorker;
 class LogChart;
 class LogTableModel;
 class PanelSplitter;
 class QFileDialog;
 class QFrame;
 class QLabel;
-class QModelIndex;
 class QPushButton;
-class QStyleOptionViewItem;
 class QTableView;
 class QThread;
 class QTimer;
@@ -51,19 +46,19 @@ public:
     QString TheLogFileName() const { return FTheLogFileName; }
     void setTheLogFileName(const QString &value);
 
-    // Read access for the report command and for tests.
+    // Read access for tests and benchmarks.
     const LogTable &logTable() const { return tbLogData; }
-    const ReportTableLines *dataGridHtml() const { return FDataGridHTML.get(); }
+    const ReportTableLines *dataGridHtml() const { return FDataGridHTML; }
     LogChart *chart() const { return tmscLogData; }
     // True from the start of a build until its final step has run.
-    bool isBuilding() const { return FBuilding; }
+    bool isBuilding() const { return m_building; }
     // The thread of the build under way, if any.
-    QThread *builder() const;
+    QThread *builder();
 
     // Hands a written report page to the desktop; replaceable so that a test
     // can record the call instead of starting a browser.
     using ReportOpener = std::function<void(const QString &pagePath)>;
-    void setReportOpener(ReportOpener opener) { FReportOpener = std::move(opener); }
+    void setReportOpener(ReportOpener opener) { m_reportOpener = std::move(opener); }
     static void OpenWithDefaultHandler(const QString &pagePath);
 
 signals:
@@ -85,24 +80,31 @@ private:
     void btnExecuteClick();
     void btnPrintClick();
     void FormClose(CloseAction &action);
-    void gtvLogDataCustomDrawCell(QStyleOptionViewItem &option, const QModelIndex &index) const;
+    // The background of a grid row: the over-temperature colour of a
+    // running record, or none.
+    QColor gtvLogDataCustomDrawCell(const LogRecord &record) const;
 
     void LoadLogFile(const QString &path);
     void ParseLogFile(const QString &path);
     void InitChart();
     void DrawChart();
-    void DrawChartFinalStep(ReportBuild &build);
+    void DrawChartFinalStep(ReportBuild build);
     void PrintReport();
 
-    QStringList FArguments;
-    ReportOpener FReportOpener = &TFQuintara::OpenWithDefaultHandler;
+    QStringList m_arguments;
+    ReportOpener m_reportOpener = &TFQuintara::OpenWithDefaultHandler;
 
     QString FNomePreparazione;
     QString FDataPreparazione;
     QString FTheLogFileName;
-    std::unique_ptr<ReportTableLines> FDataGridHTML;
 
-    LogTable tbLogData;
+    // The open log: its records, its header values as read and what the
+    // latest build made of them.
+    LogDocument m_document;
+    LogTable &tbLogData = m_document.table();
+    // The report's table rows, the document's: from the deferred start-up
+    // until the window closes.
+    ReportTableLines *FDataGridHTML = nullptr;
     LogTableModel *dsLogData = nullptr;
 
     QFrame *pnlTools = nullptr;
@@ -121,10 +123,12 @@ private:
     QFileDialog *dlgOpenLogFile = nullptr;
     QTimer *tmrInit = nullptr;
 
-    LogChartSeries FSeries;  // _s_stato, _s_temperatura, _s_setpoint1, _s_setpoint2, _s_heater
+    LogChartSeries m_series;  // _s_stato, _s_temperatura, _s_setpoint1, _s_setpoint2, _s_heater
 
-    bool FInitialized = false;  // the deferred start-up has run
-    QPointer<LogBuildWorker> FBuilder;
-    bool FBuilding = false;
-    bool FCloseAfterBuild = false;
+    bool m_initialized = false;  // the deferred start-up has run
+    bool m_building = false;     // from DrawChart's start of a walk to its final step
+    bool m_closeAfterBuild = false;
+    // Last, so that it is destroyed first: a walk still reading the table
+    // ends before the table goes.
+    LogBuildWorker m_builder;
 };
