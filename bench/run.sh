@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Speed and memory figures on a 24-hour and a 7-day log:  bench/run.sh
+# Speed and memory figures on a 24-hour and a 7-day log, then quintara-report
+# against the awk + gnuplot script (bench/vs_gnuplot.py):  bench/run.sh
 # Builds a Release tree in build/bench and makes the logs there with the
 # example generator.
 set -euo pipefail
@@ -24,3 +25,6 @@ for log in "$logs/20240101.log" "$logs/20240108.log"; do
 done
 ./bench_chart
 ./bench_report "$logs/20240101.log" 5 "$build/quintara-report"
+
+# Whole processes, pair by pair; the script lives outside the repository.
+python3 "$here/bench/vs_gnuplot.py" "$build/quintara-report" --logs "$logs"

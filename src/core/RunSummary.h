@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/LogTable.h"
+
+#include <QString>
+
+// The run summary: one CSV line per log, for quality staff who check many
+// runs at once and read them into a spreadsheet.
+//
+//   file,name,date,records,first,last,phase1_s,phase2_s,min_c,max_c,over2_s,over4_s,over6_s,heater_on_pct
+//
+// The lines are the same whatever the user's regional settings, so that a
+// summary made on one desk reads the same on another: numbers use "." and no
+// digit grouping, times use ":".
+//
+//   file           the log's file name, without its folder;
+//   name, date     the header values as the parser read them, empty when not read;
+//   records        the number of records;
+//   first, last    the times of the first and the last record, "hh:nn:ss"; a run
+//                  that passes midnight has a last time before its first;
+//   phase1_s/2_s   the records in phase 1, and in phase 2 (one record a second);
+//   min_c, max_c   the lowest and highest temperature to one decimal, rounded as
+//                  the grid rounds (ties away from zero, judged on the value held);
+//   over2_s/4_s/6_s the records the grid colours orange, orange-red and red, by
+//                  overTemperature(); a record counts in its highest band only;
+//   heater_on_pct  100 x (records with the heater on) / records, one decimal,
+//                  halves away from zero, worked out on the counts so that
+//                  3 of 2000 gives 0.2 although 0.15 has no exact double.
+//
+// A log without records still gets its line, since a run that logged nothing
+// is worth seeing in the summary: records, the phase and the over-temperature
+// counts are 0, and first, last, min_c, max_c and heater_on_pct are empty, as
+// they have no value (an empty field is what a spreadsheet reads as "none").
+//
+// Text fields (file, name, date) are quoted as RFC 4180 has it when they hold
+// a comma, a double quote, a CR or an LF, with each inner quote doubled;
+// otherwise they are written as they are, spaces included.
+
+// The header line, without a line end.
+QString runSummaryHeader();
+
+// The line of one parsed log, without a line end. logPath may be a bare file
+// name or a path; only its last part is written.
+QString runSummaryLine(const QString &logPath, const QString &name, const QString &date, const LogTable &table);

@@ -1,0 +1,158 @@
+#include "core/DisplayFormat.h"
+#include "core/LogFileParser.h"
+#include "core/LogTable.h"
+#include "core/RunSummary.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray lines(std::initializer_list<const char *> list)
+{
+    QByteArray out;
+    for (const char *line : list)
+        out += QByteArray(line) + "\r\n";
+    return out;
+}
+
+const char *const DateLine = "*DATE_TIME=2023/12/20 10:15:30";
+
+// A run of count records from 10:15:31 on, the heater on in the first heaterOn.
+QByteArray heaterRun(int count, int heaterOn)
+{
+    QByteArray out = lines({DateLine});
+    for (int i = 0; i < count; ++i)
+        out += i < heaterOn ? "#R 1 025.0 060.0 P=075 H\r\n" : "#R 1 025.0 060.0 P=000 -\r\n";
+    return out;
+}
+
+} // namespace
+
+class TestRunSummary : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void header();
+    void summaryLine_data();
+    void summaryLine();
+
+private:
+    QTemporaryDir m_folder;
+};
+
+void TestRunSummary::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    // Regional settings whose decimal and time separators both differ from
+    // the summary's, so that any use of them shows; the suite also runs
+    // under it_IT and en_US for what the C library takes from the locale.
+    QLocale::setDefault(QLocale(QLocale::Finnish, QLocale::Finland));
+    const RegionalFormat regional = RegionalFormat::fromLocale(QLocale());
+    QCOMPARE_NE(regional.decimalSeparator, QStringLiteral("."));
+    QCOMPARE_NE(regional.timeSeparator, QStringLiteral(":"));
+}
+
+void TestRunSummary::header()
+{
+    QCOMPARE(runSummaryHeader(), QStringLiteral("file,name,date,records,first,last,phase1_s,phase2_s,min_c,max_c,"
+                                                "over2_s,over4_s,over6_s,heater_on_pct"));
+}
+
+void TestRunSummary::summaryLine_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("two-phase run")
+        << "20231220.log"
+        << lines({DateLine, "PREP=Olio CBD", "#S 0 020.0 000.0 P=000 -", "#R 1 110.0 115.0 P=100 H",
+                  "#R 1 115.5 115.0 P=060 H", "#R 1 117.5 115.0 P=000 -", "#R 2 086.0 085.0 P=000 -",
+                  "#R 2 084.0 085.0 P=050 H", "#S 0 080.0 000.0 P=000 -"})
+        << "20231220.log,Olio CBD,20/12/2023,7,10:15:31,10:15:37,3,2,20.0,117.5,1,0,0,42.9";
+    // 60.5 and the thresholds above it are exact in binary: "at" is exactly at.
+    QTest::newRow("thresholds: at +2, +4, +6 and just above")
+        << "t.log"
+        << lines({DateLine, "PREP=Soglie", "#R 1 062.5 060.5 P=000 -", "#R 1 062.6 060.5 P=000 -",
+                  "#R 1 064.5 060.5 P=000 -", "#R 1 064.6 060.5 P=000 -", "#R 1 065.0 060.5 P=000 -",
+                  "#R 1 066.5 060.5 P=000 -", "#R 1 066.6 060.5 P=000 -"})
+        << "t.log,Soglie,20/12/2023,7,10:15:31,10:15:37,7,0,62.5,66.6,2,3,1,0.0";
+    QTest::newRow("stopped record far above its set point counts nowhere")
+        << "s.log" << lines({DateLine, "#S 1 200.0 060.0 P=000 -", "#R 1 062.1 060.0 P=050 H"})
+        << "s.log,,20/12/2023,2,10:15:31,10:15:32,2,0,62.1,200.0,1,0,0,50.0";
+    QTest::newRow("no date line: no records, empty date")
+        << "n.log" << lines({"PREP=Only name", "#R 1 025.0 060.0 P=075 H"})
+        << "n.log,Only name,,0,,,0,0,,,0,0,0,";
+    QTest::newRow("header lines only") << "h.log" << lines({DateLine, "PREP=Nothing yet"})
+                                       << "h.log,Nothing yet,20/12/2023,0,,,0,0,,,0,0,0,";
+    QTest::newRow("empty file") << "e.log" << QByteArray() << "e.log,,,0,,,0,0,,,0,0,0,";
+
+    // The date comes from fixed positions of its line, so it can hold a quote.
+    QTest::newRow("quoted: comma in the file, quotes and comma in the name, quote in the date")
+        << "run,7.log" << lines({"*DATE_TIME=20\"3/12/20 10:15:30", "PREP=Olio \"CBD\", lotto 12", "#R 1 025.0 060.0"})
+        << "\"run,7.log\",\"Olio \"\"CBD\"\", lotto 12\",\"20/12/20\"\"3\",1,10:15:31,10:15:31,1,0,25.0,25.0,0,0,0,0.0";
+    QTest::newRow("quoted: LF in the file name")
+        << "a\nb.log" << lines({DateLine, "#R 1 025.0 060.0"})
+        << "\"a\nb.log\",,20/12/2023,1,10:15:31,10:15:31,1,0,25.0,25.0,0,0,0,0.0";
+    QTest::newRow("quoted: CR in the file name")
+        << "a\rb.log" << lines({DateLine, "#R 1 025.0 060.0"})
+        << "\"a\rb.log\",,20/12/2023,1,10:15:31,10:15:31,1,0,25.0,25.0,0,0,0,0.0";
+
+    QTest::newRow("heater 1 of 8: 12.5") << "p.log" << heaterRun(8, 1)
+                                         << "p.log,,20/12/2023,8,10:15:31,10:15:38,8,0,25.0,25.0,0,0,0,12.5";
+    QTest::newRow("heater 1 of 16: half away from zero") << "p.log" << heaterRun(16, 1)
+                                         << "p.log,,20/12/2023,16,10:15:31,10:15:46,16,0,25.0,25.0,0,0,0,6.3";
+    QTest::newRow("heater 1 of 3") << "p.log" << heaterRun(3, 1)
+                                   << "p.log,,20/12/2023,3,10:15:31,10:15:33,3,0,25.0,25.0,0,0,0,33.3";
+    QTest::newRow("heater 2 of 3") << "p.log" << heaterRun(3, 2)
+                                   << "p.log,,20/12/2023,3,10:15:31,10:15:33,3,0,25.0,25.0,0,0,0,66.7";
+    QTest::newRow("heater always on") << "p.log" << heaterRun(2, 2)
+                                      << "p.log,,20/12/2023,2,10:15:31,10:15:32,2,0,25.0,25.0,0,0,0,100.0";
+    // 0.15 % has no exact double, and the nearest one lies below the half.
+    QTest::newRow("heater 3 of 2000: an exact half, no digit grouping")
+        << "p.log" << heaterRun(2000, 3)
+        << "p.log,,20/12/2023,2000,10:15:31,10:48:50,2000,0,25.0,25.0,0,0,0,0.2";
+
+    QTest::newRow("midnight wrap: last before first")
+        << "m.log"
+        << lines({"*DATE_TIME=2023/12/20 23:59:58", "#R 1 025.0 060.0", "#R 1 025.0 060.0", "#R 1 025.0 060.0"})
+        << "m.log,,20/12/2023,3,23:59:59,00:00:01,3,0,25.0,25.0,0,0,0,0.0";
+    // As floats, 62.35 is held just below its half and 62.45 just above.
+    QTest::newRow("min and max rounded on the value held")
+        << "r.log" << lines({DateLine, "#S 0 62.45 000.0", "#S 0 62.35 000.0"})
+        << "r.log,,20/12/2023,2,10:15:31,10:15:32,0,0,62.3,62.5,0,0,0,0.0";
+    QTest::newRow("negative temperatures: exact ties away from zero")
+        << "r.log" << lines({DateLine, "#S 0 02.25 000.0", "#S 0 -2.25 000.0", "#S 0 -1.00 000.0"})
+        << "r.log,,20/12/2023,3,10:15:31,10:15:33,0,0,-2.3,2.3,0,0,0,0.0";
+    QTest::newRow("just below zero shows 0.0")
+        << "r.log" << lines({DateLine, "#S 0 -0.04 000.0", "#S 0 -0.01 000.0"})
+        << "r.log,,20/12/2023,2,10:15:31,10:15:32,0,0,0.0,0.0,0,0,0,0.0";
+}
+
+void TestRunSummary::summaryLine()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, expected);
+
+    const QString path = m_folder.filePath(fileName);
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(file.errorString()));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+
+    LogTable table;
+    table.Open();
+    QString name;
+    QString date;
+    LogFileParser parser(table, {[&name](const QString &v) { name = v; }, [&date](const QString &v) { date = v; }});
+    parser.parseFile(path);
+
+    QCOMPARE(runSummaryLine(path, name, date, table), expected);
+}
+
+QTEST_GUILESS_MAIN(TestRunSummary)
+#include "tst_runsummary.moc"
