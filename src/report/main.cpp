@@ -1,144 +1,152 @@
-// quintara-report: the printable report of one or more logs, without a window.
+// quintara-report: the printable report of one or more logs, or their run
+// summary, without a window (see ReportOptions.h for the command line).
 //
-//   quintara-report [--size WxH] [--dir DIR] LOG...
-//
-// For each log it writes the chart image and the page exactly as the
-// window's Print button would, prints the page's path, and opens nothing.
-// A log that fails gets its error on standard error; the others are still
-// handled, and the exit status is then 1.
+// For each log it runs the steps of the window's load and Print on one
+// document and writes the chart image and the page exactly as Print would,
+// then prints the page's path; it opens nothing. Logs are handled side by
+// side on every core, and what each gives is printed in the order given.
 
+#include "chart/Chart.h"
+#include "chart/LogChartDesign.h"
+#include "chart/ProgramFont.h"
 #include "core/AppError.h"
+#include "core/CommandLine.h"
 #include "core/LogDocument.h"
+#include "core/RunSummary.h"
 #include "core/uRoutines.h"
-#include "ui/LogChart.h"
-#include "ui/LogChartDesign.h"
-#include "ui/ProgramFont.h"
+#include "report/ReportOptions.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QRegularExpression>
+#include <QGuiApplication>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#include "platform/Win32Platform.h"
+#endif
+
 namespace {
 
-struct Options
+// What one log gave: the line to print, or the error to report.
+struct Outcome
 {
-    QSize size{1400, 800};
-    QString folder;
-    QStringList logs;
+    QString line;
+    QString error;
 };
 
-void usage(FILE *to)
-{
-    std::fputs("usage: quintara-report [--size WxH] [--dir DIR] LOG...\n"
-               "Writes each log's chart image and report page into DIR (default: the\n"
-               "temporary folder) and prints the page's path.\n",
-               to);
-}
-
-// Returns the exit status for bad arguments, or -1 to go on.
-int parseArguments(const QStringList &arguments, Options &options)
-{
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments[i];
-        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-            usage(stdout);
-            return 0;
-        }
-        if (argument == QLatin1String("--size") || argument == QLatin1String("--dir")) {
-            if (i + 1 >= arguments.size()) {
-                std::fprintf(stderr, "quintara-report: %s needs a value\n", qPrintable(argument));
-                return 2;
-            }
-            const QString value = arguments[++i];
-            if (argument == QLatin1String("--dir")) {
-                options.folder = value;
-                continue;
-            }
-            const QRegularExpressionMatch match =
-                QRegularExpression(QStringLiteral("^(\\d{1,5})[xX](\\d{1,5})$")).match(value);
-            const int width = match.hasMatch() ? match.captured(1).toInt() : 0;
-            const int height = match.hasMatch() ? match.captured(2).toInt() : 0;
-            if (width < 1 || height < 1 || width > 20000 || height > 20000) {
-                std::fprintf(stderr, "quintara-report: --size wants WIDTHxHEIGHT in pixels, not '%s'\n",
-                             qPrintable(value));
-                return 2;
-            }
-            options.size = QSize(width, height);
-            continue;
-        }
-        if (argument == QLatin1String("--")) {
-            options.logs += arguments.mid(i + 1);
-            break;
-        }
-        if (argument.startsWith(QLatin1String("--"))) {
-            std::fprintf(stderr, "quintara-report: unknown option '%s'\n", qPrintable(argument));
-            usage(stderr);
-            return 2;
-        }
-        options.logs << argument;
-    }
-    if (options.logs.isEmpty()) {
-        usage(stderr);
-        return 2;
-    }
-    return -1;
-}
-
-// The steps of the window's load and Print, on one document.
-QString reportOf(const QString &log, const Options &options)
+// The steps of the window's load and Print.
+QString reportOf(const QString &log, const ReportOptions &options, const RegionalFormat &format)
 {
     LogDocument document;
     document.load(log);
     if (document.table().RecordCount() <= 0)
         throw AppError(QStringLiteral("Nessun dato da stampare!"));
-    document.build(RegionalFormat::fromLocale(QLocale()));
+    document.build(format);
 
-    LogChart chart;
-    DesignLogChart(chart);
-    chart.resize(options.size);
-    const LogChartSeries series = BindLogChartSeries(chart);
+    Chart chart;
+    designLogChart(chart);
+    const LogChartSeries series = bindLogChartSeries(chart);
     chart.BeginUpdate();
-    SetLogChartPoints(series, document.takeChartPoints());
+    setLogChartPoints(series, document.takeChartPoints());
     chart.EndUpdate();
 
     const QString folder = options.folder.isEmpty() ? LocalTempFolder()
                            : options.folder.endsWith(QLatin1Char('/')) ? options.folder
                                                                       : options.folder + QLatin1Char('/');
-    const std::optional<ReportFiles> files = document.writeReport(folder, chart.RenderToImage(options.size));
+    const std::optional<ReportFiles> files = document.writeReport(folder, chart.renderToImage(options.size));
     if (!files)
         throw AppError(QStringLiteral("The chart image vanished from \"%1\" before the page was written.").arg(folder));
-    return files->pagePath;
+    return QDir::toNativeSeparators(files->pagePath);
+}
+
+QString summaryOf(const QString &log)
+{
+    LogDocument document;
+    document.load(log);
+    return runSummaryLine(log, document.nomePreparazione(), document.dataPreparazione(), document.table());
+}
+
+Outcome outcomeOf(const QString &log, const ReportOptions &options, const RegionalFormat &format)
+{
+    try {
+        return {options.mode == ReportOptions::Mode::Summary ? summaryOf(log) : reportOf(log, options, format), {}};
+    } catch (const AppError &error) {
+        return {{}, error.text()};
+    } catch (const std::bad_alloc &) {
+        return {{}, QStringLiteral("Out of memory")};
+    } catch (const std::exception &error) {
+        return {{}, QString::fromLocal8Bit(error.what())};
+    }
+}
+
+void print(FILE *to, const QString &text)
+{
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
+    std::fflush(to);
+}
+
+// Qt warns on standard error when XDG_RUNTIME_DIR is not set, as under cron
+// or ssh, while it starts; a good run of this tool prints nothing there.
+QtMessageHandler standardMessageHandler = nullptr;
+
+void quietStartUpWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set")))
+        return;
+    standardMessageHandler(type, context, message);
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    const QStringList arguments = commandLineArguments(argc, argv);
+    const ParsedOptions parsed = parseReportOptions(arguments);
+    const ReportOptions &options = parsed.options;
+    if (!parsed.error.isEmpty()) {
+        print(stderr, QStringLiteral("quintara-report: %1\n").arg(parsed.error) + reportUsage());
+        return 2;
+    }
+    if (options.mode == ReportOptions::Mode::Help) {
+        print(stdout, reportUsage());
+        return 0;
+    }
+    if (options.mode == ReportOptions::Mode::Version) {
+        print(stdout, QStringLiteral("quintara-report 1.0.0.0\n"));
+        return 0;
+    }
+
     // Draws without a display; fonts still come from the system.
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("quintara-report"));
-    InstallTahomaSubstitutes();
+#ifdef Q_OS_WIN
+    // Off screen, Qt looks for fonts on Windows only where QT_QPA_FONTDIR says.
+    if (!qEnvironmentVariableIsSet("QT_QPA_FONTDIR"))
+        qputenv("QT_QPA_FONTDIR", QString::fromStdWString(win32::FontsFolder()).toLocal8Bit());
+#endif
+    standardMessageHandler = qInstallMessageHandler(quietStartUpWarning);
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("quintara-report"));
+    QGuiApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
+    installTahomaSubstitutes();
 
-    Options options;
-    const int status = parseArguments(arguments, options);
-    if (status >= 0)
-        return status;
+    // Read once, so that every log is written with the same separators.
+    const RegionalFormat format = RegionalFormat::fromLocale(QLocale());
+    QList<QFuture<Outcome>> outcomes;
+    for (const QString &log : options.logs)
+        outcomes << QtConcurrent::run([log, &options, &format] { return outcomeOf(log, options, format); });
 
+    if (options.mode == ReportOptions::Mode::Summary)
+        print(stdout, runSummaryHeader() + QLatin1Char('\n'));
     int failures = 0;
-    for (const QString &log : std::as_const(options.logs)) {
-        try {
-            std::printf("%s\n", qPrintable(QDir::toNativeSeparators(reportOf(log, options))));
-            std::fflush(stdout);
-        } catch (const std::exception &error) {
-            const auto *appError = dynamic_cast<const AppError *>(&error);
-            std::fprintf(stderr, "quintara-report: %s: %s\n", qPrintable(log),
-                         appError ? qPrintable(appError->text()) : error.what());
+    for (qsizetype i = 0; i < outcomes.size(); ++i) {
+        const Outcome outcome = outcomes[i].result();
+        if (outcome.error.isEmpty()) {
+            print(stdout, outcome.line + QLatin1Char('\n'));
+        } else {
+            print(stderr, QStringLiteral("quintara-report: %1: %2\n").arg(options.logs[i], outcome.error));
             ++failures;
         }
     }

@@ -1,0 +1,20 @@
+#include "core/CommandLine.h"
+
+#ifdef Q_OS_WIN
+#include "platform/Win32Platform.h"
+#endif
+
+QStringList commandLineArguments(int argc, char *argv[])
+{
+    QStringList arguments;
+#ifdef Q_OS_WIN
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    for (const std::wstring &word : win32::CommandLineArguments())
+        arguments.append(QString::fromStdWString(word));
+#else
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+#endif
+    return arguments;
+}
