@@ -8,7 +8,7 @@
 #include "core/ReportPage.h"
 #include "core/ReportRows.h"
 #include "ui/LogChart.h"
-#include "ui/LogChartDesign.h"
+#include "chart/LogChartDesign.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -35,11 +35,11 @@ int main(int argc, char *argv[])
     walkLogTable(table, RegionalFormat::fromLocale(QLocale()), build);
 
     LogChart chart;
-    DesignLogChart(chart);
+    designLogChart(chart.model());
     chart.resize(1400, 800);
-    const LogChartSeries series = BindLogChartSeries(chart);
+    const LogChartSeries series = bindLogChartSeries(chart.model());
     chart.BeginUpdate();
-    SetLogChartPoints(series, std::move(build.points));
+    setLogChartPoints(series, std::move(build.points));
     chart.EndUpdate();
     chart.RenderToImage();  // the reduction is cached once the chart has been on screen
 

@@ -3,7 +3,7 @@
 // colours and shapes, not against stored images).
 
 #include "ui/LogChart.h"
-#include "ui/LogChartDesign.h"
+#include "chart/LogChartDesign.h"
 
 #include <QApplication>
 #include <QImage>
@@ -68,23 +68,23 @@ Run flatRun(qsizetype n, double temperatura)
 
 void setPoints(const LogChartSeries &s, const Run &run)
 {
-    s.stato->SetPoints(run.stato);
-    s.temperatura->SetPoints(run.temperatura);
-    s.setpoint1->SetPoints(run.setpoint1);
-    s.setpoint2->SetPoints(run.setpoint2);
-    s.heater->SetPoints(run.heater);
+    s.stato->setPoints(run.stato);
+    s.temperatura->setPoints(run.temperatura);
+    s.setpoint1->setPoints(run.setpoint1);
+    s.setpoint2->setPoints(run.setpoint2);
+    s.heater->setPoints(run.heater);
 }
 
 // The chart of the main window, loaded the way the window loads a log.
-struct Chart
+struct LoadedChart
 {
     LogChart chart;
     LogChartSeries series;
 
-    Chart()
+    LoadedChart()
     {
-        DesignLogChart(chart);
-        series = BindLogChartSeries(chart);
+        designLogChart(chart.model());
+        series = bindLogChartSeries(chart.model());
     }
 
     void load(const Run &run)
@@ -94,7 +94,7 @@ struct Chart
         chart.EndUpdate();
     }
 
-    QImage render(QSize size = ChartSize) const { return chart.RenderToImage(size); }
+    QImage render(QSize size = ChartSize) const { return chart.model().renderToImage(size); }
 };
 
 using PixelTest = std::function<bool(QRgb)>;
@@ -234,7 +234,7 @@ void TstLogChart::lookupByLegendText()
     QFETCH(int, position);
 
     LogChart chart;
-    DesignLogChart(chart);
+    designLogChart(chart.model());
     QCOMPARE(chart.SeriesCount(), 5);
     ChartSeries *const expected = position < 0 ? nullptr : chart.Series(position);
     QCOMPARE(chart.GetSerieByName(name), expected);
@@ -243,16 +243,16 @@ void TstLogChart::lookupByLegendText()
 void TstLogChart::bindingFindsTheFiveSeriesEmpty()
 {
     LogChart chart;
-    DesignLogChart(chart);
+    designLogChart(chart.model());
     // Leftovers from a previous log must go.
     for (qsizetype i = 0; i < chart.SeriesCount(); ++i)
-        chart.Series(i)->SetPoints({1.0, 2.0, 3.0});
+        chart.Series(i)->setPoints({1.0, 2.0, 3.0});
 
-    const LogChartSeries s = BindLogChartSeries(chart);
+    const LogChartSeries s = bindLogChartSeries(chart.model());
     const ChartSeries *const bound[] = {s.stato, s.temperatura, s.setpoint1, s.setpoint2, s.heater};
     for (int i = 0; i < 5; ++i) {
         QCOMPARE(bound[i], chart.Series(i));
-        QCOMPARE(bound[i]->PointCount(), 0);
+        QCOMPARE(bound[i]->pointCount(), 0);
     }
 }
 
@@ -265,7 +265,7 @@ void TstLogChart::yRange_data()
     QTest::addColumn<double>("ceiling");  // YMax < ceiling
 
     // Temperatures 20..70, each set point 60 in its phase and 0 in the other,
-    // heater 0/25. MaxY is 200 after binding: it must not stretch the range.
+    // heater 0/25.
     const auto process = [](double statoValue) {
         Run run;
         for (int i = 0; i < 2000; ++i) {
@@ -315,7 +315,7 @@ void TstLogChart::yRange()
     QFETCH(double, floor);
     QFETCH(double, ceiling);
 
-    Chart c;
+    LoadedChart c;
     c.load(run);
     QVERIFY2(c.chart.YMin() <= lowest, qPrintable(QString::number(c.chart.YMin())));
     QVERIFY2(c.chart.YMax() >= highest, qPrintable(QString::number(c.chart.YMax())));
@@ -325,7 +325,7 @@ void TstLogChart::yRange()
 
 void TstLogChart::emptyChartRangeIsZeroToOne()
 {
-    Chart c;
+    LoadedChart c;
     QCOMPARE(c.chart.YMin(), 0.0);
     QCOMPARE(c.chart.YMax(), 1.0);
     const QImage image = c.render();
@@ -345,7 +345,7 @@ void TstLogChart::bracketDefersRangeToLastEnd()
 {
     QFETCH(int, depth);
 
-    Chart c;
+    LoadedChart c;
     c.load(processRun(3000));
     const double yMin = c.chart.YMin();
     const double yMax = c.chart.YMax();
@@ -356,8 +356,8 @@ void TstLogChart::bracketDefersRangeToLastEnd()
     std::vector<double> hot(3000);
     for (size_t i = 0; i < hot.size(); ++i)
         hot[i] = 500.0 + double(i % 400);
-    c.series.temperatura->SetPoints(hot);
-    c.chart.PointsChanged();
+    c.series.temperatura->setPoints(hot);
+    c.chart.model().pointsChanged();
     for (int i = 0; i < depth - 1; ++i) {
         c.chart.EndUpdate();
         QVERIFY(c.chart.IsUpdating());
@@ -372,14 +372,14 @@ void TstLogChart::bracketDefersRangeToLastEnd()
 
 void TstLogChart::emptyTableThenFill()
 {
-    Chart c;
+    LoadedChart c;
     c.load(processRun(3000));
     // Opening an empty log: the window clears the series inside a bracket
     // and closes it with no points at all.
     c.chart.BeginUpdate();
     for (ChartSeries *s : {c.series.stato, c.series.temperatura, c.series.setpoint1, c.series.setpoint2,
                            c.series.heater})
-        s->ClearPoints();
+        s->clearPoints();
     c.chart.EndUpdate();
     QVERIFY(!c.chart.IsUpdating());
     QCOMPARE(c.chart.YMin(), 0.0);
@@ -395,7 +395,7 @@ void TstLogChart::emptyTableThenFill()
 
 void TstLogChart::unmatchedEndUpdateIsHarmless()
 {
-    Chart c;
+    LoadedChart c;
     c.chart.EndUpdate();
     QVERIFY(!c.chart.IsUpdating());
     // A stray EndUpdate must not leave a debt that swallows the next bracket.
@@ -421,7 +421,7 @@ void TstLogChart::whatAPersonSees()
     QFETCH(qsizetype, records);
     QFETCH(bool, heaterWorks);
 
-    Chart c;
+    LoadedChart c;
     c.load(processRun(records, heaterWorks));
     const QImage image = c.render();
     QCOMPARE(image.size(), ChartSize);
@@ -445,7 +445,7 @@ void TstLogChart::whatAPersonSees()
 
 void TstLogChart::legendListsTheVisibleSeries()
 {
-    Chart c;
+    LoadedChart c;
     c.load(processRun(3000));
     const QImage image = c.render();
     const QRect box = legendBox(image);
@@ -474,7 +474,7 @@ void TstLogChart::singleSampleSpikeShows()
 
     Run run = flatRun(records, level);
     run.temperatura[size_t(records / 2)] = spike;
-    Chart c;
+    LoadedChart c;
     c.load(run);
     const QImage image = c.render();
 
@@ -509,7 +509,7 @@ void TstLogChart::stepDrawsAnUnbrokenEdge()
         Run run = flatRun(records, 0.0);
         for (qsizetype i = 0; i < records; ++i)
             run.setpoint1[size_t(i)] = i < at ? 20.0 : 100.0;
-        Chart c;
+        LoadedChart c;
         c.load(run);
         const QImage image = c.render();
 
@@ -539,7 +539,7 @@ void TstLogChart::fewPointsAreJoinedByStraightLines()
     // Three samples, 0, 100, 0: a triangle spanning the whole plot.
     Run run = flatRun(3, 0.0);
     run.temperatura = {0.0, 100.0, 0.0};
-    Chart c;
+    LoadedChart c;
     c.load(run);
     QCOMPARE(c.chart.YMin(), 0.0);
     QCOMPARE(c.chart.YMax(), 100.0);
@@ -571,13 +571,13 @@ void TstLogChart::noSeriesDrawnDuringUpdate()
 {
     QFETCH(qsizetype, records);
 
-    Chart c;
+    LoadedChart c;
     c.load(processRun(records));
     c.chart.BeginUpdate();
     const QImage during = c.render();
     // The window may move the points away mid-update; that must not matter.
-    c.series.temperatura->ClearPoints();
-    c.series.heater->SetPoints({25.0});
+    c.series.temperatura->clearPoints();
+    c.series.heater->setPoints({25.0});
     const QImage afterClearing = c.render();
     for (const QImage &image : {during, afterClearing}) {
         QCOMPARE(countPixels(image, lowerHalf(image), isYellow), 0);
@@ -605,7 +605,7 @@ void TstLogChart::translucentAreaShowsWhatLiesBeneath()
     // Stato is hidden in the window, but it is the design's one translucent
     // area (green, 85 %): shown, it must tint the grey background, not
     // cover it.
-    Chart c;
+    LoadedChart c;
     c.series.stato->ChartType = ChartSeries::Kind::Area;
     c.series.stato->Visible = true;
     Run run = flatRun(records, 10.0);
@@ -624,7 +624,7 @@ void TstLogChart::translucentAreaShowsWhatLiesBeneath()
 
 void TstLogChart::paintEventDrawsLikeRenderToImage()
 {
-    Chart c;
+    LoadedChart c;
     c.load(processRun(WeekOfSeconds));
     c.chart.resize(640, 360);
     // grab() paints through paintEvent, also for a widget never shown.
@@ -657,7 +657,7 @@ void TstLogChart::anySizeRenders()
     QFETCH(QSize, size);
     QFETCH(qsizetype, records);
 
-    Chart c;
+    LoadedChart c;
     c.load(processRun(records));
     const QImage image = c.render(size);
     if (size.isEmpty())
@@ -706,7 +706,7 @@ void TstLogChart::yAxisLabelsFollowRegionalSettings()
     run.setpoint1.assign(2, low);
     run.setpoint2.assign(2, low);
     run.heater.assign(2, low);
-    Chart c;
+    LoadedChart c;
     c.load(run);
 
     const QLocale saved;
@@ -718,11 +718,11 @@ void TstLogChart::yAxisLabelsFollowRegionalSettings()
 
 void TstLogChart::scaledDisplayGetsItsPixels()
 {
-    Chart c;
+    LoadedChart c;
     c.load(processRun(3000));
     const QSize size(640, 400);
-    const QImage plain = c.chart.RenderToImage(size, 1.0);
-    const QImage scaled = c.chart.RenderToImage(size, 1.5);
+    const QImage plain = c.chart.model().renderToImage(size, 1.0);
+    const QImage scaled = c.chart.model().renderToImage(size, 1.5);
     QCOMPARE(plain.size(), size);
     QCOMPARE(scaled.size(), QSize(960, 600));
 
@@ -788,7 +788,7 @@ void TstLogChart::everyDesignSettingShows()
         run.setpoint2[i] = i < N / 2 ? 0.0 : 35.0;
         run.heater[i] = i >= 100 && i < 150 ? 25.0 : 0.0;
     }
-    Chart c;
+    LoadedChart c;
     c.load(run);
     const QImage image = c.render(QSize(800, 500));
     const int w = image.width(), h = image.height();

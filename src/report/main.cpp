@@ -13,8 +13,8 @@
 #include "core/ReportPage.h"
 #include "core/ReportRows.h"
 #include "core/uRoutines.h"
-#include "ui/LogChart.h"
-#include "ui/LogChartDesign.h"
+#include "chart/Chart.h"
+#include "chart/LogChartDesign.h"
 #include "ui/ProgramFont.h"
 
 #include <QApplication>
@@ -104,19 +104,18 @@ QString reportOf(const QString &log, const Options &options)
     ReportBuild build;
     walkLogTable(table, RegionalFormat::fromLocale(QLocale()), build);
 
-    LogChart chart;
-    DesignLogChart(chart);
-    chart.resize(options.size);
-    const LogChartSeries series = BindLogChartSeries(chart);
+    Chart chart;
+    designLogChart(chart);
+    const LogChartSeries series = bindLogChartSeries(chart);
     chart.BeginUpdate();
-    SetLogChartPoints(series, std::move(build.points));
+    setLogChartPoints(series, std::move(build.points));
     chart.EndUpdate();
 
     const QString folder = options.folder.isEmpty() ? LocalTempFolder()
                            : options.folder.endsWith(QLatin1Char('/')) ? options.folder
                                                                       : options.folder + QLatin1Char('/');
     const std::optional<ReportFiles> files =
-        writeReportFiles(folder, chart.RenderToImage(options.size), nome, data, build.lines);
+        writeReportFiles(folder, chart.renderToImage(options.size), nome, data, build.lines);
     if (!files)
         throw AppError(QStringLiteral("The chart image vanished from \"%1\" before the page was written.").arg(folder));
     return files->pagePath;

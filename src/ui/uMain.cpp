@@ -140,7 +140,7 @@ void TFQuintara::createComponents()
     chartLayout->setContentsMargins(1, 1, 1, 1);
     tmscLogData = new LogChart(pnlDataChart);
     tmscLogData->setObjectName(QStringLiteral("tmscLogData"));
-    DesignLogChart(*tmscLogData);
+    designLogChart(tmscLogData->model());
     chartLayout->addWidget(tmscLogData);
 
     pnlDataGrid = createPanel(pnlDataView, "pnlDataGrid", true);
@@ -382,7 +382,7 @@ void TFQuintara::ParseLogFile(const QString &path)
 
 void TFQuintara::InitChart()
 {
-    FSeries = BindLogChartSeries(*tmscLogData);
+    FSeries = bindLogChartSeries(tmscLogData->model());
     FDataGridHTML = std::make_unique<ReportTableLines>();
 }
 
@@ -390,7 +390,7 @@ void TFQuintara::DrawChart()
 {
     tmscLogData->BeginUpdate();
     for (ChartSeries *series : {FSeries.stato, FSeries.temperatura, FSeries.setpoint1, FSeries.setpoint2, FSeries.heater})
-        series->ClearPoints();
+        series->clearPoints();
     FDataGridHTML->clear();
     if (tbLogData.RecordCount() <= 0) {
         tmscLogData->EndUpdate();
@@ -406,7 +406,7 @@ void TFQuintara::DrawChart()
 
 void TFQuintara::DrawChartFinalStep(ReportBuild &build)
 {
-    SetLogChartPoints(FSeries, std::move(build.points));
+    setLogChartPoints(FSeries, std::move(build.points));
     if (FDataGridHTML)
         *FDataGridHTML = std::move(build.lines);
     tmscLogData->EndUpdate();

@@ -2,7 +2,7 @@
 
 #include "core/LogTable.h"
 #include "core/ReportRows.h"
-#include "ui/LogChartDesign.h"
+#include "chart/LogChartDesign.h"
 
 #include <QPointer>
 #include <QStringList>
