@@ -6,10 +6,10 @@
 
 #include "BenchUtil.h"
 
-#include "ui/LogChart.h"
-#include "ui/LogChartDesign.h"
+#include "chart/Chart.h"
+#include "chart/LogChartDesign.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <vector>
@@ -52,15 +52,15 @@ Run makeRun(qsizetype n)
     return run;
 }
 
-void fill(LogChart &chart, const Run &run)
+void fill(Chart &chart, const Run &run)
 {
     chart.BeginUpdate();
-    const LogChartSeries s = BindLogChartSeries(chart);
-    s.stato->SetPoints(run.stato);
-    s.temperatura->SetPoints(run.temperatura);
-    s.setpoint1->SetPoints(run.setpoint1);
-    s.setpoint2->SetPoints(run.setpoint2);
-    s.heater->SetPoints(run.heater);
+    const LogChartSeries s = bindLogChartSeries(chart);
+    s.stato->setPoints(run.stato);
+    s.temperatura->setPoints(run.temperatura);
+    s.setpoint1->setPoints(run.setpoint1);
+    s.setpoint2->setPoints(run.setpoint2);
+    s.heater->setPoints(run.heater);
     chart.EndUpdate();
 }
 
@@ -69,30 +69,30 @@ void fill(LogChart &chart, const Run &run)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     const QSize size(1400, 800);
     const int runs = 10;
 
-    LogChart chart;
-    DesignLogChart(chart);
+    Chart chart;
+    designLogChart(chart);
     // The first text render loads the font; keep that out of the figures.
-    chart.RenderToImage(size);
+    chart.renderToImage(size);
 
     for (qsizetype records : {qsizetype(1'000), qsizetype(86'400), qsizetype(604'800)}) {
         const Run run = makeRun(records);
 
         const double fillMs = bench::timeMs([&] { fill(chart, run); });
-        chart.RenderToImage(size);
+        chart.renderToImage(size);
         // An empty bracket counts as a reload: the ranges are recomputed and
         // every series' reduction is rebuilt by the render that follows.
         const double firstMedian = medianMs(runs, [&] {
             chart.BeginUpdate();
             chart.EndUpdate();
-            chart.RenderToImage(size);
+            chart.renderToImage(size);
         });
-        const double redraw = medianMs(runs, [&] { chart.RenderToImage(size); });
+        const double redraw = medianMs(runs, [&] { chart.renderToImage(size); });
 
-        std::printf("chart fill (bind + 5 x SetPoints + EndUpdate), %lld records: %.1f ms\n",
+        std::printf("chart fill (bind + 5 x setPoints + EndUpdate), %lld records: %.1f ms\n",
                     static_cast<long long>(records), fillMs);
         std::printf("chart first render after EndUpdate 1400x800, %lld records: median %.1f ms\n",
                     static_cast<long long>(records), firstMedian);

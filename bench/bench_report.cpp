@@ -5,7 +5,7 @@
 
 #include "core/LogDocument.h"
 #include "ui/LogChart.h"
-#include "ui/LogChartDesign.h"
+#include "chart/LogChartDesign.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,11 +28,11 @@ int main(int argc, char *argv[])
     document.build(RegionalFormat::fromLocale(QLocale()));
 
     LogChart chart;
-    DesignLogChart(chart);
+    designLogChart(chart.model());
     chart.resize(1400, 800);
-    const LogChartSeries series = BindLogChartSeries(chart);
+    const LogChartSeries series = bindLogChartSeries(chart.model());
     chart.BeginUpdate();
-    SetLogChartPoints(series, document.takeChartPoints());
+    setLogChartPoints(series, document.takeChartPoints());
     chart.EndUpdate();
     chart.RenderToImage();  // the reduction is cached once the chart has been on screen
 

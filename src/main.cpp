@@ -1,6 +1,6 @@
 #include "core/CommandLine.h"
 #include "ui/CharcoalDarkSlate.h"
-#include "ui/ProgramFont.h"
+#include "chart/ProgramFont.h"
 #include "ui/uMain.h"
 
 #include <QApplication>
@@ -15,7 +15,7 @@ int main(int argc, char *argv[])
     // Lets a desktop match the window to the installed menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.quintara.Quintara"));
 
-    InstallTahomaSubstitutes();
+    installTahomaSubstitutes();
     TrySetStyle(CharcoalDarkSlateStyle::Name, true);
 
     auto *FQuintara = new TFQuintara(arguments);

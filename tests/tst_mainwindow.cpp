@@ -5,7 +5,7 @@
 #include "ui/LogChart.h"
 #include "ui/LogTableModel.h"
 #include "ui/PanelSplitter.h"
-#include "ui/ProgramFont.h"
+#include "chart/ProgramFont.h"
 #include "ui/uMain.h"
 
 #include <QLabel>
@@ -139,7 +139,7 @@ private slots:
 void TestMainWindow::initTestCase()
 {
     QApplication::setApplicationName(QStringLiteral("Quintara"));
-    InstallTahomaSubstitutes();
+    installTahomaSubstitutes();
     QVERIFY(TrySetStyle(CharcoalDarkSlateStyle::Name, true));
 }
 
@@ -300,7 +300,7 @@ void TestMainWindow::failedLoad()
     QCOMPARE(window->logTable().RecordCount(), 0);
     QVERIFY(!gridModel(window)->isAttached());
     QCOMPARE(window->chart()->YMax(), yMaxBefore);
-    QCOMPARE(window->chart()->Series(1)->PointCount(), 3);
+    QCOMPARE(window->chart()->Series(1)->pointCount(), 3);
 
     // The program carries on: Print finds no records.
     watcher.boxes.clear();
@@ -416,7 +416,7 @@ void TestMainWindow::buildFillsChartGridAndRows()
     QVERIFY(view->isColumnHidden(0));
     QVERIFY(!window->chart()->IsUpdating());
     for (qsizetype i = 0; i < window->chart()->SeriesCount(); ++i)
-        QCOMPARE(window->chart()->Series(i)->PointCount(), 3);
+        QCOMPARE(window->chart()->Series(i)->pointCount(), 3);
     const QStringList lines = window->dataGridHtml()->toStringList();
     QCOMPARE(lines.size(), 9 + 8 * 3 + 1);
     QCOMPARE(lines[9 + 1], QStringLiteral("<td align=center>10:15:31</td>"));
@@ -450,7 +450,7 @@ void TestMainWindow::emptyLogLeavesGridDetached()
     // No records: no worker, the chart leaves its update at once.
     QVERIFY(!window->isBuilding());
     QVERIFY(!window->chart()->IsUpdating());
-    QCOMPARE(window->chart()->Series(1)->PointCount(), 0);
+    QCOMPARE(window->chart()->Series(1)->pointCount(), 0);
     QCOMPARE(window->dataGridHtml()->count(), 0);
     QVERIFY(!gridModel(window)->isAttached());
     QCOMPARE(labelText(window, "lblNomePreparazioneValue"), QStringLiteral("Vuoto"));
@@ -462,7 +462,7 @@ void TestMainWindow::emptyLogLeavesGridDetached()
     QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
     QVERIFY(waitIdle(window));
     QCOMPARE(window->windowTitle(), QStringLiteral("Quintara - 20240105.log"));
-    QCOMPARE(window->chart()->Series(1)->PointCount(), 2);
+    QCOMPARE(window->chart()->Series(1)->pointCount(), 2);
     QCOMPARE(window->findChild<QTableView *>(QStringLiteral("gtvLogData"))->model()->rowCount(), 2);
     closeWindow(window);
 }

@@ -116,7 +116,7 @@ void TFQuintara::createComponents()
     chartLayout->setContentsMargins(1, 1, 1, 1);
     tmscLogData = new LogChart(pnlDataChart);
     tmscLogData->setObjectName(QStringLiteral("tmscLogData"));
-    DesignLogChart(*tmscLogData);
+    designLogChart(tmscLogData->model());
     chartLayout->addWidget(tmscLogData);
 
     pnlDataGrid = createPanel(pnlDataView, "pnlDataGrid", true);
@@ -357,7 +357,7 @@ void TFQuintara::ParseLogFile(const QString &path)
 
 void TFQuintara::InitChart()
 {
-    m_series = BindLogChartSeries(*tmscLogData);
+    m_series = bindLogChartSeries(tmscLogData->model());
     FDataGridHTML = &m_document.reportLines();
     FDataGridHTML->clear();
 }
@@ -366,7 +366,7 @@ void TFQuintara::DrawChart()
 {
     tmscLogData->BeginUpdate();
     for (ChartSeries *series : {m_series.stato, m_series.temperatura, m_series.setpoint1, m_series.setpoint2, m_series.heater})
-        series->ClearPoints();
+        series->clearPoints();
     FDataGridHTML->clear();
     if (tbLogData.RecordCount() <= 0) {
         tmscLogData->EndUpdate();
@@ -380,7 +380,7 @@ void TFQuintara::DrawChart()
 void TFQuintara::DrawChartFinalStep(ReportBuild build)
 {
     m_document.adoptBuild(std::move(build));
-    SetLogChartPoints(m_series, m_document.takeChartPoints());
+    setLogChartPoints(m_series, m_document.takeChartPoints());
     tmscLogData->EndUpdate();
     dsLogData->setAttached(true);
     // The first record, wherever the grid's sort order shows it.

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "chart/LogChartDesign.h"
 #include "core/LogBuildWorker.h"
 #include "core/LogDocument.h"
-#include "ui/LogChartDesign.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -2,13 +2,13 @@
 
 #include "core/ReportRows.h"
 
+class Chart;
 class ChartSeries;
-class LogChart;
 
 // The log chart as the main window lays it out: its background, and its five
 // series in this order with these legend texts: "Stato" (hidden),
 // "Temperatura", "Set point Fase1", "Set point Fase2", "Riscaldatore".
-void DesignLogChart(LogChart &chart);
+void designLogChart(Chart &chart);
 
 // The five series, bound by their legend texts.
 struct LogChartSeries
@@ -23,7 +23,7 @@ struct LogChartSeries
 // Looks the five series up by their legend texts and gives each the ranges a
 // loaded log needs: X from the first to the last point, Y shared by the drawn
 // series and not forced to include zero. Removes their points.
-LogChartSeries BindLogChartSeries(LogChart &chart);
+LogChartSeries bindLogChartSeries(Chart &chart);
 
 // Gives each series its points from one walk over the log table.
-void SetLogChartPoints(const LogChartSeries &series, ChartPoints points);
+void setLogChartPoints(const LogChartSeries &series, ChartPoints points);

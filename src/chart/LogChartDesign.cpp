@@ -1,26 +1,25 @@
-#include "ui/LogChartDesign.h"
+#include "chart/LogChartDesign.h"
 
-#include "ui/LogChart.h"
+#include "chart/Chart.h"
 
 namespace {
 
-ChartSeries *addSeries(LogChart &chart, const char *legend, ChartSeries::Kind kind, bool visible)
+ChartSeries *addSeries(Chart &chart, const char *legend, ChartSeries::Kind kind, bool visible)
 {
     ChartSeries *series = chart.AddSeries();
     series->LegendText = QString::fromLatin1(legend);
     series->ChartType = kind;
     series->Visible = visible;
     series->ShowInLegend = visible;
-    series->AutoXRange = ChartAutoRange::Disabled;
-    series->AutoYRange = ChartAutoRange::CommonZeroBased;
+    series->AutoXRange = ChartAutoXRange::Disabled;
+    series->AutoYRange = ChartAutoYRange::CommonZeroBased;
     series->MaxX = 10.0;
-    series->MaxY = 10.0;
     return series;
 }
 
 } // namespace
 
-void DesignLogChart(LogChart &chart)
+void designLogChart(Chart &chart)
 {
     chart.FillTop = QColor(0x80, 0x80, 0x80);
     chart.FillBottom = QColor(0x00, 0x00, 0x00);
@@ -52,16 +51,16 @@ void DesignLogChart(LogChart &chart)
     heater->FillColor = QColor(0xFF, 0xFF, 0x00);
 }
 
-void SetLogChartPoints(const LogChartSeries &series, ChartPoints points)
+void setLogChartPoints(const LogChartSeries &series, ChartPoints points)
 {
-    series.stato->SetPoints(std::move(points.stato));
-    series.temperatura->SetPoints(std::move(points.temperatura));
-    series.setpoint1->SetPoints(std::move(points.setpoint1));
-    series.setpoint2->SetPoints(std::move(points.setpoint2));
-    series.heater->SetPoints(std::move(points.heater));
+    series.stato->setPoints(std::move(points.stato));
+    series.temperatura->setPoints(std::move(points.temperatura));
+    series.setpoint1->setPoints(std::move(points.setpoint1));
+    series.setpoint2->setPoints(std::move(points.setpoint2));
+    series.heater->setPoints(std::move(points.heater));
 }
 
-LogChartSeries BindLogChartSeries(LogChart &chart)
+LogChartSeries bindLogChartSeries(Chart &chart)
 {
     LogChartSeries bound;
     ChartSeries **const fields[] = {&bound.stato, &bound.temperatura, &bound.setpoint1, &bound.setpoint2,
@@ -72,13 +71,12 @@ LogChartSeries BindLogChartSeries(LogChart &chart)
         *fields[i] = series;
         if (!series)
             continue;
-        series->AutoXRange = ChartAutoRange::Enabled;
-        series->AutoYRange = ChartAutoRange::Common;
-        series->ClearPoints();
+        series->AutoXRange = ChartAutoXRange::Enabled;
+        series->AutoYRange = ChartAutoYRange::Common;
+        series->clearPoints();
         if (i == 0)
             series->FillOpacity = 0.85;
-        series->MaxY = 200.0;
     }
-    chart.PointsChanged();
+    chart.pointsChanged();
     return bound;
 }

@@ -1,9 +1,9 @@
-#include "ui/ProgramFont.h"
+#include "chart/ProgramFont.h"
 
 #include <QFont>
 #include <QStringList>
 
-void InstallTahomaSubstitutes()
+void installTahomaSubstitutes()
 {
     QFont::insertSubstitutions(QStringLiteral("Tahoma"),
                                {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),

@@ -1,0 +1,172 @@
+#include "chart/Chart.h"
+
+#include "chart/ChartPainter.h"
+#include "core/DisplayFormat.h"
+
+#include <QLocale>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+// Tick steps are 1, 2, 2.5 or 5 times a power of ten; at most this many
+// intervals keeps the axis between about five and ten labels.
+constexpr int MaxYIntervals = 10;
+
+double ownXMax(const ChartSeries &s)
+{
+    if (s.AutoXRange == ChartAutoXRange::Disabled)
+        return s.MaxX > 0.0 ? s.MaxX : 1.0;
+    // A single point still needs a non-empty range to map onto the plot.
+    return s.pointCount() > 1 ? double(s.pointCount() - 1) : 1.0;
+}
+
+} // namespace
+
+Chart::Chart(QObject *parent)
+    : QObject(parent)
+{
+    recompute();
+}
+
+Chart::~Chart() = default;
+
+ChartSeries *Chart::AddSeries()
+{
+    m_series.push_back(std::make_unique<ChartSeries>());
+    // Until the next recompute, the new series is drawn on an X range of 1.
+    m_states.emplace_back();
+    return m_series.back().get();
+}
+
+qsizetype Chart::SeriesCount() const
+{
+    return qsizetype(m_series.size());
+}
+
+ChartSeries *Chart::Series(qsizetype index) const
+{
+    if (index < 0 || index >= qsizetype(m_series.size()))
+        return nullptr;
+    return m_series[size_t(index)].get();
+}
+
+ChartSeries *Chart::GetSerieByName(const QString &name) const
+{
+    for (const auto &s : m_series) {
+        if (s->LegendText == name)
+            return s.get();
+    }
+    return nullptr;
+}
+
+void Chart::BeginUpdate()
+{
+    ++m_updateDepth;
+}
+
+void Chart::EndUpdate()
+{
+    if (m_updateDepth == 0)
+        return;
+    if (--m_updateDepth > 0)
+        return;
+    recompute();
+    emit changed();
+}
+
+bool Chart::IsUpdating() const
+{
+    return m_updateDepth > 0;
+}
+
+void Chart::pointsChanged()
+{
+    if (m_updateDepth > 0)
+        return;
+    recompute();
+    emit changed();
+}
+
+void Chart::recompute()
+{
+    m_states.resize(m_series.size());
+
+    bool any = false;
+    double lo = 0.0, hi = 0.0;
+    for (const auto &s : m_series) {
+        if (!s->Visible)
+            continue;
+        double slo, shi;
+        if (!finiteRange(s->yValues(), slo, shi))
+            continue;
+        if (s->AutoYRange == ChartAutoYRange::CommonZeroBased)
+            slo = std::min(slo, 0.0), shi = std::max(shi, 0.0);
+        lo = any ? std::min(lo, slo) : slo;
+        hi = any ? std::max(hi, shi) : shi;
+        any = true;
+    }
+    m_yAxis = any ? niceAxis(lo, hi, MaxYIntervals) : niceAxis(0.0, 1.0, MaxYIntervals);
+
+    for (size_t i = 0; i < m_series.size(); ++i)
+        m_states[i].xMax = ownXMax(*m_series[i]);
+    ++m_generation;
+}
+
+double Chart::YMin() const
+{
+    return m_yAxis.lo;
+}
+
+double Chart::YMax() const
+{
+    return m_yAxis.hi;
+}
+
+QStringList Chart::YAxisLabels() const
+{
+    for (const auto &s : m_series) {
+        if (s->Visible && s->ShowYValues) {
+            // Read at each call, like every number the program shows: the
+            // user's decimal separator, no digit grouping.
+            return axisLabels(m_yAxis, s->YValuesDecimals, RegionalFormat::fromLocale(QLocale()));
+        }
+    }
+    return {};
+}
+
+double Chart::xMax(qsizetype index) const
+{
+    return m_states[size_t(index)].xMax;
+}
+
+const std::vector<ChartColumn> &Chart::columns(qsizetype index, int width) const
+{
+    const std::vector<double> &y = m_series[size_t(index)]->yValues();
+    SeriesState &st = m_states[size_t(index)];
+    if (st.columnsWidth == width && st.columnsXMax == st.xMax && st.columnsGeneration == m_generation
+        && st.columnsData == y.data() && st.columnsCount == qsizetype(y.size()))
+        return st.columns;
+
+    st.columns = chartColumns(y, st.xMax, width);
+    st.columnsWidth = width;
+    st.columnsXMax = st.xMax;
+    st.columnsGeneration = m_generation;
+    st.columnsData = y.data();
+    st.columnsCount = qsizetype(y.size());
+    return st.columns;
+}
+
+QImage Chart::renderToImage(QSize size, qreal devicePixelRatio) const
+{
+    const QSize pixels = (QSizeF(size) * devicePixelRatio).toSize();
+    if (size.isEmpty() || pixels.isEmpty())
+        return QImage();
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    ChartPainter(painter, *this).paint(QRect(QPoint(0, 0), size));
+    return image;
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "chart/ChartAxis.h"
+#include "chart/ChartColumns.h"
+#include "chart/ChartSeries.h"
+
+#include <QColor>
+#include <QImage>
+#include <QObject>
+#include <QSize>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+// A chart of series over a shared Y range, without a window: the series and
+// their settings, the ranges that follow their points, and the chart drawn
+// into an image. LogChart shows one on screen; ChartPainter draws it.
+class Chart : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Chart(QObject *parent = nullptr);
+    ~Chart() override;
+
+    // Design: background gradient top to bottom, and the border.
+    QColor FillTop = QColor(0x80, 0x80, 0x80);
+    QColor FillBottom = QColor(0x00, 0x00, 0x00);
+    QColor StrokeColor = QColor(0x80, 0x80, 0x80);
+
+    // Appends a series to the end of the series list; the chart owns it.
+    ChartSeries *AddSeries();
+    qsizetype SeriesCount() const;
+    ChartSeries *Series(qsizetype index) const;  // nullptr when out of range
+
+    // The first series whose legend text equals name exactly (case counts),
+    // or nullptr.
+    ChartSeries *GetSerieByName(const QString &name) const;
+
+    // Between BeginUpdate and the matching EndUpdate the chart neither
+    // recomputes its ranges nor draws the series' points. The last EndUpdate
+    // recomputes once. Brackets nest; an EndUpdate with none open does
+    // nothing.
+    void BeginUpdate();
+    void EndUpdate();
+    bool IsUpdating() const;
+
+    // Recomputes the ranges after points were changed outside an update
+    // bracket; inside one, the bracket's end does it.
+    void pointsChanged();
+
+    // The Y range that the visible series share, as last computed: their
+    // lowest and highest finite values (and zero, for a series that asks for
+    // it), widened to round ticks. No such value: 0..1.
+    double YMin() const;
+    double YMax() const;
+    const NiceAxis &yAxis() const { return m_yAxis; }
+
+    // The texts of the left Y axis, bottom to top, in the first visible
+    // series that shows Y values: its decimals with the user's decimal
+    // separator, as read now. None when no series shows them.
+    QStringList YAxisLabels() const;
+
+    // X at the right edge of the plot for series index, as last computed:
+    // MaxX, or the last point's X when AutoXRange is enabled; never below
+    // a positive minimum, so the points always map onto the plot.
+    double xMax(qsizetype index) const;
+
+    // Series index reduced to width pixel columns at its current X range,
+    // kept until the points, the ranges or the width change.
+    const std::vector<ChartColumn> &columns(qsizetype index, int width) const;
+
+    // The chart drawn at size into an image, exactly as on screen at that
+    // size: a display scaled by devicePixelRatio gets that many pixels per
+    // unit of size. An empty size gives a null image.
+    QImage renderToImage(QSize size, qreal devicePixelRatio = 1.0) const;
+
+signals:
+    // The ranges were recomputed: whatever shows the chart should redraw.
+    void changed();
+
+private:
+    struct SeriesState
+    {
+        double xMax = 1.0;  // X of the right plot edge
+
+        // The columns, valid for these inputs.
+        std::vector<ChartColumn> columns;
+        int columnsWidth = -1;
+        double columnsXMax = 0.0;
+        quint64 columnsGeneration = 0;
+        const double *columnsData = nullptr;
+        qsizetype columnsCount = -1;
+    };
+
+    void recompute();
+
+    std::vector<std::unique_ptr<ChartSeries>> m_series;
+    mutable std::vector<SeriesState> m_states;  // one per series; the columns are a cache
+    int m_updateDepth = 0;
+    // Bumped whenever the points may have changed, so cached columns are
+    // rebuilt on the next paint instead of at every point change.
+    quint64 m_generation = 1;
+    NiceAxis m_yAxis;
+};

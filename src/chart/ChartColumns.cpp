@@ -1,0 +1,145 @@
+#include "chart/ChartColumns.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+// Four independent accumulators keep the compare chains short: this runs over
+// every point of every series after each load.
+void minMax(const double *values, qsizetype count, double &min, double &max)
+{
+    const double *v = values;
+    const qsizetype n = count;
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    double mn0 = inf, mn1 = inf, mn2 = inf, mn3 = inf;
+    double mx0 = -inf, mx1 = -inf, mx2 = -inf, mx3 = -inf;
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        mn0 = v[i] < mn0 ? v[i] : mn0;
+        mx0 = v[i] > mx0 ? v[i] : mx0;
+        mn1 = v[i + 1] < mn1 ? v[i + 1] : mn1;
+        mx1 = v[i + 1] > mx1 ? v[i + 1] : mx1;
+        mn2 = v[i + 2] < mn2 ? v[i + 2] : mn2;
+        mx2 = v[i + 2] > mx2 ? v[i + 2] : mx2;
+        mn3 = v[i + 3] < mn3 ? v[i + 3] : mn3;
+        mx3 = v[i + 3] > mx3 ? v[i + 3] : mx3;
+    }
+    for (; i < n; ++i) {
+        mn0 = v[i] < mn0 ? v[i] : mn0;
+        mx0 = v[i] > mx0 ? v[i] : mx0;
+    }
+    min = std::min(std::min(mn0, mn1), std::min(mn2, mn3));
+    max = std::max(std::max(mx0, mx1), std::max(mx2, mx3));
+}
+
+bool finiteRange(const std::vector<double> &values, double &lo, double &hi)
+{
+    double mn, mx;
+    minMax(values.data(), qsizetype(values.size()), mn, mx);
+    if (!(mn <= mx) || !std::isfinite(mn) || !std::isfinite(mx)) {
+        // Rare: infinities or only NaNs; fall back to a filtered pass.
+        mn = std::numeric_limits<double>::infinity();
+        mx = -mn;
+        for (double v : values) {
+            if (std::isfinite(v)) {
+                mn = std::min(mn, v);
+                mx = std::max(mx, v);
+            }
+        }
+        if (!(mn <= mx))
+            return false;
+    }
+    lo = mn;
+    hi = mx;
+    return true;
+}
+
+namespace {
+
+// Few points: the polyline between them, traced across every column it
+// passes, so a segment spanning many columns covers each of them.
+void traceColumns(const std::vector<double> &y, double scale, std::vector<ChartColumn> &columns)
+{
+    const int width = int(columns.size());
+    // Clamped as a double: with a fixed X range, points past it may lie
+    // far beyond any int.
+    const auto columnOf = [width](double x) { return int(std::clamp(std::floor(x), 0.0, double(width - 1))); };
+    const auto add = [&columns](int c, double from, double to) {
+        ChartColumn &col = columns[size_t(c)];
+        if (col.empty) {
+            col.empty = false;
+            col.first = col.min = col.max = from;
+        }
+        col.min = std::min({col.min, from, to});
+        col.max = std::max({col.max, from, to});
+        col.last = to;
+    };
+    const size_t n = y.size();
+    for (size_t k = 0; k < n; ++k) {
+        if (!std::isfinite(y[k]))
+            continue;
+        const double x0 = double(k) * scale;
+        if (k + 1 == n || !std::isfinite(y[k + 1])) {
+            add(columnOf(x0), y[k], y[k]);  // a point with no segment after it
+            continue;
+        }
+        const double x1 = double(k + 1) * scale;
+        const double slope = (y[k + 1] - y[k]) / (x1 - x0);
+        const int c1 = columnOf(x1);
+        for (int c = columnOf(x0); c <= c1; ++c) {
+            const double xa = std::max(x0, double(c));
+            const double xb = std::min(x1, double(c + 1));
+            add(c, y[k] + slope * (xa - x0), y[k] + slope * (std::max(xa, xb) - x0));
+        }
+    }
+}
+
+// Many points: first, min, max and last of the points falling into each
+// column. The inner loop is a plain min/max over a contiguous run; the run
+// ends at the first point whose column, by floor(k * scale), is past this one.
+void reduceColumns(const std::vector<double> &y, double scale, std::vector<ChartColumn> &columns)
+{
+    const int width = int(columns.size());
+    const qsizetype n = qsizetype(y.size());
+    qsizetype k = 0;
+    for (int c = 0; c < width && k < n; ++c) {
+        qsizetype end;
+        if (c == width - 1) {
+            end = n;  // the last point lies on the right edge
+        } else {
+            end = std::max<qsizetype>(k, qsizetype(std::ceil(double(c + 1) / scale)));
+            while (end > k && std::floor(double(end - 1) * scale) >= c + 1)
+                --end;
+            while (end < n && std::floor(double(end) * scale) < c + 1)
+                ++end;
+        }
+        if (end <= k)
+            continue;
+        double mn, mx;
+        minMax(y.data() + k, end - k, mn, mx);
+        if (mn <= mx && std::isfinite(mn) && std::isfinite(mx)) {
+            ChartColumn &col = columns[size_t(c)];
+            col.empty = false;
+            col.min = mn;
+            col.max = mx;
+            col.first = std::isfinite(y[size_t(k)]) ? y[size_t(k)] : mn;
+            col.last = std::isfinite(y[size_t(end - 1)]) ? y[size_t(end - 1)] : mx;
+        }
+        k = end;
+    }
+}
+
+} // namespace
+
+std::vector<ChartColumn> chartColumns(const std::vector<double> &values, double xMax, int width)
+{
+    std::vector<ChartColumn> columns(size_t(std::max(width, 0)));
+    if (columns.empty())
+        return columns;
+    const double scale = double(width) / xMax;
+    if (scale >= 1.0)
+        traceColumns(values, scale, columns);
+    else
+        reduceColumns(values, scale, columns);
+    return columns;
+}

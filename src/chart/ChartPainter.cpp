@@ -1,0 +1,402 @@
+#include "chart/ChartPainter.h"
+
+#include "chart/Chart.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QLinearGradient>
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Layout in pixels. The bands are deliberately thin: the chart lives in a
+// resizable pane and the plot should keep as much of it as it can.
+constexpr int OuterMargin = 4;
+constexpr int LabelPadding = 4;     // each side of the left axis labels
+constexpr int EmptyLeftBand = 8;    // left band when no series labels it
+constexpr int RightBand = 8;
+constexpr int BottomBand = 6;
+constexpr int LegendX = 10;
+constexpr int LegendY = 10;
+constexpr int LegendPadding = 6;
+constexpr int SwatchWidth = 16;
+constexpr int SwatchGap = 6;
+
+// At most this many intervals between vertical grid lines.
+constexpr int MaxXIntervals = 12;
+
+const QColor AxisGray(0x80, 0x80, 0x80);
+const QColor GridColor(0x80, 0x80, 0x80, 102);
+
+QFont chartFont()
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    return font;
+}
+
+struct YMap
+{
+    double top;
+    double height;
+    double hi;
+    double span;
+    // Clamped a little outside the plot (which clips), so huge values never
+    // overflow an int.
+    double operator()(double v) const
+    {
+        const double y = top + (hi - v) / span * height;
+        return std::clamp(y, top - 64.0, top + height + 64.0);
+    }
+};
+
+YMap yMapFor(const QRect &plot, const NiceAxis &axis)
+{
+    const double span = axis.hi > axis.lo ? axis.hi - axis.lo : 1.0;
+    return YMap{double(plot.top()), double(plot.height()), axis.hi, span};
+}
+
+QColor withOpacity(QColor c, qreal opacity)
+{
+    c.setAlphaF(float(std::clamp(c.alphaF() * opacity, 0.0, 1.0)));
+    return c;
+}
+
+// Draws spans in colour. The spans of a series are one-pixel columns, which
+// the raster engine fills quickly when opaque and very slowly when it must
+// blend each one (and overlapping strokes would blend twice). A translucent
+// colour therefore goes through an opaque layer drawn once with its alpha.
+template<class Spans>
+void fillSpans(QPainter &p, const QRect &plot, QColor colour, Spans spans)
+{
+    if (colour.alpha() == 0)
+        return;
+    if (colour.alpha() == 255) {
+        spans(p, colour);
+        return;
+    }
+    const qreal ratio = p.device()->devicePixelRatioF();
+    QImage layer((QSizeF(plot.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    {
+        QPainter lp(&layer);
+        lp.translate(-plot.topLeft());
+        const qreal opacity = colour.alphaF();
+        colour.setAlpha(255);
+        spans(lp, colour);
+        lp.end();
+        p.save();
+        p.setOpacity(p.opacity() * opacity);
+        p.drawImage(plot.topLeft(), layer);
+        p.restore();
+    }
+}
+
+// Every series is drawn as pixel-aligned spans per column, from its columns'
+// first/min/max/last: O(width) whatever the point count, and with no gaps
+// or lost spikes. Qt's own wide-pen stroking is avoided on purpose: on a
+// dense square wave it costs hundreds of milliseconds.
+void paintColumns(QPainter &p, const QRect &plot, const ChartSeries &s, const YMap &ymap,
+                  const std::vector<ChartColumn> &columns)
+{
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const int left = plot.left();
+
+    if (s.ChartType == ChartSeries::Kind::Area && s.FillColor.isValid()) {
+        const double base = std::clamp(ymap(0.0), double(plot.top()), double(plot.top() + plot.height()));
+        fillSpans(p, plot, withOpacity(s.FillColor, s.FillOpacity), [&](QPainter &painter, const QColor &fill) {
+            for (size_t c = 0; c < columns.size(); ++c) {
+                const ChartColumn &col = columns[c];
+                if (col.empty)
+                    continue;
+                // Baseline to whichever extreme lies farther from it, on
+                // both sides when the column crosses zero. Rows count when
+                // their centres are covered, as a polygon fill would.
+                const double top = std::min(base, ymap(col.max));
+                const double bottom = std::max(base, ymap(col.min));
+                const int r0 = int(std::ceil(top - 0.5));
+                const int r1 = int(std::floor(bottom - 0.5));
+                if (r1 >= r0)
+                    painter.fillRect(QRect(left + int(c), r0, 1, r1 - r0 + 1), fill);
+            }
+        });
+    }
+    if (s.StrokeColor.isValid()) {
+        const int w = std::max(1, s.StrokeWidth);
+        const int dx = (w - 1) / 2;
+        fillSpans(p, plot, s.StrokeColor, [&](QPainter &painter, const QColor &stroke) {
+            bool havePrev = false;
+            double prevLast = 0.0;
+            for (size_t c = 0; c < columns.size(); ++c) {
+                const ChartColumn &col = columns[c];
+                if (col.empty) {
+                    havePrev = false;
+                    continue;
+                }
+                // The column's own min..max, stretched to the previous
+                // column's last value: the joint a polyline would draw.
+                double hi = col.max, lo = col.min;
+                if (havePrev)
+                    hi = std::max(hi, prevLast), lo = std::min(lo, prevLast);
+                const double yTop = ymap(hi) - w / 2.0;
+                const double yBottom = ymap(lo) + w / 2.0;
+                const int r0 = int(std::floor(yTop + 0.5));
+                const int r1 = std::max(r0 + 1, int(std::floor(yBottom + 0.5)));
+                painter.fillRect(QRect(left + int(c) - dx, r0, w, r1 - r0), stroke);
+                prevLast = col.last;
+                havePrev = true;
+            }
+        });
+    }
+}
+
+} // namespace
+
+ChartPainter::ChartPainter(QPainter &painter, const Chart &chart)
+    : m_painter(painter)
+    , m_chart(chart)
+{
+}
+
+void ChartPainter::paint(const QRect &rect)
+{
+    if (rect.isEmpty())
+        return;
+    QPainter &p = m_painter;
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.setFont(chartFont());
+    const QStringList labels = m_chart.YAxisLabels();
+    const Layout lay = layout(rect, p.fontMetrics(), labels);
+
+    paintBackground(rect);
+    if (!lay.plot.isEmpty()) {
+        paintGrid(lay);
+        // The points may be being replaced inside an update bracket, and the
+        // ranges are stale until it closes: draw the frame only.
+        if (!m_chart.IsUpdating()) {
+            for (qsizetype i = 0; i < m_chart.SeriesCount(); ++i)
+                paintSeries(lay.plot, i);
+        }
+    }
+    paintAxes(lay, labels);
+    paintLegend();
+}
+
+ChartPainter::Layout ChartPainter::layout(const QRect &rect, const QFontMetrics &fm, const QStringList &labels) const
+{
+    Layout lay;
+    lay.widget = rect;
+    int labelWidth = 0;
+    for (const QString &label : labels)
+        labelWidth = std::max(labelWidth, fm.horizontalAdvance(label));
+    const int leftWidth = labels.isEmpty() ? EmptyLeftBand : labelWidth + 2 * LabelPadding;
+    // Room above the plot for half of the top label, which is centred on the
+    // plot's top edge.
+    const int top = rect.top() + std::max(OuterMargin, (fm.height() + 1) / 2 + 2);
+    const int bottom = rect.bottom() + 1 - std::max(OuterMargin, (fm.height() + 1) / 2 + 2 - BottomBand);
+
+    const int left = rect.left() + OuterMargin;
+    const int plotLeft = left + leftWidth;
+    const int plotRight = rect.right() + 1 - OuterMargin - RightBand;  // exclusive
+    const int plotBottom = bottom - BottomBand;                          // exclusive
+
+    lay.plot = QRect(QPoint(plotLeft, top), QPoint(plotRight - 1, plotBottom - 1));
+    lay.leftAxis = QRect(QPoint(left, top), QPoint(plotLeft - 1, plotBottom - 1));
+    lay.rightAxis = QRect(QPoint(plotRight, top), QPoint(plotRight + RightBand - 1, plotBottom - 1));
+    lay.bottomAxis = QRect(QPoint(plotLeft, plotBottom), QPoint(plotRight - 1, plotBottom + BottomBand - 1));
+    return lay;
+}
+
+void ChartPainter::paintBackground(const QRect &rect)
+{
+    QPainter &p = m_painter;
+    QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
+    gradient.setColorAt(0.0, m_chart.FillTop);
+    gradient.setColorAt(1.0, m_chart.FillBottom);
+    p.fillRect(rect, gradient);
+    p.setPen(QPen(m_chart.StrokeColor, 0));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(rect.adjusted(0, 0, -1, -1));
+}
+
+void ChartPainter::paintGrid(const Layout &lay)
+{
+    const ChartSeries *yGrid = nullptr;
+    const ChartSeries *xGrid = nullptr;
+    qsizetype xGridIndex = -1;
+    for (qsizetype i = 0; i < m_chart.SeriesCount(); ++i) {
+        const ChartSeries *s = m_chart.Series(i);
+        if (!s->Visible)
+            continue;
+        if (!yGrid && s->YGrid)
+            yGrid = s;
+        if (!xGrid && s->XGrid)
+            xGrid = s, xGridIndex = i;
+    }
+    if (!yGrid && !xGrid)
+        return;
+
+    // The lines lie on the bare background, so their translucent colour is
+    // blended here, into the background's own gradient: the raster engine
+    // blends a translucent one-pixel line far more slowly than it fills an
+    // opaque one.
+    const auto over = [](const QColor &bg) {
+        const double a = GridColor.alphaF();
+        return QColor::fromRgbF(float(bg.redF() * (1 - a) + GridColor.redF() * a),
+                                float(bg.greenF() * (1 - a) + GridColor.greenF() * a),
+                                float(bg.blueF() * (1 - a) + GridColor.blueF() * a));
+    };
+    QLinearGradient gradient(lay.widget.topLeft(), lay.widget.bottomLeft());
+    gradient.setColorAt(0.0, over(m_chart.FillTop));
+    gradient.setColorAt(1.0, over(m_chart.FillBottom));
+    const QBrush brush(gradient);
+
+    QPainter &p = m_painter;
+    const QRect &plot = lay.plot;
+    const NiceAxis &yAxis = m_chart.yAxis();
+    if (yGrid) {
+        for (int i = 0; i <= yAxis.intervals; ++i) {
+            const int y = std::min(plot.bottom(),
+                                   int(std::floor(plot.top() + plot.height() * (1.0 - double(i) / yAxis.intervals))));
+            p.fillRect(QRect(plot.left(), y, plot.width(), 1), brush);
+        }
+    }
+    if (xGrid) {
+        const double xMax = m_chart.xMax(xGridIndex);
+        const NiceAxis xAxis = niceAxis(0.0, xMax, MaxXIntervals);
+        for (int i = 0; i <= xAxis.intervals; ++i) {
+            const double v = tickValue(xAxis, i);
+            if (v < 0.0 || v > xMax * (1.0 + 1e-12))
+                continue;
+            const int x = std::min(plot.right(), int(std::floor(plot.left() + plot.width() * v / xMax)));
+            p.fillRect(QRect(x, plot.top(), 1, plot.height()), brush);
+        }
+    }
+}
+
+void ChartPainter::paintSeries(const QRect &plot, qsizetype index)
+{
+    const ChartSeries &s = *m_chart.Series(index);
+    if (!s.Visible || s.pointCount() == 0)
+        return;
+    QPainter &p = m_painter;
+    p.save();
+    p.setClipRect(plot);
+    paintColumns(p, plot, s, yMapFor(plot, m_chart.yAxis()), m_chart.columns(index, plot.width()));
+    p.restore();
+}
+
+void ChartPainter::paintAxes(const Layout &lay, const QStringList &labels)
+{
+    QPainter &p = m_painter;
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const auto band = [&p](const QRect &r) {
+        if (r.width() <= 0 || r.height() <= 0)
+            return;
+        QLinearGradient gradient(r.topLeft(), r.bottomLeft());
+        gradient.setColorAt(0.0, Qt::black);
+        gradient.setColorAt(1.0, AxisGray);
+        p.fillRect(r, gradient);
+        p.setPen(AxisGray);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+    };
+    band(lay.leftAxis);
+    band(lay.rightAxis);
+    if (lay.bottomAxis.width() > 0 && lay.bottomAxis.height() > 0) {
+        p.setPen(AxisGray);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(lay.bottomAxis.adjusted(0, 0, -1, -1));
+    }
+
+    if (labels.isEmpty() || lay.plot.height() <= 0 || lay.leftAxis.width() <= 2 * LabelPadding)
+        return;
+    const QFontMetrics fm = p.fontMetrics();
+    const int intervals = m_chart.yAxis().intervals;
+    const double pxPerTick = double(lay.plot.height()) / intervals;
+    // A short chart labels every other tick (or fewer) rather than overprint.
+    const int stride = std::max(1, int(std::ceil(fm.height() / pxPerTick)));  // pxPerTick >= 0.1
+    p.setPen(Qt::white);
+    // The legend sits over the axis' top corner: a label it would half hide
+    // is left out rather than shown clipped.
+    const QRectF legend = legendRect(fm);
+    for (int i = 0; i < labels.size(); i += stride) {
+        const double y = lay.plot.top() + lay.plot.height() * (1.0 - double(i) / intervals);
+        const QRectF box(lay.leftAxis.left() + LabelPadding, y - fm.height() / 2.0,
+                         lay.leftAxis.width() - 2 * LabelPadding, fm.height());
+        if (!legend.isEmpty() && box.intersects(legend))
+            continue;
+        p.drawText(box, Qt::AlignRight | Qt::AlignVCenter, labels[i]);
+    }
+}
+
+QRect ChartPainter::legendRect(const QFontMetrics &fm) const
+{
+    int entries = 0;
+    int textWidth = 0;
+    for (qsizetype i = 0; i < m_chart.SeriesCount(); ++i) {
+        const ChartSeries *s = m_chart.Series(i);
+        if (s->Visible && s->ShowInLegend) {
+            ++entries;
+            textWidth = std::max(textWidth, fm.horizontalAdvance(s->LegendText));
+        }
+    }
+    if (entries == 0)
+        return QRect();
+    const int rowHeight = std::max(fm.height(), 12) + 2;
+    return QRect(LegendX, LegendY, 2 * LegendPadding + SwatchWidth + SwatchGap + textWidth,
+                 2 * LegendPadding + rowHeight * entries - 2);
+}
+
+void ChartPainter::paintLegend()
+{
+    std::vector<const ChartSeries *> entries;
+    for (qsizetype i = 0; i < m_chart.SeriesCount(); ++i) {
+        const ChartSeries *s = m_chart.Series(i);
+        if (s->Visible && s->ShowInLegend)
+            entries.push_back(s);
+    }
+    if (entries.empty())
+        return;
+    QPainter &p = m_painter;
+    const QFontMetrics fm = p.fontMetrics();
+    const int rowHeight = std::max(fm.height(), 12) + 2;
+    int textWidth = 0;
+    for (const ChartSeries *s : entries)
+        textWidth = std::max(textWidth, fm.horizontalAdvance(s->LegendText));
+    const QRect box = legendRect(fm);
+
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(Qt::black);
+    p.setBrush(Qt::black);
+    p.drawRect(box.adjusted(0, 0, -1, -1));
+
+    int y = box.top() + LegendPadding;
+    const int x = box.left() + LegendPadding;
+    for (const ChartSeries *s : entries) {
+        const int mid = y + (rowHeight - 2) / 2;
+        if (s->ChartType == ChartSeries::Kind::Area) {
+            const QRect swatch(x, mid - 4, SwatchWidth, 9);
+            p.fillRect(swatch, s->FillColor.isValid() ? s->FillColor : s->StrokeColor);
+            if (s->StrokeColor.isValid()) {
+                p.setPen(s->StrokeColor);
+                p.setBrush(Qt::NoBrush);
+                p.drawRect(swatch.adjusted(0, 0, -1, -1));
+            }
+        } else {
+            const int thickness = std::clamp(s->StrokeWidth, 2, 4);
+            p.fillRect(QRect(x, mid - thickness / 2, SwatchWidth, thickness),
+                       s->StrokeColor.isValid() ? s->StrokeColor : s->FillColor);
+        }
+        p.setPen(Qt::white);
+        p.drawText(QRect(x + SwatchWidth + SwatchGap, y, textWidth + 1, rowHeight - 2),
+                   Qt::AlignLeft | Qt::AlignVCenter, s->LegendText);
+        y += rowHeight;
+    }
+}
