@@ -5,8 +5,7 @@
 #include <QApplication>
 
 #ifdef Q_OS_WIN
-#include <windows.h>
-#include <shellapi.h>
+#include "platform/Win32Platform.h"
 #endif
 
 namespace {
@@ -19,12 +18,8 @@ QStringList userArguments(int argc, char *argv[])
 #ifdef Q_OS_WIN
     Q_UNUSED(argc);
     Q_UNUSED(argv);
-    int count = 0;
-    if (LPWSTR *words = CommandLineToArgvW(GetCommandLineW(), &count)) {
-        for (int i = 1; i < count; ++i)
-            arguments.append(QString::fromWCharArray(words[i]));
-        LocalFree(words);
-    }
+    for (const std::wstring &word : win32::CommandLineArguments())
+        arguments.append(QString::fromStdWString(word));
 #else
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));

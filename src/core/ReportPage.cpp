@@ -11,6 +11,10 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_WIN
+#include "platform/Win32Platform.h"
+#endif
+
 namespace {
 
 const QString Eol = QStringLiteral("\r\n");
@@ -75,9 +79,26 @@ QStringList reportPageHead(const QString &nomePreparazione, const QString &dataP
 
 bool systemCodePageIsUtf8()
 {
+#ifdef Q_OS_WIN
+    return win32::AnsiCodePageIsUtf8();
+#else
     QStringEncoder encoder(QStringConverter::System);
     const QByteArray bytes = encoder.encode(QStringView(u"\u00E9\u20AC"));
     return bytes == QByteArray("\xC3\xA9\xE2\x82\xAC");
+#endif
+}
+
+QByteArray encodeForPage(QStringView text)
+{
+#ifdef Q_OS_WIN
+    // Not Qt's encoder: on Windows it writes a look-alike ("O" for "Ω").
+    const std::string bytes =
+        win32::ToAnsiCodePage(std::wstring_view(reinterpret_cast<const wchar_t *>(text.utf16()), size_t(text.size())));
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
+#else
+    QStringEncoder encoder(QStringConverter::System, QStringConverter::Flag::Stateless);
+    return encoder.encode(text);
+#endif
 }
 
 void writeReportPage(QIODevice &device, const QStringList &head, const ReportTableLines &table)
@@ -89,8 +110,6 @@ void writeReportPage(QIODevice &device, const QStringList &head, const ReportTab
             throw AppError(cannotWriteText(name, device.errorString()));
     };
 
-    // A character the code page lacks becomes its default character.
-    QStringEncoder encoder(QStringConverter::System, QStringConverter::Flag::Default);
     if (systemCodePageIsUtf8())
         put(QByteArray("\xEF\xBB\xBF"));
 
@@ -102,11 +121,11 @@ void writeReportPage(QIODevice &device, const QStringList &head, const ReportTab
     const qsizetype count = table.count();
     for (qsizetype first = 0; first < count; first += LinesPerSlice) {
         table.appendLines(chunk, first, std::min(LinesPerSlice, count - first), Eol);
-        put(encoder.encode(chunk));
+        put(encodeForPage(chunk));
         chunk.clear();
     }
     chunk += QStringLiteral("</table></body></html>") + Eol;
-    put(encoder.encode(chunk));
+    put(encodeForPage(chunk));
 }
 
 std::optional<ReportFiles> writeReportFiles(const QString &folder, const QImage &chart,

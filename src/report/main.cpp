@@ -23,6 +23,10 @@
 
 #include <cstdio>
 
+#ifdef Q_OS_WIN
+#include "platform/Win32Platform.h"
+#endif
+
 namespace {
 
 struct Options
@@ -129,8 +133,16 @@ int main(int argc, char *argv[])
     // Draws without a display; fonts still come from the system.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QStringList arguments;
+#ifdef Q_OS_WIN
+    // Off screen, Qt looks for fonts on Windows only where QT_QPA_FONTDIR says.
+    if (!qEnvironmentVariableIsSet("QT_QPA_FONTDIR"))
+        qputenv("QT_QPA_FONTDIR", QString::fromStdWString(win32::FontsFolder()).toLocal8Bit());
+    for (const std::wstring &word : win32::CommandLineArguments())
+        arguments << QString::fromStdWString(word);
+#else
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
+#endif
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quintara-report"));
     InstallTahomaSubstitutes();
