@@ -1,4 +1,5 @@
 #include "ModalWatcher.h"
+#include "TempFolderOverride.h"
 
 #include "core/LogTable.h"
 #include "ui/CharcoalDarkSlate.h"
@@ -532,14 +533,14 @@ namespace {
 class TempFolder
 {
 public:
-    TempFolder() : m_saved(qgetenv("TMPDIR")) { qputenv("TMPDIR", QFile::encodeName(m_dir.path())); }
-    ~TempFolder() { qputenv("TMPDIR", m_saved); }
-    QString path() const { return m_dir.path(); }
-    QStringList files() const { return QDir(m_dir.path()).entryList(QDir::Files, QDir::Name); }
+    TempFolder() : m_path(m_dir.filePath(QStringLiteral("temp"))), m_override(m_path) { QDir().mkdir(m_path); }
+    QString path() const { return m_path; }
+    QStringList files() const { return QDir(m_path).entryList(QDir::Files, QDir::Name); }
 
 private:
     QTemporaryDir m_dir;
-    QByteArray m_saved;
+    QString m_path;
+    TempFolderOverride m_override;
 };
 
 } // namespace
@@ -559,14 +560,15 @@ void TestMainWindow::printWritesImageAndPage()
     QCOMPARE(files.size(), 2);
     const QString image = folder.path() + QLatin1Char('/') + files.filter(QStringLiteral(".png")).value(0);
     const QString page = folder.path() + QLatin1Char('/') + files.filter(QStringLiteral(".html")).value(0);
-    QCOMPARE(opened, QStringList{page});
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(QDir::fromNativeSeparators(opened[0]), page);  // Windows hands on backslashes
     // The chart as on screen, at its size there.
     QCOMPARE(QImage(image).size(), window->chart()->size());
     QFile pageFile(page);
     QVERIFY(pageFile.open(QIODevice::ReadOnly));
     const QByteArray bytes = pageFile.readAll();
     QVERIFY(bytes.contains("Report lavorazione cannabis \"Prova A\" del 20/12/2023</h2>\r\n"));
-    QVERIFY(bytes.contains("<img src=file://" + QFile::encodeName(image) + "></td>"));
+    QVERIFY(bytes.contains("<img src=" + QUrl::fromLocalFile(image).toEncoded() + "></td>"));
     QVERIFY(bytes.contains("<td align=center>10:15:31</td>\r\n"));
     QVERIFY(bytes.endsWith("</table>\r\n</table></body></html>\r\n"));
 
@@ -614,15 +616,20 @@ void TestMainWindow::printToMissingFolder()
 
     QTemporaryDir dir;
     const QString missing = dir.filePath(QStringLiteral("temp"));
-    const QByteArray saved = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(missing));
-    QTest::mouseClick(button(window, "btnPrint"), Qt::LeftButton);
-    qputenv("TMPDIR", saved);
+    {
+        TempFolderOverride redirect(missing);
+        QTest::mouseClick(button(window, "btnPrint"), Qt::LeftButton);
+    }
 
+#ifdef Q_OS_WIN
+    const QString reason = qt_error_string(ERROR_PATH_NOT_FOUND);
+#else
+    const QString reason = QStringLiteral("No such file or directory");
+#endif
     QCOMPARE(watcher.boxes.size(), 1);
-    QVERIFY2(QRegularExpression(QStringLiteral("^Cannot create file \"%1/~(0|[1-9][0-9]{0,3})\\.png\"\\. No such "
-                                                "file or directory$")
-                                    .arg(QRegularExpression::escape(missing)))
+    QVERIFY2(QRegularExpression(QStringLiteral("^Cannot create file \"%1~(0|[1-9][0-9]{0,3})\\.png\"\\. %2$")
+                                    .arg(QRegularExpression::escape(QDir::toNativeSeparators(missing + QLatin1Char('/'))),
+                                         QRegularExpression::escape(reason)))
                  .match(watcher.boxes[0].text)
                  .hasMatch(),
              qPrintable(watcher.boxes[0].text));

@@ -4,6 +4,7 @@
 // runs it under wine, whose ANSI code page is 1252.
 
 #include "ModalWatcher.h"
+#include "TempFolderOverride.h"
 
 #include "core/AppError.h"
 #include "core/LogFileParser.h"
@@ -83,23 +84,13 @@ private:
 class LocalAppData
 {
 public:
-    LocalAppData()
-        : m_lookup([this](HWND, int csidl, HANDLE, DWORD, LPWSTR path) {
-              if (csidl != win32::CsidlLocalAppData)
-                  return E_INVALIDARG;
-              const std::wstring folder = QDir::toNativeSeparators(m_dir.path()).toStdWString();
-              folder.copy(path, folder.size());
-              path[folder.size()] = L'\0';
-              return S_OK;
-          })
-    {
-        QDir(m_dir.path()).mkdir(QStringLiteral("temp"));
-    }
-    QString temp() const { return QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("temp"))); }
+    LocalAppData() : m_temp(m_dir.filePath(QStringLiteral("temp"))), m_redirect(m_temp) { QDir().mkdir(m_temp); }
+    QString temp() const { return QDir::toNativeSeparators(m_temp); }
 
 private:
     QTemporaryDir m_dir;
-    FolderLookup m_lookup;
+    QString m_temp;
+    TempFolderOverride m_redirect;
 };
 
 QStringList filesIn(const QString &folder)
