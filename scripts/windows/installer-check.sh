@@ -115,8 +115,10 @@ report_of() {  # FOLDER LOG [VARIABLES...]: writes the report, prints nothing
   mkdir -p "$folder"
   clean_wine env "$@" wine 'C:\Quintara\quintara-report.exe' --dir "$(winpath "$folder")" "$(winpath "$log")" \
     >"$folder.out" 2>"$folder.err" || fail "quintara-report on $log: $(cat "$folder.err")"
-  [[ $(ls "$folder" | grep -c '\.html$') == 1 && $(ls "$folder" | grep -c '\.png$') == 1 ]] \
-    || fail "quintara-report wrote $(ls "$folder" | tr '\n' ' ')"
+  local pages images
+  pages=$(find "$folder" -name '*.html' | wc -l)
+  images=$(find "$folder" -name '*.png' | wc -l)
+  [[ $pages == 1 && $images == 1 ]] || fail "quintara-report wrote $(ls "$folder" | tr '\n' ' ')"
 }
 mkdir -m 700 "$work/runtime"
 linux_report_of() {  # FOLDER LOG

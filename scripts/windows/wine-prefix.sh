@@ -17,7 +17,7 @@ export WINEARCH=win64
 if [[ ! -f $prefix/system.reg ]]; then
   mkdir -p "$prefix"
   # No display: wine must not try to show its set-up window.
-  DISPLAY= wineboot --init >/dev/null 2>&1
+  DISPLAY='' wineboot --init >/dev/null 2>&1
   wineserver --wait
 fi
 
@@ -28,5 +28,6 @@ for font in /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf 
   [[ -f $font ]] && ln -sf "$font" "$fonts/"
 done
 
-user=$(ls "$prefix/drive_c/users" | grep -v -x -e Public | head -n 1)
+# Wine names the Windows user after the Unix one.
+user=$(id -un)
 mkdir -p "$prefix/drive_c/users/$user/AppData/Local/Temp"
