@@ -12,6 +12,11 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/../.." && pwd)"
 started=$SECONDS
+# Wine takes its Windows locale, and with it the ANSI code page, from the Unix
+# locale: in C.UTF-8 that is English (United States) and code page 1252,
+# which the checks of the page's bytes expect.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 step() { printf '\n=== %s (at %d s)\n' "$*" $((SECONDS - started)); }
 
 step "Packages"
