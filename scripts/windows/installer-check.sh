@@ -11,8 +11,9 @@
 #     a page in code page 1252 without a byte-order mark that says what the
 #     Linux page of the same log says, line for line but line 3; its chart's
 #     text is drawn in the system's fonts;
-#   - the installed quintara.exe, on the windows platform under Xvfb, loads the
-#     example log (caption "Quintara - 20231220.log"), is photographed into
+#   - the installed quintara.exe, on the windows platform under Xvfb with
+#     openbox as window manager, loads the example log (caption
+#     "Quintara - 20231220.log"), is photographed into
 #     ARTEFACTS/windows-window.png, and closes when asked;
 #   - a silent uninstall leaves no folder, no Start-menu entry and no key.
 # Ends with "installer: N passed, N failed".
@@ -33,11 +34,12 @@ overrides="mscoree,mshtml=;winemenubuilder.exe=d"
 passed=0
 work=$(mktemp -d "${TMPDIR:-/tmp}/quintara-installer.XXXXXX")
 xvfb_pid=
+wm_pid=
 app_pid=
 
 cleanup() {
   local pid
-  for pid in $app_pid $xvfb_pid; do
+  for pid in $app_pid $wm_pid $xvfb_pid; do
     kill "$pid" 2>/dev/null || continue
     for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
     kill -KILL "$pid" 2>/dev/null
@@ -171,7 +173,20 @@ for number in $(seq 90 99); do
   xvfb_pid=
 done
 [[ -n $display ]] || fail "no virtual display could be started"
+# A window manager, as on a desktop: without one, wine sizes a maximised
+# window by guesswork, and the picture shows it cut off or shrunk.
+DISPLAY=$display openbox >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 50); do
+  DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
 
+# Wine's desktop process keeps the screen it started with, and the runs
+# above started it with none (so 1024x768): start the session afresh on this
+# display.
+WINEPREFIX=$prefix wineserver -k 2>/dev/null
+WINEPREFIX=$prefix wineserver -w 2>/dev/null
 DISPLAY_FOR_WINE=$display clean_wine wine 'C:\Quintara\quintara.exe' "$(winpath "$example")" \
   >"$work/quintara.out" 2>&1 &
 app_pid=$!
@@ -195,6 +210,9 @@ for _ in $(seq 30); do
   [[ $current == "$previous" ]] && break
   previous=$current
 done
+width=$(DISPLAY=$display xdotool getwindowgeometry --shell "$window" | sed -n 's/^WIDTH=//p')
+[[ $width == 1600 ]] || fail "the window is $width pixels wide, not maximised on the 1600-pixel screen"
+ok "the window opens maximised"
 cp "$work/shot.png" "$shot" || fail "no screenshot"
 colours=$(identify -format '%k' "$shot")
 ((colours > 50)) || fail "the screenshot holds $colours colours: nothing drawn"
@@ -209,6 +227,7 @@ done
 [[ $status == 0 ]] || fail "quintara.exe did not close when asked (status ${status:-none})"
 app_pid=
 ok "quintara.exe closes when asked, with status 0"
+kill "$wm_pid" 2>/dev/null; wait "$wm_pid" 2>/dev/null; wm_pid=
 kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=
 
 # ---- Uninstall ----------------------------------------------------------------

@@ -22,7 +22,7 @@ step() { printf '\n=== %s (at %d s)\n' "$*" $((SECONDS - started)); }
 step "Packages"
 "$here/scripts/ensure-packages.sh" g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 nsis \
   cmake ninja-build qt6-base-dev qt6-base-dev-tools fonts-dejavu-core fonts-liberation2 \
-  xvfb xdotool imagemagick python3
+  xvfb openbox x11-utils xdotool imagemagick python3
 
 build="$here/build/windows"
 qt="$build/qt6.4.2-mingw64"
