@@ -5,9 +5,14 @@
 #   ./test.sh --asan     the suite built with AddressSanitizer + UndefinedBehaviorSanitizer,
 #                        under Italian regional settings
 #   ./test.sh --tsan     the worker and its hand-over built with ThreadSanitizer
+#   ./test.sh --windows  the cross-build for Windows, its tests under wine and
+#                        its installer (scripts/windows/lane.sh)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 mode="${1:-}"
+if [[ $mode == --windows ]]; then
+  exec "$here/scripts/windows/lane.sh"
+fi
 
 "$here/scripts/ensure-packages.sh" build-essential cmake qt6-base-dev qt6-qpa-plugins \
   fonts-dejavu-core fonts-liberation2 xvfb xdotool x11-utils imagemagick chromium python3 locales
@@ -36,7 +41,7 @@ case "$mode" in
     options+=(-DQUINTARA_TSAN=ON)
     tsan="halt_on_error=1:second_deadlock_stack=1:suppressions=$here/tests/sanitizers"
     ;;
-  *) echo "usage: ./test.sh [--asan|--tsan]" >&2; exit 2 ;;
+  *) echo "usage: ./test.sh [--asan|--tsan|--windows]" >&2; exit 2 ;;
 esac
 
 cmake -S "$here" -B "$build" "${options[@]}" >/dev/null

@@ -11,7 +11,6 @@
 
 #include <QBuffer>
 #include <QStringDecoder>
-#include <QStringEncoder>
 #include <QStringList>
 
 #include <algorithm>
@@ -78,14 +77,14 @@ QString unescaped(QStringView text)
 }
 
 // What a text looks like after a trip through the page's code page: a
-// character the code page cannot hold (a lone surrogate) comes back replaced.
+// character the code page cannot hold (a lone surrogate, or on Windows
+// anything outside the ANSI code page) comes back replaced.
 QString throughCodePage(const QString &text)
 {
-    QStringEncoder encoder(QStringConverter::System, QStringConverter::Flag::Stateless);
     // A name may begin with U+FEFF, which is text here, not a mark.
     QStringDecoder decoder(QStringConverter::System,
                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    return decoder.decode(encoder.encode(text));
+    return decoder.decode(encodeForPage(text));
 }
 
 // Line 2: the fixed markup around the escaped name and date. A '<', '>' or
@@ -232,11 +231,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(!line.contains(u'\r') && !line.contains(u'\n'));
     checkHeading(lines[1], log);
 
+    // The separators as the page's code page can carry them.
+    RegionalFormat shown = format;
+    shown.timeSeparator = throughCodePage(format.timeSeparator);
+    shown.decimalSeparator = throughCodePage(format.decimalSeparator);
     const qsizetype tableStart = 5;
     for (qsizetype i = 0; i < records; ++i)
         checkRecordLines(lines,
                          tableStart + ReportTableLines::HeaderLineCount + ReportTableLines::LinesPerRecord * i,
-                         log.table.Record(i), format);
+                         log.table.Record(i), shown);
     FUZZ_CHECK(lines[tableStart + build.lines.count() - 1] == u"</table>");
     return 0;
 }

@@ -40,6 +40,14 @@ std::vector<fs::path> inputsOf(const fs::path &argument)
     return inputs;
 }
 
+// The path as UTF-8 for printf: on Windows a path holds wchar_t, which %s
+// would read as bytes.
+std::string printable(const fs::path &path)
+{
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -57,11 +65,11 @@ int main(int argc, char **argv)
         for (const fs::path &path : inputsOf(argv[i])) {
             std::ifstream file(path, std::ios::binary);
             if (!file) {
-                std::fprintf(stderr, "cannot read %s\n", path.c_str());
+                std::fprintf(stderr, "cannot read %s\n", printable(path).c_str());
                 return 1;
             }
             const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-            std::fprintf(stderr, "replay %s (%zu bytes)\n", path.c_str(), bytes.size());
+            std::fprintf(stderr, "replay %s (%zu bytes)\n", printable(path).c_str(), bytes.size());
             LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
             ++replayed;
         }

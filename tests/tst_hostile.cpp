@@ -1,6 +1,7 @@
 // Files and moments that try to break the program: each must give a clear
 // error or a correct partial result, never a crash, a hang or a lost file.
 #include "ModalWatcher.h"
+#include "TempFolderOverride.h"
 
 #include "core/AppError.h"
 #include "core/LogFileParser.h"
@@ -17,6 +18,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <memory>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -155,12 +157,14 @@ void TestHostile::specialPaths_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
     // The system's own words, in the language of the locale under test.
-#ifdef Q_OS_UNIX
-    QTest::newRow("folder") << "folder" << qt_error_string(EISDIR);
+#ifdef Q_OS_WIN
+    // Windows opens no folder as a file, and says so.
+    QTest::newRow("folder") << "folder" << qt_error_string(ERROR_ACCESS_DENIED);
+    QTest::newRow("path that vanished") << "vanished" << qt_error_string(ERROR_FILE_NOT_FOUND);
 #else
-    QTest::newRow("folder") << "folder" << "Is a directory";
-#endif
+    QTest::newRow("folder") << "folder" << qt_error_string(EISDIR);
     QTest::newRow("path that vanished") << "vanished" << qt_error_string(ENOENT);
+#endif
 #ifdef Q_OS_UNIX
     QTest::newRow("pipe without a writer") << "fifo" << "Not a regular file";
     QTest::newRow("device that never ends") << "/dev/zero" << "Not a regular file";
@@ -197,7 +201,8 @@ void TestHostile::specialPaths()
 
     Parsed parsed;
     parseInto(path, parsed);
-    QCOMPARE(parsed.error, QStringLiteral("Cannot open file \"%1\". %2").arg(QFileInfo(path).absoluteFilePath(), reason));
+    QCOMPARE(parsed.error, QStringLiteral("Cannot open file \"%1\". %2")
+                               .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), reason));
     QVERIFY(parsed.table.Active());
     QCOMPARE(parsed.table.RecordCount(), 0);
     QCOMPARE(parsed.nome, QString());
@@ -232,8 +237,9 @@ void TestHostile::hundredLoadsInARow()
 void TestHostile::hundredPrints()
 {
     QTemporaryDir dir;
-    const QByteArray saved = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(dir.path()));
+    const QString folder = dir.filePath(QStringLiteral("temp"));
+    QVERIFY(QDir().mkdir(folder));
+    auto redirect = std::make_unique<TempFolderOverride>(folder);
 
     ModalWatcher watcher;
     QPointer<TFQuintara> window = new TFQuintara({dataFile("20231220.log")});
@@ -244,25 +250,25 @@ void TestHostile::hundredPrints()
     QTRY_VERIFY(print->isEnabled() && !window->isBuilding());
     for (int i = 0; i < 100; ++i)
         QTest::mouseClick(print, Qt::LeftButton);
-    qputenv("TMPDIR", saved);
+    redirect.reset();
     QCOMPARE(watcher.boxes.size(), 0);
     QCOMPARE(opened.size(), 100);
     QCOMPARE(QSet<QString>(opened.begin(), opened.end()).size(), 100);
 
     // Every page shows its own image, which is there and whole.
     QSet<QString> images;
-    const QRegularExpression source(QStringLiteral("<img src=file://([^>]+)>"));
+    const QRegularExpression source(QStringLiteral("<img src=(file://[^>]+)>"));
     for (const QString &page : opened) {
         QFile file(page);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(file.readAll());
         QVERIFY(text.endsWith(QLatin1String("</table></body></html>\r\n")));
-        const QString image = source.match(text).captured(1);
+        const QString image = QUrl(source.match(text).captured(1)).toLocalFile();
         QVERIFY2(!image.isEmpty() && QImage(image).size() == window->chart()->size(), qPrintable(image));
         images.insert(image);
     }
     QCOMPARE(images.size(), 100);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 200);
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 200);
     window->close();
     QTRY_VERIFY(window.isNull());
 }

@@ -16,6 +16,9 @@
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -443,8 +446,12 @@ void TestLogFileParser::unreadableFile()
         parser.parseFile(path);
         QFAIL("a missing file must raise an error");
     } catch (const AppError &error) {
-        QCOMPARE(error.text(), QStringLiteral("Cannot open file \"%1\". No such file or directory")
-                                   .arg(QDir::toNativeSeparators(path)));
+#ifdef Q_OS_WIN
+        const QString reason = qt_error_string(ERROR_FILE_NOT_FOUND);
+#else
+        const QString reason = QStringLiteral("No such file or directory");
+#endif
+        QCOMPARE(error.text(), QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason));
     }
     QCOMPARE(table.RecordCount(), 0);
     QVERIFY(table.Active());

@@ -1,4 +1,5 @@
 #include "ModalWatcher.h"
+#include "TempFolderOverride.h"
 
 #include "core/LogTable.h"
 #include "ui/CharcoalDarkSlate.h"
@@ -562,42 +563,18 @@ void TestMainWindow::overTemperatureRowsAreColoured()
 
 namespace {
 
-// Sets an environment variable for its lifetime, and restores it (or its
-// absence) however the test ends.
-class EnvironmentGuard
-{
-public:
-    EnvironmentGuard(const char *name, const QByteArray &value)
-        : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_saved(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~EnvironmentGuard()
-    {
-        if (m_wasSet)
-            qputenv(m_name, m_saved);
-        else
-            qunsetenv(m_name);
-    }
-    EnvironmentGuard(const EnvironmentGuard &) = delete;
-    EnvironmentGuard &operator=(const EnvironmentGuard &) = delete;
-
-private:
-    const char *m_name;
-    bool m_wasSet;
-    QByteArray m_saved;
-};
-
 // Points the temporary folder at a folder of the test's own.
 class TempFolder
 {
 public:
-    QString path() const { return m_dir.path(); }
-    QStringList files() const { return QDir(m_dir.path()).entryList(QDir::Files, QDir::Name); }
+    TempFolder() : m_path(m_dir.filePath(QStringLiteral("temp"))), m_override(m_path) { QDir().mkdir(m_path); }
+    QString path() const { return m_path; }
+    QStringList files() const { return QDir(m_path).entryList(QDir::Files, QDir::Name); }
 
 private:
     QTemporaryDir m_dir;
-    EnvironmentGuard m_tmpdir{"TMPDIR", QFile::encodeName(m_dir.path())};
+    QString m_path;
+    TempFolderOverride m_override;
 };
 
 } // namespace
@@ -617,7 +594,8 @@ void TestMainWindow::printWritesImageAndPage()
     QCOMPARE(files.size(), 2);
     const QString image = folder.path() + QLatin1Char('/') + files.filter(QStringLiteral(".png")).value(0);
     const QString page = folder.path() + QLatin1Char('/') + files.filter(QStringLiteral(".html")).value(0);
-    QCOMPARE(opened, QStringList{page});
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(QDir::fromNativeSeparators(opened[0]), page);  // Windows hands on backslashes
     // The chart as on screen: its size there, in the screen's pixels.
     const qreal ratio = window->chart()->devicePixelRatioF();
     if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
@@ -627,7 +605,7 @@ void TestMainWindow::printWritesImageAndPage()
     QVERIFY(pageFile.open(QIODevice::ReadOnly));
     const QByteArray bytes = pageFile.readAll();
     QVERIFY(bytes.contains("Report lavorazione cannabis \"Prova A\" del 20/12/2023</h2>\r\n"));
-    QVERIFY(bytes.contains("<img src=file://" + QFile::encodeName(image) + "></td>"));
+    QVERIFY(bytes.contains("<img src=" + QUrl::fromLocalFile(image).toEncoded() + "></td>"));
     QVERIFY(bytes.contains("<td align=center>10:15:31</td>\r\n"));
     QVERIFY(bytes.endsWith("</table>\r\n</table></body></html>\r\n"));
 
@@ -669,10 +647,15 @@ void TestMainWindow::printFails_data()
 {
     QTest::addColumn<QString>("problem");
     QTest::addColumn<QString>("error");  // a pattern; %1 is the temporary folder
+#ifdef Q_OS_WIN
+    const QString reason = qt_error_string(ERROR_PATH_NOT_FOUND);
+#else
+    const QString reason = qt_error_string(ENOENT);
+#endif
     QTest::newRow("temporary folder missing")
         << "missing folder"
-        << QStringLiteral("^Cannot create file \"%1/~(0|[1-9][0-9]{0,3})\\.png\"\\. ")
-               + QRegularExpression::escape(qt_error_string(ENOENT)) + QLatin1Char('$');
+        << QStringLiteral("^Cannot create file \"%1~(0|[1-9][0-9]{0,3})\\.png\"\\. ")
+               + QRegularExpression::escape(reason) + QLatin1Char('$');
     QTest::newRow("chart squeezed to nothing")
         << "chart without area"
         << "^Cannot print: the chart has no area to draw\\. Make the chart panel larger and print again\\.$";
@@ -690,10 +673,11 @@ void TestMainWindow::printFails()
     window->setReportOpener([&opened](const QString &) { ++opened; });
     QVERIFY(waitIdle(window));
 
-    const QString missing = folder.path() + QStringLiteral("/temp");
-    std::optional<EnvironmentGuard> tmpdir;
+    QTemporaryDir elsewhere;
+    const QString missing = elsewhere.filePath(QStringLiteral("temp"));
+    std::optional<TempFolderOverride> redirect;
     if (problem == QLatin1String("missing folder")) {
-        tmpdir.emplace("TMPDIR", QFile::encodeName(missing));
+        redirect.emplace(missing);
     } else {
         // A restored window at its smallest leaves the chart no width.
         window->showNormal();
@@ -701,10 +685,12 @@ void TestMainWindow::printFails()
         QTRY_VERIFY(window->chart()->size().isEmpty());
     }
     QTest::mouseClick(button(window, "btnPrint"), Qt::LeftButton);
-    tmpdir.reset();
+    redirect.reset();
 
     QCOMPARE(watcher.boxes.size(), 1);
-    const QString pattern = error.contains(QLatin1String("%1")) ? error.arg(QRegularExpression::escape(missing)) : error;
+    const QString pattern = error.contains(QLatin1String("%1"))
+                                ? error.arg(QRegularExpression::escape(QDir::toNativeSeparators(missing + QLatin1Char('/'))))
+                                : error;
     QVERIFY2(QRegularExpression(pattern).match(watcher.boxes[0].text).hasMatch(), qPrintable(watcher.boxes[0].text));
     QCOMPARE(watcher.boxes[0].icon, QMessageBox::Critical);
     QVERIFY(!QFileInfo::exists(missing));

@@ -3,6 +3,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
 
 struct Run
@@ -24,9 +28,10 @@ Run runReport(const QStringList &arguments, const QByteArray &tmpdir = QByteArra
     process.start(QStringLiteral(QUINTARA_REPORT_BIN), arguments);
     if (!process.waitForFinished(60000))
         return {};
+    // Windows ends a console line with CR LF.
+    const auto text = [](const QByteArray &bytes) { return QString::fromLocal8Bit(bytes).replace("\r\n", "\n"); };
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
+            text(process.readAllStandardOutput()), text(process.readAllStandardError())};
 }
 
 QString dataFile(const char *name)
@@ -63,9 +68,14 @@ void TestReportCommand::logs_data()
     QTest::newRow("broken log among good ones")
         << QStringList{dataFile("20231220.log"), dataFile("20231221.log"), dataFile("20240105.log")} << 1 << 2
         << QStringList{"Invalid argument to time encode"};
+#ifdef Q_OS_WIN
+    const QString notFound = qt_error_string(ERROR_FILE_NOT_FOUND);
+#else
+    const QString notFound = QStringLiteral("No such file or directory");
+#endif
     QTest::newRow("missing log") << QStringList{dataFile("19990101.log")} << 1 << 0
-                                 << QStringList{"Cannot open file \"" + dataFile("19990101.log")
-                                                + "\". No such file or directory"};
+                                 << QStringList{"Cannot open file \"" + QDir::toNativeSeparators(dataFile("19990101.log"))
+                                                + "\". " + notFound};
 }
 
 void TestReportCommand::logs()
@@ -81,7 +91,8 @@ void TestReportCommand::logs()
     const QStringList printed = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(printed.size(), pages);
     for (const QString &page : printed) {
-        QVERIFY2(page.startsWith(dir.path() + QStringLiteral("/~")) && page.endsWith(QLatin1String(".html")),
+        QVERIFY2(page.startsWith(QDir::toNativeSeparators(dir.path() + QStringLiteral("/~")))
+                     && page.endsWith(QLatin1String(".html")),
                  qPrintable(page));
         QVERIFY(QFileInfo(page).size() > 0);
     }
@@ -107,10 +118,23 @@ void TestReportCommand::imageSize()
 
 void TestReportCommand::defaultFolderIsTheTemporaryFolder()
 {
+#ifdef Q_OS_WIN
+    // <local application data>\temp\, which a test cannot move for another
+    // program: look there, and take away what the run left.
+    const QString folder = qEnvironmentVariable("LOCALAPPDATA") + QStringLiteral("\\temp\\");
+    const QStringList before = QDir(folder).entryList(QDir::Files);
+    const Run run = runReport({dataFile("20231220.log")});
+    for (const QString &name : QDir(folder).entryList(QDir::Files))
+        if (!before.contains(name) && name.startsWith(QLatin1Char('~')))
+            QFile::remove(folder + name);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.startsWith(folder + QLatin1Char('~')), qPrintable(run.out));
+#else
     QTemporaryDir dir;
     const Run run = runReport({dataFile("20231220.log")}, QFile::encodeName(dir.path()));
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.startsWith(dir.path() + QStringLiteral("/~")), qPrintable(run.out));
+#endif
 }
 
 void TestReportCommand::badArguments_data()

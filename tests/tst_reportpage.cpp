@@ -11,6 +11,10 @@
 
 #include <cerrno>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
 
 ReportTableLines twoRecordTable(const RegionalFormat &format)
@@ -105,8 +109,8 @@ void TestReportPage::pageBytes()
         "sans-serif;}</style><title>Report preparazione cannabis</title></head>",
         "<body bgcolor=#000000 text=#FFFFFF><h2 align=center font-family=verdana>Report lavorazione cannabis "
         "\"Olio CBD\" del 20/12/2023</h2>",
-        "<table width=100%><tr width=100%><td width=100% align=center><img src=file://" + files->imagePath
-            + "></td></tr><tr><td align=center width=100%>",
+        "<table width=100%><tr width=100%><td width=100% align=center><img src="
+            + QUrl::fromLocalFile(files->imagePath).toString() + "></td></tr><tr><td align=center width=100%>",
         "Di seguito le temperature di esercizio della lavorazione",
         "</td></tr>",
         "<table width=100% border=1 cellpadding=1 cellspacing=1>",
@@ -231,7 +235,7 @@ void TestReportPage::exhaustedNamesEndWithError()
         UniqueTempFileName(QStringLiteral(".png"), folder);
         QFAIL("no name is free");
     } catch (const AppError &error) {
-        QVERIFY2(error.text().contains(dir.path()), qPrintable(error.text()));
+        QVERIFY2(error.text().contains(QDir::toNativeSeparators(dir.path())), qPrintable(error.text()));
         QVERIFY2(error.text().contains(QLatin1String("taken")), qPrintable(error.text()));
     }
     QCOMPARE(filesIn(dir.path()).size(), 10000);
@@ -245,9 +249,14 @@ void TestReportPage::missingFolderWritesNothing()
         writeReportFiles(folder, chartImage(), QStringLiteral("A"), QStringLiteral("1"), ReportTableLines());
         QFAIL("the folder does not exist");
     } catch (const AppError &error) {
+#ifdef Q_OS_WIN
+        const QString reason = qt_error_string(ERROR_PATH_NOT_FOUND);
+#else
+        const QString reason = qt_error_string(ENOENT);
+#endif
         QVERIFY2(QRegularExpression(QStringLiteral("^Cannot create file \"%1~(0|[1-9][0-9]{0,3})\\.png\"\\. %2$")
-                                        .arg(QRegularExpression::escape(folder),
-                                             QRegularExpression::escape(qt_error_string(ENOENT))))
+                                        .arg(QRegularExpression::escape(QDir::toNativeSeparators(folder)),
+                                             QRegularExpression::escape(reason)))
                      .match(error.text())
                      .hasMatch(),
                  qPrintable(error.text()));

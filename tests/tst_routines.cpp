@@ -99,12 +99,14 @@ void TestRoutines::fileExists()
     QVERIFY(!FileExists(dir.path()));
     QVERIFY(!FileExists(dir.filePath(QStringLiteral("missing.log"))));
     QVERIFY(!FileExists(QString()));
+#ifndef Q_OS_WIN  // there QFile::link makes a shortcut, a file in its own right
     const QString link = dir.filePath(QStringLiteral("link.log"));
     if (QFile::link(file, link)) {
         QVERIFY(FileExists(link));
         QFile::remove(file);
         QVERIFY(!FileExists(link));  // a dangling link names no file
     }
+#endif
 }
 
 void TestRoutines::tenths_data()

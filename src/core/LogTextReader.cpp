@@ -7,6 +7,10 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#ifdef Q_OS_WIN
+#include "platform/Win32Platform.h"
+#endif
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
@@ -220,22 +224,28 @@ void LogTextReader::readFile(const QString &path, const LineHandler &onLine)
     });
 }
 
-#else
+#elif defined(Q_OS_WIN)
 
 void LogTextReader::readFile(const QString &path, const LineHandler &onLine)
 {
-    QFile file(path);
-    if (QFileInfo(path).isDir())
-        throw CannotOpenFileError(cannotOpenText(path, QStringLiteral("Access is denied")));
-    if (!file.open(QIODevice::ReadOnly))
-        throw CannotOpenFileError(cannotOpenText(path, file.errorString()));
+    const auto fail = [&path](DWORD error) {
+        throw CannotOpenFileError(cannotOpenText(path, QString::fromStdWString(win32::SystemErrorText(error))));
+    };
+
+    win32::SharedReadFile file(QDir::toNativeSeparators(path).toStdWString());
+    if (!file.isOpen())
+        fail(file.error());
+    if (!file.isDiskFile())
+        throw CannotOpenFileError(cannotOpenText(path, QStringLiteral("Not a regular file")));
 
     splitChunks(onLine, [&](char *buffer, qsizetype size) -> qint64 {
-        const qint64 count = file.read(buffer, size);
+        const long long count = file.read(buffer, DWORD(size));
         if (count < 0)
-            throw CannotOpenFileError(cannotOpenText(path, file.errorString()));
+            fail(file.error());
         return count;
     });
 }
 
+#else
+#error "No way to read a log on this system"
 #endif

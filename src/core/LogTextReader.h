@@ -31,7 +31,9 @@ public:
     // view is valid only during the call.
     //
     // Throws CannotOpenFileError "Cannot open file "<full path>". <reason>" when the file
-    // cannot be opened or read, or is not a regular file. A read error can
+    // cannot be opened or read, or is not a regular file. On Windows other
+    // programs may read the file meanwhile but not write it, so a log that
+    // one of them holds open for writing is refused. A read error can
     // come after some lines were handed on; callers that must not keep a
     // partial result undo it.
     static void readFile(const QString &path, const LineHandler &onLine);

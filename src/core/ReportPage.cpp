@@ -12,6 +12,10 @@
 
 #include <algorithm>
 
+#ifdef Q_OS_WIN
+#include "platform/Win32Platform.h"
+#endif
+
 namespace {
 
 const QString Eol = QStringLiteral("\r\n");
@@ -76,9 +80,26 @@ QStringList reportPageHead(const QString &nomePreparazione, const QString &dataP
 
 bool systemCodePageIsUtf8()
 {
+#ifdef Q_OS_WIN
+    return win32::AnsiCodePageIsUtf8();
+#else
     QStringEncoder encoder(QStringConverter::System);
     const QByteArray bytes = encoder.encode(QStringView(u"\u00E9\u20AC"));
     return bytes == QByteArray("\xC3\xA9\xE2\x82\xAC");
+#endif
+}
+
+QByteArray encodeForPage(QStringView text)
+{
+#ifdef Q_OS_WIN
+    // Not Qt's encoder: on Windows it writes a look-alike ("O" for "Ω").
+    const std::string bytes =
+        win32::ToAnsiCodePage(std::wstring_view(reinterpret_cast<const wchar_t *>(text.utf16()), size_t(text.size())));
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
+#else
+    QStringEncoder encoder(QStringConverter::System, QStringConverter::Flag::Stateless);
+    return encoder.encode(text);
+#endif
 }
 
 void writeReportPage(QIODevice &device, const QStringList &head, const ReportTableLines &table)
@@ -90,15 +111,13 @@ void writeReportPage(QIODevice &device, const QStringList &head, const ReportTab
             throw AppError(cannotWriteText(name, device.errorString()));
     };
 
-    // A character the code page lacks becomes its default character.
-    QStringEncoder encoder(QStringConverter::System, QStringConverter::Flag::Default);
     if (systemCodePageIsUtf8())
         put(QByteArray("\xEF\xBB\xBF"));
 
     QString chunk;
     for (const QString &line : head)
         chunk += line + Eol;
-    put(encoder.encode(chunk));
+    put(encodeForPage(chunk));
     chunk.clear();
 
     // The record table runs to millions of lines: written in slices. With
@@ -116,11 +135,11 @@ void writeReportPage(QIODevice &device, const QStringList &head, const ReportTab
             put(bytes);
         } else {
             table.appendLines(chunk, first, n, Eol);
-            put(encoder.encode(chunk));
+            put(encodeForPage(chunk));
             chunk.clear();
         }
     }
-    put(encoder.encode(QStringLiteral("</table></body></html>") + Eol));
+    put(encodeForPage(QStringLiteral("</table></body></html>") + Eol));
 }
 
 std::optional<ReportFiles> writeReportFiles(const QString &folder, const QImage &chart,

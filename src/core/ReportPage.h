@@ -36,6 +36,10 @@ QString htmlEscaped(const QString &text);
 // True when the system's code page is UTF-8.
 bool systemCodePageIsUtf8();
 
+// text in the system's code page, as the page holds it. A character the code
+// page lacks becomes its default character, normally "?".
+QByteArray encodeForPage(QStringView text);
+
 // Writes the whole page to device. Throws AppError when it cannot be written.
 void writeReportPage(QIODevice &device, const QStringList &head, const ReportTableLines &table);
 

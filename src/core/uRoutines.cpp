@@ -10,8 +10,7 @@
 #include <vector>
 
 #ifdef Q_OS_WIN
-#include <shlobj.h>
-#include <windows.h>
+#include "platform/Win32Platform.h"
 #endif
 
 #include <algorithm>
@@ -52,11 +51,7 @@ QString ExtractFileName(const QString &path)
 QString SpecialFolderPath(int csidl)
 {
 #ifdef Q_OS_WIN
-    wchar_t buffer[MAX_PATH + 1] = {};
-    const HRESULT status = SHGetFolderPathW(nullptr, csidl, nullptr, 0, buffer);
-    if (status < 0)
-        return QString();
-    return QString::fromWCharArray(buffer, qsizetype(wcsnlen(buffer, MAX_PATH + 1)));
+    return QString::fromStdWString(win32::SpecialFolderPath(csidl));
 #else
     if (csidl == 28)
         return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -67,7 +62,7 @@ QString SpecialFolderPath(int csidl)
 QString LocalTempFolder()
 {
 #ifdef Q_OS_WIN
-    return SpecialFolderPath(28) + QStringLiteral("\\temp\\");
+    return QString::fromStdWString(win32::LocalTempFolder());
 #else
     // Not QDir::tempPath(): it resolves the folder and gives an empty path
     // (the root folder, once a separator is added) when it does not exist.

@@ -27,8 +27,7 @@
 #include <algorithm>
 
 #ifdef Q_OS_WIN
-#include <windows.h>
-#include <shellapi.h>
+#include "platform/Win32Platform.h"
 #endif
 
 namespace {
@@ -431,8 +430,7 @@ void TFQuintara::PrintReport()
 void TFQuintara::OpenWithDefaultHandler(const QString &pagePath)
 {
 #ifdef Q_OS_WIN
-    ShellExecuteW(nullptr, nullptr, reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(pagePath).utf16()),
-                  nullptr, nullptr, SW_SHOWNORMAL);
+    win32::OpenWithDefaultHandler(pagePath.toStdWString());
 #else
     QDesktopServices::openUrl(QUrl::fromLocalFile(pagePath));
 #endif

@@ -1,0 +1,242 @@
+#!/usr/bin/env bash
+# Installs Quintara under wine as a user would, uses it, and takes it away:
+#
+#   installer-check.sh INSTALLER WINEPREFIX LINUX_REPORT SOURCE_DIR ARTEFACTS BUILT_EXE...
+#
+#   - the built programs' version records read 1.0.0.0;
+#   - a silent install (/S /D=C:\Quintara) puts exactly the expected files in
+#     place, a Start-menu entry with the program's icon, and an uninstaller;
+#   - every DLL the installed files load is installed with them or is Windows';
+#   - the installed quintara-report, with no environment variables set, writes
+#     a page in code page 1252 without a byte-order mark that says what the
+#     Linux page of the same log says, line for line but line 3; its chart's
+#     text is drawn in the system's fonts;
+#   - the installed quintara.exe, on the windows platform under Xvfb with
+#     openbox as window manager, loads the example log (caption
+#     "Quintara - 20231220.log"), is photographed into
+#     ARTEFACTS/windows-window.png, and closes when asked;
+#   - a silent uninstall leaves no folder, no Start-menu entry and no key.
+# Ends with "installer: N passed, N failed".
+set -uo pipefail
+
+[[ $# -ge 6 ]] || { echo "usage: installer-check.sh INSTALLER WINEPREFIX LINUX_REPORT SOURCE_DIR ARTEFACTS BUILT_EXE..." >&2; exit 2; }
+installer=$(realpath "$1") prefix=$(realpath "$2") linux_report=$(realpath "$3")
+source_dir=$(realpath "$4") artefacts=$(realpath -m "$5")
+shift 5
+built=()
+for exe in "$@"; do built+=("$(realpath "$exe")"); done
+
+here="$(cd "$(dirname "$0")" && pwd)"
+drive_c="$prefix/drive_c"
+installed="$drive_c/Quintara"
+overrides="mscoree,mshtml=;winemenubuilder.exe=d"
+
+passed=0
+work=$(mktemp -d "${TMPDIR:-/tmp}/quintara-installer.XXXXXX")
+xvfb_pid=
+wm_pid=
+app_pid=
+
+cleanup() {
+  local pid
+  for pid in $app_pid $wm_pid $xvfb_pid; do
+    kill "$pid" 2>/dev/null || continue
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+ok() { passed=$((passed + 1)); echo "ok: $*"; }
+fail() {
+  echo "FAIL: $*" >&2
+  echo "installer: $passed passed, 1 failed"
+  exit 1
+}
+
+# A Windows program as a user starts it: no variables of ours, only what
+# wine itself needs to find its prefix.
+clean_wine() {
+  env -i PATH=/usr/bin:/bin HOME="$HOME" WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="$overrides" \
+    ${DISPLAY_FOR_WINE:+DISPLAY=$DISPLAY_FOR_WINE} "$@"
+}
+winpath() { local p; p=$(realpath -m "$1"); printf 'Z:%s' "${p//\//\\}"; }
+
+cd "$work" || fail "no work folder"
+mkdir -p "$artefacts"
+
+# ---- Version records --------------------------------------------------------
+for exe in "${built[@]}"; do
+  python3 "$here/pe-version.py" "$exe" --expect 1.0.0.0 || fail "version record of $exe"
+  ok "$(basename "$exe") reads version 1.0.0.0"
+done
+
+# ---- Install ------------------------------------------------------------------
+[[ ! -e $installed ]] || fail "C:\\Quintara is there before the install"
+clean_wine wine "$installer" /S '/D=C:\Quintara' || fail "the silent install ended with status $?"
+expected="Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Uninstall.exe imageformats/qgif.dll imageformats/qico.dll
+imageformats/qjpeg.dll libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll platforms/qoffscreen.dll
+platforms/qwindows.dll quintara-report.exe quintara.exe styles/qwindowsvistastyle.dll"
+found=$(cd "$installed" 2>/dev/null && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
+[[ $(echo $found) == $(echo $expected) ]] || fail "installed files: $found"
+ok "installed into C:\\Quintara: $(echo "$found" | wc -w) files"
+
+python3 "$here/pe-version.py" "$installed/quintara.exe" --expect 1.0.0.0 >/dev/null || fail "installed version record"
+ok "installed quintara.exe reads version 1.0.0.0"
+
+menu=$(find "$drive_c" -path '*/Start Menu/Programs/Quintara' -type d | head -n 1)
+[[ -n $menu && -f $menu/Quintara.lnk && -f $menu/Uninstall.lnk ]] || fail "no Start-menu entries"
+# A shortcut keeps its target and its icon's file as text (ANSI or UTF-16).
+names=$(LC_ALL=C tr -d '\000' <"$menu/Quintara.lnk" | grep -a -o -i 'quintara\.exe' | wc -l)
+((names >= 2)) || fail "the Start-menu entry names quintara.exe $names times, not as target and icon"
+ok "Start menu: Quintara (target and icon quintara.exe) and Uninstall"
+
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quintara'
+clean_wine wine reg query "$key" /v DisplayIcon 2>/dev/null | tr -d '\r' | grep -q -i 'C:\\Quintara\\quintara.exe' \
+  || fail "no uninstall entry with the program's icon"
+ok "Apps & features entry with quintara.exe's icon"
+
+# Every DLL the installed files load: beside them, or part of Windows.
+system32="$drive_c/windows/system32"
+while IFS= read -r -d '' file; do
+  for dll in $(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^\s*DLL Name: //p'); do
+    # API sets are names the loader maps to Windows' own DLLs, not files.
+    [[ ${dll,,} == api-ms-win-* || ${dll,,} == ext-ms-* ]] && continue
+    [[ -n $(find "$installed" -maxdepth 1 -iname "$dll") || -n $(find "$system32" -maxdepth 1 -iname "$dll") ]] \
+      || fail "$file loads $dll, which is neither installed nor Windows'"
+  done
+done < <(find "$installed" -iname '*.exe' -print0 -o -iname '*.dll' -print0)
+ok "every DLL the installed files load is installed or Windows'"
+
+# ---- The installed report command ------------------------------------------
+report_of() {  # FOLDER LOG [VARIABLES...]: writes the report, prints nothing
+  local folder=$1 log=$2
+  shift 2
+  mkdir -p "$folder"
+  clean_wine env "$@" wine 'C:\Quintara\quintara-report.exe' --dir "$(winpath "$folder")" "$(winpath "$log")" \
+    >"$folder.out" 2>"$folder.err" || fail "quintara-report on $log: $(cat "$folder.err")"
+  local pages images
+  pages=$(find "$folder" -name '*.html' | wc -l)
+  images=$(find "$folder" -name '*.png' | wc -l)
+  [[ $pages == 1 && $images == 1 ]] || fail "quintara-report wrote $(ls "$folder" | tr '\n' ' ')"
+}
+mkdir -m 700 "$work/runtime"
+linux_report_of() {  # FOLDER LOG
+  mkdir -p "$1"
+  LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$work/runtime" "$linux_report" --dir "$1" "$2" >/dev/null \
+    || fail "the Linux quintara-report on $2"
+}
+
+example="$source_dir/examples/20231220.log"
+# The same log with a name beyond ASCII: é and the dash are in code page 1252, Ω is not.
+mkdir -p "$work/logs"
+{ printf '\xef\xbb\xbf'; sed 's/^PREP=.*/PREP=Olio CBD – lotto 12\/B, caffè Ω\r/' "$example"; } >"$work/logs/20231221.log"
+
+for log in "$example" "$work/logs/20231221.log"; do
+  name=$(basename "$log" .log)
+  report_of "$work/windows-$name" "$log"
+  linux_report_of "$work/linux-$name" "$log"
+  python3 "$here/compare-pages.py" "$work/windows-$name"/*.html "$work/linux-$name"/*.html \
+    || fail "the page of $name.log"
+  ok "page of $name.log: code page 1252, no byte-order mark, as on Linux but line 3"
+done
+cp "$work/windows-20231220"/*.html "$artefacts/windows-report.html"
+cp "$work/windows-20231220"/*.png "$artefacts/windows-report.png"
+
+# Fonts: drawn with no variables set, the chart is the same as with Qt told
+# outright to take the system's fonts; and that comparison can fail: with no
+# fonts at all the text is boxes and the image differs.
+same_as() { [[ $(compare -metric AE "$1" "$2" null: 2>&1) == 0 ]]; }
+report_of "$work/fonts-given" "$example" 'WINEQT_QPA_FONTDIR=C:\windows\Fonts'
+same_as "$work/windows-20231220"/*.png "$work/fonts-given"/*.png \
+  || fail "the chart drawn with no variables differs from the one drawn with the system's fonts"
+mkdir -p "$work/no-fonts"
+report_of "$work/fonts-none" "$example" "WINEQT_QPA_FONTDIR=$(winpath "$work/no-fonts")"
+! same_as "$work/windows-20231220"/*.png "$work/fonts-none"/*.png \
+  || fail "the chart looks the same without any fonts: the font check sees nothing"
+ok "quintara-report draws its text in the system's fonts by itself"
+
+# ---- The installed program's window -----------------------------------------
+display=
+for number in $(seq 90 99); do
+  [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]] && continue
+  Xvfb ":$number" -screen 0 1600x1000x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    if DISPLAY=":$number" xdotool getdisplaygeometry >/dev/null 2>&1; then display=":$number"; break; fi
+    sleep 0.1
+  done
+  [[ -n $display ]] && break
+  xvfb_pid=
+done
+[[ -n $display ]] || fail "no virtual display could be started"
+# A window manager, as on a desktop: without one, wine sizes a maximised
+# window by guesswork, and the picture shows it cut off or shrunk.
+DISPLAY=$display openbox >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 50); do
+  DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.1
+done
+
+# Wine's desktop process keeps the screen it started with, and the runs
+# above started it with none (so 1024x768): start the session afresh on this
+# display.
+WINEPREFIX=$prefix wineserver -k 2>/dev/null
+WINEPREFIX=$prefix wineserver -w 2>/dev/null
+DISPLAY_FOR_WINE=$display clean_wine wine 'C:\Quintara\quintara.exe' "$(winpath "$example")" \
+  >"$work/quintara.out" 2>&1 &
+app_pid=$!
+window=
+for _ in $(seq 120); do
+  window=$(DISPLAY=$display xdotool search --name '^Quintara - 20231220\.log$' 2>/dev/null | head -n 1)
+  [[ -n $window ]] && break
+  kill -0 "$app_pid" 2>/dev/null || fail "quintara.exe ended early: $(cat "$work/quintara.out")"
+  sleep 0.5
+done
+[[ -n $window ]] || fail "no window with the caption \"Quintara - 20231220.log\""
+ok "quintara.exe shows \"Quintara - 20231220.log\""
+
+# The chart and the grid fill in after the caption: wait for a still picture.
+shot="$artefacts/windows-window.png"
+previous=
+for _ in $(seq 30); do
+  sleep 1
+  DISPLAY=$display import -window root "$work/shot.png" 2>/dev/null || continue
+  current=$(md5sum <"$work/shot.png")
+  [[ $current == "$previous" ]] && break
+  previous=$current
+done
+width=$(DISPLAY=$display xdotool getwindowgeometry --shell "$window" | sed -n 's/^WIDTH=//p')
+[[ $width == 1600 ]] || fail "the window is $width pixels wide, not maximised on the 1600-pixel screen"
+ok "the window opens maximised"
+cp "$work/shot.png" "$shot" || fail "no screenshot"
+colours=$(identify -format '%k' "$shot")
+((colours > 50)) || fail "the screenshot holds $colours colours: nothing drawn"
+ok "screenshot of the window in $shot"
+
+DISPLAY_FOR_WINE=$display clean_wine wine taskkill /im quintara.exe >/dev/null || fail "taskkill"
+status=
+for _ in $(seq 60); do
+  if ! kill -0 "$app_pid" 2>/dev/null; then wait "$app_pid"; status=$?; break; fi
+  sleep 0.5
+done
+[[ $status == 0 ]] || fail "quintara.exe did not close when asked (status ${status:-none})"
+app_pid=
+ok "quintara.exe closes when asked, with status 0"
+kill "$wm_pid" 2>/dev/null; wait "$wm_pid" 2>/dev/null; wm_pid=
+kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=
+
+# ---- Uninstall ----------------------------------------------------------------
+clean_wine wine 'C:\Quintara\Uninstall.exe' /S || fail "the silent uninstall ended with status $?"
+# The uninstaller carries on from a copy of itself after the call returns.
+for _ in $(seq 120); do [[ -e $installed ]] || break; sleep 0.5; done
+[[ ! -e $installed ]] || fail "C:\\Quintara is still there: $(find "$installed" | head)"
+[[ ! -e $menu ]] || fail "the Start-menu folder is still there"
+! clean_wine wine reg query "$key" >/dev/null 2>&1 || fail "the uninstall entry is still there"
+ok "uninstalled: no folder, no Start-menu entries, no uninstall entry"
+
+echo "installer: $passed passed, 0 failed"

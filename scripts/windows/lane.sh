@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The Windows lane, run by ./test.sh --windows:
+#   1. cross-builds everything for 64-bit Windows (Release, MinGW-w64, the Qt
+#      that shared/windows holds), with no warning allowed;
+#   2. runs every test under wine, through CTest;
+#   3. makes the installer and checks what it installs (installer-check.sh).
+# Everything lands in build/windows/; artefacts/ there keeps the installer, the
+# report the installed program wrote and a screenshot of its window.
+#
+# The Qt is the tarball qt6.4.2-mingw64.tar.xz: $QUINTARA_QT_MINGW if set,
+# otherwise shared/windows/ beside this clone or in the work folder.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/../.." && pwd)"
+started=$SECONDS
+# Wine takes its Windows locale, and with it the ANSI code page, from the Unix
+# locale: in C.UTF-8 that is English (United States) and code page 1252,
+# which the checks of the page's bytes expect.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
+step() { printf '\n=== %s (at %d s)\n' "$*" $((SECONDS - started)); }
+
+step "Packages"
+"$here/scripts/ensure-packages.sh" g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 nsis \
+  cmake ninja-build qt6-base-dev qt6-base-dev-tools fonts-dejavu-core fonts-liberation2 \
+  xvfb openbox x11-utils xdotool imagemagick python3
+
+build="$here/build/windows"
+qt="$build/qt6.4.2-mingw64"
+prefix="$build/wineprefix"
+out="$build/out"
+artefacts="$build/artefacts"
+mkdir -p "$build"
+
+# Z:\... is how a Windows program under wine sees a Unix path.
+winpath() { local p; p=$(realpath -m "$1"); printf 'Z:%s' "${p//\//\\}"; }
+
+step "Qt for MinGW-w64"
+if [[ ! -f $qt/lib/cmake/Qt6/Qt6Config.cmake ]]; then
+  tarball=
+  for candidate in "${QUINTARA_QT_MINGW:-}" "$here/../shared/windows/qt6.4.2-mingw64.tar.xz" \
+                   /work/shared/windows/qt6.4.2-mingw64.tar.xz; do
+    if [[ -n $candidate && -f $candidate ]]; then tarball=$candidate; break; fi
+  done
+  if [[ -z $tarball ]]; then
+    echo "No qt6.4.2-mingw64.tar.xz: set QUINTARA_QT_MINGW, or build one with scripts/build-qt-mingw.sh" >&2
+    exit 1
+  fi
+  echo "Unpacking $tarball"
+  rm -rf "$qt"
+  tar -C "$build" -xJf "$tarball"
+fi
+
+step "Wine prefix"
+# A new prefix each run: the installer checks must start from a clean system.
+if [[ -d $prefix ]]; then
+  WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+  rm -rf "$prefix"
+fi
+"$here/scripts/windows/wine-prefix.sh" "$prefix"
+# Whatever runs in the prefix is ended with the lane.
+trap 'WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true' EXIT
+
+step "Cross-build"
+cmake -S "$here" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
+  -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_PREFIX_PATH="$qt" -DQT_HOST_PATH=/usr \
+  -DCMAKE_CXX_FLAGS="-Werror=format" \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$here/scripts/windows/wine-run.sh;--prefix;$prefix;--path;$(winpath "$qt/bin")" \
+  >/dev/null
+nice cmake --build "$out" -j2 2>&1 | tee "$build/build.log"
+# Warnings are not errors to the compiler, but the lane allows none.
+if grep -E -n 'warning:|Warning:' "$build/build.log"; then
+  echo "The cross-build has warnings (above)" >&2
+  exit 1
+fi
+
+step "Tests under wine"
+(cd "$out" && ctest --output-on-failure --timeout 900 -j2)
+
+step "Installer"
+rm -f "$out"/Quintara-*-win64.exe
+(cd "$out" && nice cpack -G NSIS)
+installer=$(ls "$out"/Quintara-*-win64.exe)
+mkdir -p "$artefacts"
+cp "$installer" "$artefacts/"
+
+step "The Linux report, to compare pages with"
+if [[ -f $here/build/test/CMakeCache.txt ]]; then
+  linux_build="$here/build/test"      # the Linux lane's build, when there is one
+else
+  linux_build="$build/linux"
+  cmake -S "$here" -B "$linux_build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+fi
+nice cmake --build "$linux_build" -j2 --target quintara-report >/dev/null
+
+step "What the installer installs"
+"$here/scripts/windows/installer-check.sh" "$installer" "$prefix" "$linux_build/quintara-report" \
+  "$here" "$artefacts" "$out/quintara.exe" "$out/quintara-report.exe"
+
+suites=$(cd "$out" && ctest -N | sed -n 's/^Total Tests: //p')
+size=$(stat -c %s "$installer")
+step "Windows lane done"
+printf 'Windows lane: %s tests under wine, installer %s of %s bytes (%s MB), %d s in all\n' \
+  "$suites" "$(basename "$installer")" "$size" "$(awk -v b="$size" 'BEGIN { printf "%.1f", b / 1048576 }')" \
+  $((SECONDS - started))

@@ -1,0 +1,179 @@
+#include "platform/Win32Platform.h"
+
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <cwchar>
+#include <utility>
+
+namespace win32 {
+
+namespace {
+
+FolderPathFunction &folderPathFunction()
+{
+    static FolderPathFunction lookup;
+    return lookup;
+}
+
+ShellExecuteFunction &shellExecuteFunction()
+{
+    static ShellExecuteFunction open;
+    return open;
+}
+
+} // namespace
+
+// ---- Shell folders --------------------------------------------------------
+
+FolderPathFunction setFolderPathFunction(FolderPathFunction lookup)
+{
+    return std::exchange(folderPathFunction(), std::move(lookup));
+}
+
+std::wstring SpecialFolderPath(int csidl)
+{
+    wchar_t buffer[MAX_PATH + 1] = {};
+    const FolderPathFunction &lookup = folderPathFunction();
+    const HRESULT status = lookup ? lookup(nullptr, csidl, nullptr, 0, buffer)
+                                  : SHGetFolderPathW(nullptr, csidl, nullptr, 0, buffer);
+    if (FAILED(status))
+        return std::wstring();
+    // A lookup that fills the whole buffer leaves no NUL: stop at its end.
+    return std::wstring(buffer, wcsnlen(buffer, MAX_PATH + 1));
+}
+
+std::wstring LocalTempFolder()
+{
+    return SpecialFolderPath(CsidlLocalAppData) + L"\\temp\\";
+}
+
+std::wstring FontsFolder()
+{
+    std::wstring folder = SpecialFolderPath(CsidlFonts);
+    if (!folder.empty())
+        return folder;
+    wchar_t windows[MAX_PATH + 1] = {};
+    const UINT length = GetSystemWindowsDirectoryW(windows, MAX_PATH + 1);
+    if (length == 0 || length > MAX_PATH)
+        return std::wstring();
+    folder.assign(windows, length);
+    if (folder.back() != L'\\')
+        folder += L'\\';
+    return folder + L"Fonts";
+}
+
+// ---- Opening a page -------------------------------------------------------
+
+ShellExecuteFunction setShellExecuteFunction(ShellExecuteFunction open)
+{
+    return std::exchange(shellExecuteFunction(), std::move(open));
+}
+
+void OpenWithDefaultHandler(const std::wstring &path)
+{
+    std::wstring file = path;
+    std::replace(file.begin(), file.end(), L'/', L'\\');
+    const ShellExecuteFunction &open = shellExecuteFunction();
+    if (open)
+        open(nullptr, nullptr, file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    else
+        ShellExecuteW(nullptr, nullptr, file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+// ---- Code page ------------------------------------------------------------
+
+unsigned AnsiCodePage()
+{
+    return GetACP();
+}
+
+bool AnsiCodePageIsUtf8()
+{
+    return AnsiCodePage() == CP_UTF8;
+}
+
+std::string ToAnsiCodePage(std::wstring_view text)
+{
+    if (text.empty())
+        return std::string();
+    const UINT codePage = CP_ACP;
+    // UTF-8 has no best fit to turn off, and takes no flags at all.
+    const DWORD flags = AnsiCodePageIsUtf8() ? 0 : WC_NO_BEST_FIT_CHARS;
+    const int length = int(text.size());
+    const int size = WideCharToMultiByte(codePage, flags, text.data(), length, nullptr, 0, nullptr, nullptr);
+    std::string bytes(size_t(size), '\0');
+    if (size > 0)
+        WideCharToMultiByte(codePage, flags, text.data(), length, bytes.data(), size, nullptr, nullptr);
+    return bytes;
+}
+
+// ---- Reading a log --------------------------------------------------------
+
+SharedReadFile::SharedReadFile(const std::wstring &path)
+{
+    // FILE_SHARE_READ alone: readers are welcome, writers are not, and a log
+    // that a writer holds open fails with a sharing violation. A folder fails
+    // too (access denied), since no backup semantics are asked for.
+    m_handle = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (m_handle == INVALID_HANDLE_VALUE)
+        m_error = GetLastError();
+}
+
+SharedReadFile::~SharedReadFile()
+{
+    if (m_handle != INVALID_HANDLE_VALUE)
+        CloseHandle(m_handle);
+}
+
+bool SharedReadFile::isDiskFile() const
+{
+    return isOpen() && GetFileType(m_handle) == FILE_TYPE_DISK;
+}
+
+long long SharedReadFile::read(char *buffer, DWORD size)
+{
+    DWORD count = 0;
+    if (!ReadFile(m_handle, buffer, size, &count, nullptr)) {
+        m_error = GetLastError();
+        return -1;
+    }
+    return count;
+}
+
+std::wstring SystemErrorText(DWORD code)
+{
+    wchar_t *text = nullptr;
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), reinterpret_cast<LPWSTR>(&text), 0,
+                       nullptr);
+    std::wstring message;
+    if (length != 0 && text)
+        message.assign(text, length);
+    if (text)
+        LocalFree(text);
+    while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' '))
+        message.pop_back();
+    if (message.empty())
+        message = L"System error " + std::to_wstring(code);
+    return message;
+}
+
+// ---- Command line ---------------------------------------------------------
+
+std::vector<std::wstring> CommandLineArguments()
+{
+    std::vector<std::wstring> arguments;
+    int count = 0;
+    if (LPWSTR *words = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 1; i < count; ++i)
+            arguments.emplace_back(words[i]);
+        LocalFree(words);
+    }
+    return arguments;
+}
+
+} // namespace win32

@@ -1,0 +1,114 @@
+#pragma once
+
+// Everything the program asks of Windows itself, in one place and without Qt:
+// the shell's folders, opening a page with its default handler, the ANSI code
+// page, the shared-read open of a log and the command line. Plain wide
+// strings in and out, so that each call can be tried on its own under a test.
+// Built only for Windows.
+
+#ifndef NOMINMAX
+#define NOMINMAX  // std::min and std::max, not the macros
+#endif
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace win32 {
+
+// ---- Shell folders --------------------------------------------------------
+
+constexpr int CsidlLocalAppData = 28;  // CSIDL_LOCAL_APPDATA
+constexpr int CsidlFonts = 20;         // CSIDL_FONTS
+
+// The shape of SHGetFolderPathW: owner window, folder number, access token,
+// flags and a buffer of MAX_PATH + 1 characters.
+using FolderPathFunction = std::function<HRESULT(HWND owner, int csidl, HANDLE token, DWORD flags, LPWSTR path)>;
+
+// Puts lookup in the shell's place, so that a test can make the lookup fail
+// or answer with a folder of its own. An empty function brings the shell
+// back. Returns the lookup that was in place.
+FolderPathFunction setFolderPathFunction(FolderPathFunction lookup);
+
+// The folder's path without a trailing backslash, or an empty string when the
+// lookup fails (its status has the top bit set; S_FALSE is a success).
+std::wstring SpecialFolderPath(int csidl);
+
+// The local application-data folder followed by "\temp\", or "\temp\" alone
+// (a folder temp at the root of the current drive) when the lookup fails.
+std::wstring LocalTempFolder();
+
+// Where the system keeps its fonts: the shell's fonts folder, or the Windows
+// folder's Fonts when the shell does not know it.
+std::wstring FontsFolder();
+
+// ---- Opening a page -------------------------------------------------------
+
+// The shape of ShellExecuteW: owner, verb, file, parameters, working folder,
+// show command.
+using ShellExecuteFunction =
+    std::function<HINSTANCE(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR folder, INT show)>;
+
+// Puts open in ShellExecuteW's place, so that a test can see the call without
+// a browser starting. An empty function brings the shell back. Returns the
+// function that was in place.
+ShellExecuteFunction setShellExecuteFunction(ShellExecuteFunction open);
+
+// Hands path, with every "/" turned into "\", to the file type's default
+// action: no owner, no verb, no parameters, no working folder, shown
+// normally. Neither waits for the handler nor looks at the result: a missing
+// handler is not the program's error.
+void OpenWithDefaultHandler(const std::wstring &path);
+
+// ---- Code page ------------------------------------------------------------
+
+// The system's ANSI code page (GetACP), in which logs without a byte-order
+// mark are read and the report page is written.
+unsigned AnsiCodePage();
+bool AnsiCodePageIsUtf8();
+
+// text in the ANSI code page. A character the code page lacks becomes the
+// code page's default character, normally "?", and never a look-alike (the
+// system would otherwise write "O" for "Ω"), so the reader sees what was lost.
+std::string ToAnsiCodePage(std::wstring_view text);
+
+// ---- Reading a log --------------------------------------------------------
+
+// A log open for reading. Other programs may read it meanwhile but not write
+// it, so a log that is being written is refused rather than read half-done.
+class SharedReadFile
+{
+public:
+    explicit SharedReadFile(const std::wstring &path);
+    ~SharedReadFile();
+    SharedReadFile(const SharedReadFile &) = delete;
+    SharedReadFile &operator=(const SharedReadFile &) = delete;
+
+    bool isOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
+    // True for a file on a disk; false for a console, a pipe or a device,
+    // which are no logs and may never end.
+    bool isDiskFile() const;
+    // The system's error code of the last failure (GetLastError).
+    DWORD error() const { return m_error; }
+
+    // Up to size bytes into buffer: the count read, 0 at the end, or -1 on a
+    // failure (error() then says which).
+    long long read(char *buffer, DWORD size);
+
+private:
+    HANDLE m_handle = INVALID_HANDLE_VALUE;
+    DWORD m_error = ERROR_SUCCESS;
+};
+
+// The system's description of an error code, without its line end.
+std::wstring SystemErrorText(DWORD code);
+
+// ---- Command line ---------------------------------------------------------
+
+// The words of the command line after the program's own path, split by the
+// system's rules (quotes, backslashes), in the system's UTF-16.
+std::vector<std::wstring> CommandLineArguments();
+
+} // namespace win32

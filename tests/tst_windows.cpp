@@ -1,0 +1,517 @@
+// What the program does on Windows itself: the temporary folder, the page in
+// the ANSI code page, the shell's default handler, logs read in the ANSI code
+// page and the share mode of a log being read. Built for Windows only; CI
+// runs it under wine, whose ANSI code page is 1252.
+
+#include "ModalWatcher.h"
+#include "TempFolderOverride.h"
+
+#include "core/AppError.h"
+#include "core/LogFileParser.h"
+#include "core/LogTable.h"
+#include "core/LogTextReader.h"
+#include "core/ReportPage.h"
+#include "core/ReportRows.h"
+#include "core/uRoutines.h"
+#include "platform/Win32Platform.h"
+#include "ui/LogChart.h"
+#include "ui/uMain.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <vector>
+
+namespace {
+
+QString dataFile(const char *name)
+{
+    return QStringLiteral(QUINTARA_TEST_DATA "/") + QLatin1String(name);
+}
+
+// What the shell was asked to do, one entry per ShellExecuteW call.
+struct ShellCall
+{
+    HWND owner;
+    bool verbGiven;
+    QString file;
+    bool parametersGiven;
+    bool folderGiven;
+    INT show;
+};
+
+// Stands in for ShellExecuteW while it lives: records every call, starts
+// nothing.
+class ShellRecorder
+{
+public:
+    ShellRecorder()
+    {
+        m_saved = win32::setShellExecuteFunction(
+            [this](HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR folder, INT show) {
+                calls.push_back({owner, verb != nullptr, QString::fromWCharArray(file), parameters != nullptr,
+                                 folder != nullptr, show});
+                return reinterpret_cast<HINSTANCE>(quintptr(42));  // above 32: success
+            });
+    }
+    ~ShellRecorder() { win32::setShellExecuteFunction(m_saved); }
+
+    std::vector<ShellCall> calls;
+
+private:
+    win32::ShellExecuteFunction m_saved;
+};
+
+// Stands in for SHGetFolderPathW while it lives.
+class FolderLookup
+{
+public:
+    explicit FolderLookup(win32::FolderPathFunction lookup)
+        : m_saved(win32::setFolderPathFunction(std::move(lookup)))
+    {
+    }
+    ~FolderLookup() { win32::setFolderPathFunction(m_saved); }
+
+private:
+    win32::FolderPathFunction m_saved;
+};
+
+// A local application-data folder of the test's own, with its temp folder:
+// the report goes to <dir>\temp\.
+class LocalAppData
+{
+public:
+    LocalAppData() : m_temp(m_dir.filePath(QStringLiteral("temp"))), m_redirect(m_temp) { QDir().mkdir(m_temp); }
+    QString temp() const { return QDir::toNativeSeparators(m_temp); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_temp;
+    TempFolderOverride m_redirect;
+};
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+// A log that another handle holds open while it lives.
+class OtherHandle
+{
+public:
+    OtherHandle(const QString &path, DWORD access, DWORD share)
+    {
+        m_handle = CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()), access, share,
+                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    ~OtherHandle()
+    {
+        if (m_handle != INVALID_HANDLE_VALUE)
+            CloseHandle(m_handle);
+    }
+    bool isOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE m_handle = INVALID_HANDLE_VALUE;
+};
+
+// Whether a new handle with this access would be granted while the log is
+// being read; the error code when not.
+DWORD tryOpen(const QString &path, DWORD access, DWORD share)
+{
+    const HANDLE handle = CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()), access,
+                                      share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return GetLastError();
+    CloseHandle(handle);
+    return ERROR_SUCCESS;
+}
+
+QString cannotOpen(const QString &path, DWORD error)
+{
+    // Qt's own reading of the system's message is the independent witness.
+    return QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), qt_error_string(int(error)));
+}
+
+QImage smallChart()
+{
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::darkGray);
+    return image;
+}
+
+bool codePageIs1252()
+{
+    return win32::AnsiCodePage() == 1252;
+}
+
+} // namespace
+
+class TestWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void localTempFolder_data();
+    void localTempFolder();
+    void folderLookupIsAskedForTheCurrentPath();
+    void fontsFolder();
+
+    void pageInAnsiCodePage_data();
+    void pageInAnsiCodePage();
+
+    void logWithoutMarkInAnsiCodePage_data();
+    void logWithoutMarkInAnsiCodePage();
+
+    void logHeldByAnotherHandle_data();
+    void logHeldByAnotherHandle();
+    void othersMayReadButNotWriteWhileRead();
+    void windowShowsLogHeldOpenForWriting();
+
+    void extractFileName_data();
+    void extractFileName();
+
+    void shellExecuteCall_data();
+    void shellExecuteCall();
+    void printHandsPageToShell();
+};
+
+void TestWindows::localTempFolder_data()
+{
+    QTest::addColumn<bool>("shell");  // the real lookup, or the stand-in below
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("folder");
+
+    QTest::newRow("the shell's answer") << true << 0 << QString()
+                                        << qEnvironmentVariable("LOCALAPPDATA") + QStringLiteral("\\temp\\");
+    QTest::newRow("S_OK") << false << int(S_OK) << "D:\\Users\\ada\\AppData\\Local"
+                          << "D:\\Users\\ada\\AppData\\Local\\temp\\";
+    QTest::newRow("S_FALSE is a success too") << false << int(S_FALSE) << "E:\\Profiles\\ada\\Local"
+                                              << "E:\\Profiles\\ada\\Local\\temp\\";
+    QTest::newRow("lookup fails: root of the drive") << false << int(E_FAIL) << "C:\\junk left in the buffer"
+                                                     << "\\temp\\";
+    QTest::newRow("lookup fails with a Win32 error") << false << int(HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND))
+                                                     << QString() << "\\temp\\";
+    // MAX_PATH + 1 characters and no NUL: the buffer's end ends the text.
+    const QString full(MAX_PATH + 1, QLatin1Char('x'));
+    QTest::newRow("buffer filled to its end") << false << int(S_OK) << full << full + QStringLiteral("\\temp\\");
+}
+
+void TestWindows::localTempFolder()
+{
+    QFETCH(bool, shell);
+    QFETCH(int, status);
+    QFETCH(QString, answer);
+    QFETCH(QString, folder);
+
+    if (shell) {
+        QVERIFY(qEnvironmentVariableIsSet("LOCALAPPDATA"));
+        QCOMPARE(LocalTempFolder(), folder);
+        return;
+    }
+    FolderLookup lookup([&](HWND, int, HANDLE, DWORD, LPWSTR path) {
+        const std::wstring text = answer.toStdWString();
+        text.copy(path, std::min<size_t>(text.size(), MAX_PATH + 1));
+        if (text.size() <= MAX_PATH)
+            path[text.size()] = L'\0';
+        return HRESULT(status);
+    });
+    QCOMPARE(LocalTempFolder(), folder);
+}
+
+void TestWindows::folderLookupIsAskedForTheCurrentPath()
+{
+    struct Seen
+    {
+        HWND owner;
+        int csidl;
+        HANDLE token;
+        DWORD flags;
+    };
+    std::vector<Seen> seen;
+    FolderLookup lookup([&](HWND owner, int csidl, HANDLE token, DWORD flags, LPWSTR path) {
+        seen.push_back({owner, csidl, token, flags});
+        wcscpy(path, L"C:\\Users\\ada\\AppData\\Local");
+        return S_OK;
+    });
+    QCOMPARE(LocalTempFolder(), QStringLiteral("C:\\Users\\ada\\AppData\\Local\\temp\\"));
+    QCOMPARE(seen.size(), size_t(1));
+    QCOMPARE(seen[0].owner, HWND(nullptr));
+    QCOMPARE(seen[0].csidl, 28);  // CSIDL_LOCAL_APPDATA
+    QCOMPARE(seen[0].token, HANDLE(nullptr));
+    QCOMPARE(seen[0].flags, DWORD(0));  // the folder's current path
+}
+
+void TestWindows::fontsFolder()
+{
+    const QString expected = qEnvironmentVariable("WINDIR") + QStringLiteral("\\Fonts");
+    QVERIFY(qEnvironmentVariableIsSet("WINDIR"));
+    QCOMPARE(QString::fromStdWString(win32::FontsFolder()).toLower(), expected.toLower());
+    // Without the shell's help it is still the Windows folder's Fonts.
+    FolderLookup failing([](HWND, int, HANDLE, DWORD, LPWSTR) { return E_FAIL; });
+    QCOMPARE(QString::fromStdWString(win32::FontsFolder()).toLower(), expected.toLower());
+}
+
+void TestWindows::pageInAnsiCodePage_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("plain") << "Olio CBD lotto 12/B" << QByteArray("Olio CBD lotto 12/B");
+    QTest::newRow("é is one byte") << "Caffè é" << QByteArray("Caff\xE8 \xE9");
+    QTest::newRow("euro sign") << "€ 5" << QByteArray("\x80 5");
+    QTest::newRow("Ω is not in the code page") << "Ω 1" << QByteArray("? 1");
+    QTest::newRow("nor are Chinese letters") << "大麻" << QByteArray("??");
+}
+
+void TestWindows::pageInAnsiCodePage()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    if (!codePageIs1252())
+        QSKIP("the expected bytes are those of code page 1252");
+    QVERIFY(!systemCodePageIsUtf8());
+
+    LocalAppData appData;
+    const std::optional<ReportFiles> files =
+        writeReportFiles(LocalTempFolder(), smallChart(), name, QStringLiteral("20/12/2023"), ReportTableLines());
+    QVERIFY(files);
+    QFile page(files->pagePath);
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QByteArray content = page.readAll();
+    // No byte-order mark: the page starts with its markup.
+    QVERIFY(content.startsWith("<html><head>"));
+    const QList<QByteArray> lines = content.split('\n');
+    QCOMPARE(lines.value(1), "<body bgcolor=#000000 text=#FFFFFF><h2 align=center font-family=verdana>Report "
+                             "lavorazione cannabis \"" + bytes + "\" del 20/12/2023</h2>\r");
+
+    // Line 3 names the image as a file URL with forward slashes.
+    const QString image = files->imagePath;
+    QVERIFY2(image.startsWith(appData.temp() + QLatin1Char('\\')), qPrintable(image));
+    QString url = image;
+    url.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QByteArray line3 = lines.value(2);
+    QVERIFY2(QRegularExpression(QStringLiteral("^<table width=100%><tr width=100%><td width=100% align=center>"
+                                                "<img src=file:///[A-Z]:/[^\\\\>]+/temp/~(0|[1-9][0-9]{0,3})"
+                                                "\\.png></td></tr><tr><td align=center width=100%>\r$"))
+                 .match(QString::fromLatin1(line3))
+                 .hasMatch(),
+             line3.constData());
+    QVERIFY(line3.contains("<img src=file:///" + url.toLatin1() + ">"));
+    QCOMPARE(QImage(image).size(), QSize(40, 20));
+}
+
+void TestWindows::logWithoutMarkInAnsiCodePage_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("E9 is é") << QByteArray("PREP=Caff\xE9\r\n") << "Caffé";
+    QTest::newRow("80 is the euro sign") << QByteArray("PREP=\x80 5\r\n") << "€ 5";
+    QTest::newRow("UTF-8 without a mark is read byte by byte") << QByteArray("PREP=Caff\xC3\xA9\r\n") << "CaffÃ©";
+    QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBFPREP=Caff\xC3\xA9\r\n") << "Caffé";
+    const char16_t utf16[] = u"\uFEFFPREP=\u03A9\r\n";  // little-endian, as Windows writes it
+    QTest::newRow("UTF-16 with its mark")
+        << QByteArray(reinterpret_cast<const char *>(utf16), sizeof utf16 - sizeof u'\0') << "Ω";
+}
+
+void TestWindows::logWithoutMarkInAnsiCodePage()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+    if (!codePageIs1252())
+        QSKIP("the expected text is that of code page 1252");
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("20231220.log"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    LogTable table;
+    table.Open();
+    QString nome;
+    LogFileParser parser(table, {[&nome](const QString &v) { nome = v; }, [](const QString &) {}});
+    parser.parseFile(path);
+    QCOMPARE(nome, name);
+}
+
+void TestWindows::logHeldByAnotherHandle_data()
+{
+    QTest::addColumn<DWORD>("access");
+    QTest::addColumn<DWORD>("share");
+    QTest::addColumn<bool>("refused");
+    const DWORD all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    QTest::newRow("a writer that shares everything") << DWORD(GENERIC_WRITE) << all << true;
+    QTest::newRow("a writer that lets others read") << DWORD(GENERIC_WRITE) << DWORD(FILE_SHARE_READ) << true;
+    QTest::newRow("a reader and writer") << DWORD(GENERIC_READ | GENERIC_WRITE) << all << true;
+    QTest::newRow("a reader that shares nothing") << DWORD(GENERIC_READ) << DWORD(0) << true;
+    QTest::newRow("a reader that lets others read") << DWORD(GENERIC_READ) << DWORD(FILE_SHARE_READ) << false;
+    QTest::newRow("a reader that lets others write") << DWORD(GENERIC_READ) << all << false;
+}
+
+void TestWindows::logHeldByAnotherHandle()
+{
+    QFETCH(DWORD, access);
+    QFETCH(DWORD, share);
+    QFETCH(bool, refused);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("20231220.log"));
+    QVERIFY(QFile::copy(dataFile("20231220.log"), path));
+    OtherHandle other(path, access, share);
+    QVERIFY(other.isOpen());
+
+    LogTable table;
+    table.Open();
+    QString nome;
+    QString data;
+    LogFileParser parser(table, {[&nome](const QString &v) { nome = v; }, [&data](const QString &v) { data = v; }});
+    QString error;
+    try {
+        parser.parseFile(path);
+    } catch (const AppError &e) {
+        error = e.text();
+    }
+    if (refused) {
+        QCOMPARE(error, cannotOpen(path, ERROR_SHARING_VIOLATION));
+        QVERIFY(table.Active());
+        QCOMPARE(table.RecordCount(), 0);
+        QCOMPARE(nome, QString());
+        QCOMPARE(data, QString());
+    } else {
+        QCOMPARE(error, QString());
+        QCOMPARE(table.RecordCount(), 3);
+        QCOMPARE(nome, QStringLiteral("Prova A"));
+    }
+}
+
+void TestWindows::othersMayReadButNotWriteWhileRead()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("20231220.log"));
+    QVERIFY(QFile::copy(dataFile("20231220.log"), path));
+    const DWORD all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+    DWORD reader = ~DWORD(0);
+    DWORD writer = ~DWORD(0);
+    int lines = 0;
+    LogTextReader::readFile(path, [&](QStringView) {
+        if (lines++ == 0) {
+            reader = tryOpen(path, GENERIC_READ, all);
+            writer = tryOpen(path, GENERIC_WRITE, all);
+        }
+    });
+    QVERIFY(lines > 0);
+    QCOMPARE(reader, DWORD(ERROR_SUCCESS));
+    QCOMPARE(writer, DWORD(ERROR_SHARING_VIOLATION));
+    // Once read, the log is free again.
+    QCOMPARE(tryOpen(path, GENERIC_WRITE, all), DWORD(ERROR_SUCCESS));
+}
+
+void TestWindows::windowShowsLogHeldOpenForWriting()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("20231220.log"));
+    QVERIFY(QFile::copy(dataFile("20231220.log"), path));
+    OtherHandle machine(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    QVERIFY(machine.isOpen());
+
+    ModalWatcher watcher;
+    QPointer<TFQuintara> window = new TFQuintara({path});
+    window->show();
+    auto *open = window->findChild<QPushButton *>(QStringLiteral("btnExecute"));
+    QTRY_VERIFY_WITH_TIMEOUT(open->isEnabled() && !window->isBuilding() && !watcher.boxes.isEmpty(), 10000);
+    QCOMPARE(watcher.texts(), QStringList{cannotOpen(path, ERROR_SHARING_VIOLATION)});
+    QCOMPARE(watcher.boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Quintara - 20231220.log"));
+    QVERIFY(window->logTable().Active());
+    QCOMPARE(window->logTable().RecordCount(), 0);
+    window->close();
+    QTRY_VERIFY(window.isNull());
+}
+
+void TestWindows::extractFileName_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("drive and folders") << "C:\\a\\b.log" << "b.log";
+    QTest::newRow("drive, no backslash") << "C:b.log" << "b.log";
+    QTest::newRow("network share") << "\\\\server\\share\\x.log" << "x.log";
+    QTest::newRow("forward slashes") << "C:/a/b.log" << "b.log";
+}
+
+void TestWindows::extractFileName()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    QCOMPARE(ExtractFileName(path), name);
+}
+
+void TestWindows::shellExecuteCall_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("as Qt writes it") << "C:/Users/ada/AppData/Local/temp/~42.html"
+                                     << "C:\\Users\\ada\\AppData\\Local\\temp\\~42.html";
+    QTest::newRow("already backslashes") << "C:\\Users\\ada\\AppData\\Local\\temp\\~7.html"
+                                         << "C:\\Users\\ada\\AppData\\Local\\temp\\~7.html";
+    QTest::newRow("temp at the drive's root") << "\\temp\\~0.html" << "\\temp\\~0.html";
+    QTest::newRow("spaces stay as they are") << "C:/Users/Ada Lovelace/AppData/Local/temp/~9999.html"
+                                             << "C:\\Users\\Ada Lovelace\\AppData\\Local\\temp\\~9999.html";
+}
+
+void TestWindows::shellExecuteCall()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, file);
+    ShellRecorder shell;
+    TFQuintara::OpenWithDefaultHandler(page);
+    QCOMPARE(shell.calls.size(), size_t(1));
+    const ShellCall &call = shell.calls[0];
+    QCOMPARE(call.owner, HWND(nullptr));
+    QVERIFY(!call.verbGiven);  // the file type's default action
+    QCOMPARE(call.file, file);
+    QVERIFY(!call.parametersGiven);
+    QVERIFY(!call.folderGiven);
+    QCOMPARE(call.show, INT(SW_SHOWNORMAL));
+}
+
+void TestWindows::printHandsPageToShell()
+{
+    LocalAppData appData;
+    ShellRecorder shell;
+    ModalWatcher watcher;
+    QPointer<TFQuintara> window = new TFQuintara({dataFile("20231220.log")});
+    window->show();
+    auto *print = window->findChild<QPushButton *>(QStringLiteral("btnPrint"));
+    QTRY_VERIFY_WITH_TIMEOUT(print->isEnabled() && !window->isBuilding() && window->logTable().RecordCount() == 3,
+                             10000);
+
+    QTest::mouseClick(print, Qt::LeftButton);
+    QCOMPARE(watcher.boxes.size(), 0);
+    const QStringList files = filesIn(appData.temp());
+    QCOMPARE(files.size(), 2);
+    const QString page = appData.temp() + QLatin1Char('\\') + files.filter(QStringLiteral(".html")).value(0);
+    const QString image = appData.temp() + QLatin1Char('\\') + files.filter(QStringLiteral(".png")).value(0);
+    QCOMPARE(shell.calls.size(), size_t(1));
+    QCOMPARE(shell.calls[0].file, page);
+    QCOMPARE(shell.calls[0].show, INT(SW_SHOWNORMAL));
+
+    QFile pageFile(page);
+    QVERIFY(pageFile.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pageFile.readAll();
+    QVERIFY(bytes.startsWith("<html>"));
+    QString url = image;
+    url.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QVERIFY(bytes.contains("<img src=file:///" + url.toLatin1() + "></td>"));
+    QCOMPARE(QImage(image).size(), window->chart()->size());
+    window->close();
+    QTRY_VERIFY(window.isNull());
+}
+
+QTEST_MAIN(TestWindows)
+#include "tst_windows.moc"
