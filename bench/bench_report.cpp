@@ -34,12 +34,12 @@ int main(int argc, char *argv[])
     chart.BeginUpdate();
     setLogChartPoints(series, document.takeChartPoints());
     chart.EndUpdate();
-    chart.RenderToImage();  // the reduction is cached once the chart has been on screen
+    chart.renderToImage();  // the reduction is cached once the chart has been on screen
 
     QTemporaryDir dir;
     qint64 pageBytes = 0;
     const double print = bench::medianMs(runs, [&] {
-        const auto files = document.writeReport(dir.path() + QLatin1Char('/'), chart.RenderToImage());
+        const auto files = document.writeReport(dir.path() + QLatin1Char('/'), chart.renderToImage());
         pageBytes = QFileInfo(files->pagePath).size();
     });
     std::printf("print %s: %lld records, page %.1f MB, image 1400x800, median %.1f ms\n", argv[1],

@@ -80,7 +80,7 @@ inline void checkParsedLog(const ParsedLog &log)
     if (log.table.RecordCount() > 0)
         FUZZ_CHECK(log.dateWrites == 1);
 
-    const LogRecords &records = log.table.Records();
+    const LogRecords &records = log.table.records();
     for (qsizetype i = 0; i < records.size(); ++i) {
         const LogRecord &record = records[i];
         FUZZ_CHECK(record.timeMs >= 0 && record.timeMs <= 86'399'999);

@@ -25,8 +25,8 @@ bool sameOutcome(const ParsedLog &a, const ParsedLog &b)
 {
     return a.nome() == b.nome() && a.date() == b.date() && a.nomeWrites == b.nomeWrites && a.dateWrites == b.dateWrites
            && a.error == b.error
-           && std::equal(a.table.Records().begin(), a.table.Records().end(), b.table.Records().begin(),
-                         b.table.Records().end(), sameRecord);
+           && std::equal(a.table.records().begin(), a.table.records().end(), b.table.records().begin(),
+                         b.table.records().end(), sameRecord);
 }
 
 bool startsWithByteOrderMark(QByteArrayView bytes)

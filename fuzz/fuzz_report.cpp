@@ -239,7 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (qsizetype i = 0; i < records; ++i)
         checkRecordLines(lines,
                          tableStart + ReportTableLines::HeaderLineCount + ReportTableLines::LinesPerRecord * i,
-                         log.table.Record(i), shown);
+                         log.table.record(i), shown);
     FUZZ_CHECK(lines[tableStart + build.lines.count() - 1] == u"</table>");
     return 0;
 }

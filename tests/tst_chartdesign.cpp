@@ -116,7 +116,7 @@ void TstChartDesign::everyDesignSettingShows()
     // The axis values: white, on the left, below the legend; none under the
     // plot (the chart shows no X values).
     const QRect legend = legendBox(image);
-    const QStringList labels = c.chart.YAxisLabels();
+    const QStringList labels = c.chart.yAxisLabels();
     QCOMPARE(labels.size(), 7);
     QCOMPARE(labels.first(), QStringLiteral("0") + QLocale().decimalPoint() + QStringLiteral("00"));
     // The plot starts where the phase-1 line starts.

@@ -122,7 +122,7 @@ void TstChartPixels::singleSampleSpikeShows()
     const QImage image = c.render();
 
     // Where the spike's value lies, to within the plot's margins.
-    const double fraction = (c.chart.YMax() - spike) / (c.chart.YMax() - c.chart.YMin());
+    const double fraction = (c.chart.yMax() - spike) / (c.chart.yMax() - c.chart.yMin());
     const int expectedY = int(fraction * image.height());
     const int tolerance = image.height() / 12;
     const QRect nearSpikeValue(0, expectedY - tolerance, 0, 2 * tolerance);
@@ -184,8 +184,8 @@ void TstChartPixels::fewPointsAreJoinedByStraightLines()
     run.temperatura = {0.0, 100.0, 0.0};
     LoadedChart c;
     c.load(run);
-    QCOMPARE(c.chart.YMin(), 0.0);
-    QCOMPARE(c.chart.YMax(), 100.0);
+    QCOMPARE(c.chart.yMin(), 0.0);
+    QCOMPARE(c.chart.yMax(), 100.0);
     const QImage image = c.render();
 
     // A quarter of the way along, the rising side is at about half height:
@@ -272,7 +272,7 @@ void TstChartPixels::paintEventDrawsLikeRenderToImage()
     c.chart.resize(640, 360);
     // grab() paints through paintEvent, also for a widget never shown.
     const QImage grabbed = c.chart.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage rendered = c.chart.RenderToImage().convertToFormat(QImage::Format_RGB32);
+    const QImage rendered = c.chart.renderToImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(rendered.size(), QSize(640, 360));
     QCOMPARE(grabbed, rendered);
 }

@@ -55,11 +55,11 @@ void parseInto(const QString &path, Parsed &out)
 bool recordsAreSound(const LogTable &table, QString *why)
 {
     for (qsizetype i = 0; i < table.RecordCount(); ++i) {
-        const LogRecord &r = table.Record(i);
+        const LogRecord &r = table.record(i);
         const bool ok = r.timeMs >= 0 && r.timeMs < 86'400'000 && r.fase >= 0 && r.fase <= 9
                         && std::isfinite(r.temperatura) && std::isfinite(r.setPoint)
                         && double(float(r.temperatura)) == r.temperatura && double(float(r.setPoint)) == r.setPoint
-                        && (i == 0 || (r.timeMs - table.Record(i - 1).timeMs + 86'400'000) % 86'400'000 == 1000);
+                        && (i == 0 || (r.timeMs - table.record(i - 1).timeMs + 86'400'000) % 86'400'000 == 1000);
         if (!ok) {
             *why = QStringLiteral("record %1 is not sound").arg(i);
             return false;

@@ -50,8 +50,8 @@ void TstLogChart::lookupByLegendText()
 
     LogChart chart;
     designLogChart(chart.model());
-    QCOMPARE(chart.SeriesCount(), 5);
-    ChartSeries *const expected = position < 0 ? nullptr : chart.Series(position);
+    QCOMPARE(chart.seriesCount(), 5);
+    ChartSeries *const expected = position < 0 ? nullptr : chart.series(position);
     QCOMPARE(chart.GetSerieByName(name), expected);
 }
 
@@ -60,13 +60,13 @@ void TstLogChart::bindingFindsTheFiveSeriesEmpty()
     LogChart chart;
     designLogChart(chart.model());
     // Leftovers from a previous log must go.
-    for (qsizetype i = 0; i < chart.SeriesCount(); ++i)
-        chart.Series(i)->setPoints({1.0, 2.0, 3.0});
+    for (qsizetype i = 0; i < chart.seriesCount(); ++i)
+        chart.series(i)->setPoints({1.0, 2.0, 3.0});
 
     const LogChartSeries s = bindLogChartSeries(chart.model());
     const ChartSeries *const bound[] = {s.stato, s.temperatura, s.setpoint1, s.setpoint2, s.heater};
     for (int i = 0; i < 5; ++i) {
-        QCOMPARE(bound[i], chart.Series(i));
+        QCOMPARE(bound[i], chart.series(i));
         QCOMPARE(bound[i]->pointCount(), 0);
     }
 }
@@ -132,17 +132,17 @@ void TstLogChart::yRange()
 
     LoadedChart c;
     c.load(run);
-    QVERIFY2(c.chart.YMin() <= lowest, qPrintable(QString::number(c.chart.YMin())));
-    QVERIFY2(c.chart.YMax() >= highest, qPrintable(QString::number(c.chart.YMax())));
-    QVERIFY2(c.chart.YMin() > floor, qPrintable(QString::number(c.chart.YMin())));
-    QVERIFY2(c.chart.YMax() < ceiling, qPrintable(QString::number(c.chart.YMax())));
+    QVERIFY2(c.chart.yMin() <= lowest, qPrintable(QString::number(c.chart.yMin())));
+    QVERIFY2(c.chart.yMax() >= highest, qPrintable(QString::number(c.chart.yMax())));
+    QVERIFY2(c.chart.yMin() > floor, qPrintable(QString::number(c.chart.yMin())));
+    QVERIFY2(c.chart.yMax() < ceiling, qPrintable(QString::number(c.chart.yMax())));
 }
 
 void TstLogChart::emptyChartRangeIsZeroToOne()
 {
     LoadedChart c;
-    QCOMPARE(c.chart.YMin(), 0.0);
-    QCOMPARE(c.chart.YMax(), 1.0);
+    QCOMPARE(c.chart.yMin(), 0.0);
+    QCOMPARE(c.chart.yMax(), 1.0);
     const QImage image = c.render();
     QCOMPARE(image.size(), ChartSize);
     QCOMPARE(countPixels(image, lowerHalf(image), isTemperatureFill), 0);
@@ -181,8 +181,8 @@ void TstLogChart::rangesBeforeAndAfterBinding()
     chart.GetSerieByName(QStringLiteral("Temperatura"))->setPoints(temperatura);
     chart.pointsChanged();
     QCOMPARE(chart.xMax(1), xMax);
-    QCOMPARE(chart.YMin(), yMin);
-    QCOMPARE(chart.YMax(), yMax);
+    QCOMPARE(chart.yMin(), yMin);
+    QCOMPARE(chart.yMax(), yMax);
 }
 
 void TstLogChart::bracketDefersRangeToLastEnd_data()
@@ -199,8 +199,8 @@ void TstLogChart::bracketDefersRangeToLastEnd()
 
     LoadedChart c;
     c.load(processRun(3000));
-    const double yMin = c.chart.YMin();
-    const double yMax = c.chart.YMax();
+    const double yMin = c.chart.yMin();
+    const double yMax = c.chart.yMax();
     QVERIFY(yMax < 500.0);
 
     for (int i = 0; i < depth; ++i)
@@ -214,12 +214,12 @@ void TstLogChart::bracketDefersRangeToLastEnd()
         c.chart.EndUpdate();
         QVERIFY(c.chart.IsUpdating());
     }
-    QCOMPARE(c.chart.YMin(), yMin);
-    QCOMPARE(c.chart.YMax(), yMax);
+    QCOMPARE(c.chart.yMin(), yMin);
+    QCOMPARE(c.chart.yMax(), yMax);
 
     c.chart.EndUpdate();
     QVERIFY(!c.chart.IsUpdating());
-    QVERIFY(c.chart.YMax() >= 899.0);
+    QVERIFY(c.chart.yMax() >= 899.0);
 }
 
 void TstLogChart::emptyTableThenFill()
@@ -234,13 +234,13 @@ void TstLogChart::emptyTableThenFill()
         s->clearPoints();
     c.chart.EndUpdate();
     QVERIFY(!c.chart.IsUpdating());
-    QCOMPARE(c.chart.YMin(), 0.0);
-    QCOMPARE(c.chart.YMax(), 1.0);
+    QCOMPARE(c.chart.yMin(), 0.0);
+    QCOMPARE(c.chart.yMax(), 1.0);
     const QImage empty = c.render();
     QCOMPARE(countPixels(empty, lowerHalf(empty), isYellow), 0);
 
     c.load(processRun(3000));
-    QVERIFY(c.chart.YMax() >= 115.0);
+    QVERIFY(c.chart.yMax() >= 115.0);
     const QImage image = c.render();
     QVERIFY(countPixels(image, lowerHalf(image), isYellow) > 100);
 }
@@ -296,7 +296,7 @@ void TstLogChart::yAxisLabelsFollowRegionalSettings()
 
     const QLocale saved;
     QLocale::setDefault(QLocale(locale));
-    const QStringList shown = c.chart.YAxisLabels();
+    const QStringList shown = c.chart.yAxisLabels();
     QLocale::setDefault(saved);
     QCOMPARE(shown, labels);
 }

@@ -70,7 +70,7 @@ Outcome parseFileBytes(const QByteArray &bytes)
     } catch (const AppError &error) {
         outcome.error = error.text();
     }
-    for (const LogRecord &r : table.Records())
+    for (const LogRecord &r : table.records())
         outcome.records << describe(r);
     return outcome;
 }
@@ -319,7 +319,7 @@ void TestLogFileParser::chunkBoundaries()
     table.Open();
     LogFileParser parser(table, {[&](const QString &v) { fromMemory.nome = v; }, [](const QString &) {}});
     parser.parseBytes(bytes);
-    for (const LogRecord &r : table.Records())
+    for (const LogRecord &r : table.records())
         fromMemory.records << describe(r);
     QCOMPARE(fromMemory.nome, nome);
     QCOMPARE(fromMemory.records, records);

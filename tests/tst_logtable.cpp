@@ -40,7 +40,7 @@ void TestLogTable::recIdRestartsAfterOpen()
     QCOMPARE(table.RecordCount(), 0);
     QCOMPARE(table.Append(LogRecord{}, 5000), 1);
     QCOMPARE(table.RecordCount(), 1);
-    QCOMPARE(table.Record(0).timeMs, 5000);
+    QCOMPARE(table.record(0).timeMs, 5000);
 }
 
 void TestLogTable::timeKeepsOnlyTimeOfDay_data()
@@ -60,7 +60,7 @@ void TestLogTable::timeKeepsOnlyTimeOfDay()
     LogTable table;
     table.Open();
     table.Append(LogRecord{}, dateTimeMs);
-    QCOMPARE(table.Record(0).timeMs, stored);
+    QCOMPARE(table.record(0).timeMs, stored);
 }
 
 void TestLogTable::appendToClosedTableFails()
@@ -80,7 +80,7 @@ void TestLogTable::keepsAppendOrder()
         table.Append(record, i * 1000);
     }
     for (int i = 0; i < 100; ++i) {
-        QCOMPARE(table.Record(i).temperatura, double(100 - i));
+        QCOMPARE(table.record(i).temperatura, double(100 - i));
         QCOMPARE(LogTable::RecId(i), i + 1);
     }
 }
@@ -98,14 +98,14 @@ void TestLogTable::growsAcrossBlocks()
     }
     QCOMPARE(table.RecordCount(), n);
     qsizetype visited = 0;
-    for (const LogRecord &record : table.Records()) {
+    for (const LogRecord &record : table.records()) {
         if (record.temperatura != double(visited))
             QFAIL(qPrintable(QStringLiteral("record %1 holds %2").arg(visited).arg(record.temperatura)));
         ++visited;
     }
     QCOMPARE(visited, n);
-    QCOMPARE(table.Record(LogRecords::BlockSize).temperatura, double(LogRecords::BlockSize));
-    QCOMPARE(table.Record(n - 1).timeMs, LogTable::TimeOfDay((n - 1) * 1000));
+    QCOMPARE(table.record(LogRecords::BlockSize).temperatura, double(LogRecords::BlockSize));
+    QCOMPARE(table.record(n - 1).timeMs, LogTable::timeOfDay((n - 1) * 1000));
     table.Close();
     table.Open();
     QCOMPARE(table.RecordCount(), 0);

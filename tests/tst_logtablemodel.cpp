@@ -116,7 +116,7 @@ void TestLogTableModel::readOnly()
         QVERIFY(!(flags & Qt::ItemIsUserCheckable));
         QVERIFY(!model.setData(model.index(0, c), QStringLiteral("99")));
     }
-    QCOMPARE(table.Record(0).temperatura, 62.5);
+    QCOMPARE(table.record(0).temperatura, 62.5);
 }
 
 void TestLogTableModel::sortingLeavesTableOrder()
@@ -129,7 +129,7 @@ void TestLogTableModel::sortingLeavesTableOrder()
 
     model.sort(LogTableModel::Temperatura, Qt::DescendingOrder);
     QCOMPARE(column(model, LogTableModel::RecId), QStringList({"2", "1", "4", "3"}));
-    QCOMPARE(table.Record(0).temperatura, 62.5);  // the table itself is untouched
+    QCOMPARE(table.record(0).temperatura, 62.5);  // the table itself is untouched
 
     model.sort(LogTableModel::Fase, Qt::AscendingOrder);  // stable: equal phases keep table order
     QCOMPARE(column(model, LogTableModel::RecId), QStringList({"2", "1", "4", "3"}));

@@ -255,7 +255,7 @@ void TestMainWindow::secondLoadReplacesFirst()
         QVERIFY(waitIdle(window));
         // Only the latest file's records, each once, numbered from 1 again.
         QCOMPARE(window->logTable().RecordCount(), 2);
-        QCOMPARE(window->logTable().Record(0).temperatura, 85.0);
+        QCOMPARE(window->logTable().record(0).temperatura, 85.0);
         QCOMPARE(labelText(window, "lblNomePreparazioneValue"), QStringLiteral("Prova B"));
         QCOMPARE(labelText(window, "lblDataPreparazioneValue"), QStringLiteral("05/01/2024"));
     }
@@ -283,7 +283,7 @@ void TestMainWindow::failedLoad()
     ModalWatcher watcher;
     QPointer<TFQuintara> window = startWindow({dataFile("20231220.log")});
     QVERIFY(waitIdle(window));
-    const double yMaxBefore = window->chart()->YMax();
+    const double yMaxBefore = window->chart()->yMax();
 
     watcher.answerFileDialog = [file] { return file; };
     QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
@@ -300,8 +300,8 @@ void TestMainWindow::failedLoad()
     QVERIFY(window->logTable().Active());
     QCOMPARE(window->logTable().RecordCount(), 0);
     QVERIFY(!gridModel(window)->isAttached());
-    QCOMPARE(window->chart()->YMax(), yMaxBefore);
-    QCOMPARE(window->chart()->Series(1)->pointCount(), 3);
+    QCOMPARE(window->chart()->yMax(), yMaxBefore);
+    QCOMPARE(window->chart()->series(1)->pointCount(), 3);
 
     // The program carries on: Print finds no records.
     watcher.boxes.clear();
@@ -416,8 +416,8 @@ void TestMainWindow::buildFillsChartGridAndRows()
     QCOMPARE(view->currentIndex().row(), 0);
     QVERIFY(view->isColumnHidden(0));
     QVERIFY(!window->chart()->IsUpdating());
-    for (qsizetype i = 0; i < window->chart()->SeriesCount(); ++i)
-        QCOMPARE(window->chart()->Series(i)->pointCount(), 3);
+    for (qsizetype i = 0; i < window->chart()->seriesCount(); ++i)
+        QCOMPARE(window->chart()->series(i)->pointCount(), 3);
     const QStringList lines = window->dataGridHtml()->toStringList();
     QCOMPARE(lines.size(), 9 + 8 * 3 + 1);
     QCOMPARE(lines[9 + 1], QStringLiteral("<td align=center>10:15:31</td>"));
@@ -451,7 +451,7 @@ void TestMainWindow::emptyLogLeavesGridDetached()
     // No records: no worker, the chart leaves its update at once.
     QVERIFY(!window->isBuilding());
     QVERIFY(!window->chart()->IsUpdating());
-    QCOMPARE(window->chart()->Series(1)->pointCount(), 0);
+    QCOMPARE(window->chart()->series(1)->pointCount(), 0);
     QCOMPARE(window->dataGridHtml()->count(), 0);
     QVERIFY(!gridModel(window)->isAttached());
     QCOMPARE(labelText(window, "lblNomePreparazioneValue"), QStringLiteral("Vuoto"));
@@ -463,7 +463,7 @@ void TestMainWindow::emptyLogLeavesGridDetached()
     QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
     QVERIFY(waitIdle(window));
     QCOMPARE(window->windowTitle(), QStringLiteral("Quintara - 20240105.log"));
-    QCOMPARE(window->chart()->Series(1)->pointCount(), 2);
+    QCOMPARE(window->chart()->series(1)->pointCount(), 2);
     QCOMPARE(window->findChild<QTableView *>(QStringLiteral("gtvLogData"))->model()->rowCount(), 2);
     closeWindow(window);
 }

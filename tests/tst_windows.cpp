@@ -145,7 +145,7 @@ QImage smallChart()
 
 bool codePageIs1252()
 {
-    return win32::AnsiCodePage() == 1252;
+    return win32::ansiCodePage() == 1252;
 }
 
 } // namespace
@@ -250,10 +250,10 @@ void TestWindows::fontsFolder()
 {
     const QString expected = qEnvironmentVariable("WINDIR") + QStringLiteral("\\Fonts");
     QVERIFY(qEnvironmentVariableIsSet("WINDIR"));
-    QCOMPARE(QString::fromStdWString(win32::FontsFolder()).toLower(), expected.toLower());
+    QCOMPARE(QString::fromStdWString(win32::fontsFolder()).toLower(), expected.toLower());
     // Without the shell's help it is still the Windows folder's Fonts.
     FolderLookup failing([](HWND, int, HANDLE, DWORD, LPWSTR) { return E_FAIL; });
-    QCOMPARE(QString::fromStdWString(win32::FontsFolder()).toLower(), expected.toLower());
+    QCOMPARE(QString::fromStdWString(win32::fontsFolder()).toLower(), expected.toLower());
 }
 
 void TestWindows::pageInAnsiCodePage_data()
@@ -469,7 +469,7 @@ void TestWindows::shellExecuteCall()
     QFETCH(QString, page);
     QFETCH(QString, file);
     ShellRecorder shell;
-    TFQuintara::OpenWithDefaultHandler(page);
+    TFQuintara::openWithDefaultHandler(page);
     QCOMPARE(shell.calls.size(), size_t(1));
     const ShellCall &call = shell.calls[0];
     QCOMPARE(call.owner, HWND(nullptr));

@@ -32,7 +32,7 @@ Chart::Chart(QObject *parent)
 
 Chart::~Chart() = default;
 
-ChartSeries *Chart::AddSeries()
+ChartSeries *Chart::addSeries()
 {
     m_series.push_back(std::make_unique<ChartSeries>());
     // Until the next recompute, the new series is drawn on an X range of 1.
@@ -40,12 +40,12 @@ ChartSeries *Chart::AddSeries()
     return m_series.back().get();
 }
 
-qsizetype Chart::SeriesCount() const
+qsizetype Chart::seriesCount() const
 {
     return qsizetype(m_series.size());
 }
 
-ChartSeries *Chart::Series(qsizetype index) const
+ChartSeries *Chart::series(qsizetype index) const
 {
     if (index < 0 || index >= qsizetype(m_series.size()))
         return nullptr;
@@ -114,17 +114,17 @@ void Chart::recompute()
     ++m_generation;
 }
 
-double Chart::YMin() const
+double Chart::yMin() const
 {
     return m_yAxis.lo;
 }
 
-double Chart::YMax() const
+double Chart::yMax() const
 {
     return m_yAxis.hi;
 }
 
-QStringList Chart::YAxisLabels() const
+QStringList Chart::yAxisLabels() const
 {
     for (const auto &s : m_series) {
         if (s->Visible && s->ShowYValues) {

@@ -30,9 +30,9 @@ public:
     QColor StrokeColor = QColor(0x80, 0x80, 0x80);
 
     // Appends a series to the end of the series list; the chart owns it.
-    ChartSeries *AddSeries();
-    qsizetype SeriesCount() const;
-    ChartSeries *Series(qsizetype index) const;  // nullptr when out of range
+    ChartSeries *addSeries();
+    qsizetype seriesCount() const;
+    ChartSeries *series(qsizetype index) const;  // nullptr when out of range
 
     // The first series whose legend text equals name exactly (case counts),
     // or nullptr.
@@ -53,14 +53,14 @@ public:
     // The Y range that the visible series share, as last computed: their
     // lowest and highest finite values (and zero, for a series that asks for
     // it), widened to round ticks. No such value: 0..1.
-    double YMin() const;
-    double YMax() const;
+    double yMin() const;
+    double yMax() const;
     const NiceAxis &yAxis() const { return m_yAxis; }
 
     // The texts of the left Y axis, bottom to top, in the first visible
     // series that shows Y values: its decimals with the user's decimal
     // separator, as read now. None when no series shows them.
-    QStringList YAxisLabels() const;
+    QStringList yAxisLabels() const;
 
     // X at the right edge of the plot for series index, as last computed:
     // MaxX, or the last point's X when AutoXRange is enabled; never below

@@ -171,7 +171,7 @@ void ChartPainter::paint(const QRect &rect)
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.setFont(chartFont());
-    const QStringList labels = m_chart.YAxisLabels();
+    const QStringList labels = m_chart.yAxisLabels();
     const Layout lay = layout(rect, p.fontMetrics(), labels);
 
     paintBackground(rect);
@@ -180,7 +180,7 @@ void ChartPainter::paint(const QRect &rect)
         // The points may be being replaced inside an update bracket, and the
         // ranges are stale until it closes: draw the frame only.
         if (!m_chart.IsUpdating()) {
-            for (qsizetype i = 0; i < m_chart.SeriesCount(); ++i)
+            for (qsizetype i = 0; i < m_chart.seriesCount(); ++i)
                 paintSeries(lay.plot, i);
         }
     }
@@ -230,8 +230,8 @@ void ChartPainter::paintGrid(const Layout &lay)
     const ChartSeries *yGrid = nullptr;
     const ChartSeries *xGrid = nullptr;
     qsizetype xGridIndex = -1;
-    for (qsizetype i = 0; i < m_chart.SeriesCount(); ++i) {
-        const ChartSeries *s = m_chart.Series(i);
+    for (qsizetype i = 0; i < m_chart.seriesCount(); ++i) {
+        const ChartSeries *s = m_chart.series(i);
         if (!s->Visible)
             continue;
         if (!yGrid && s->YGrid)
@@ -282,7 +282,7 @@ void ChartPainter::paintGrid(const Layout &lay)
 
 void ChartPainter::paintSeries(const QRect &plot, qsizetype index)
 {
-    const ChartSeries &s = *m_chart.Series(index);
+    const ChartSeries &s = *m_chart.series(index);
     if (!s.Visible || s.pointCount() == 0)
         return;
     QPainter &p = m_painter;
@@ -340,8 +340,8 @@ QRect ChartPainter::legendRect(const QFontMetrics &fm) const
 {
     int entries = 0;
     int textWidth = 0;
-    for (qsizetype i = 0; i < m_chart.SeriesCount(); ++i) {
-        const ChartSeries *s = m_chart.Series(i);
+    for (qsizetype i = 0; i < m_chart.seriesCount(); ++i) {
+        const ChartSeries *s = m_chart.series(i);
         if (s->Visible && s->ShowInLegend) {
             ++entries;
             textWidth = std::max(textWidth, fm.horizontalAdvance(s->LegendText));
@@ -357,8 +357,8 @@ QRect ChartPainter::legendRect(const QFontMetrics &fm) const
 void ChartPainter::paintLegend()
 {
     std::vector<const ChartSeries *> entries;
-    for (qsizetype i = 0; i < m_chart.SeriesCount(); ++i) {
-        const ChartSeries *s = m_chart.Series(i);
+    for (qsizetype i = 0; i < m_chart.seriesCount(); ++i) {
+        const ChartSeries *s = m_chart.series(i);
         if (s->Visible && s->ShowInLegend)
             entries.push_back(s);
     }

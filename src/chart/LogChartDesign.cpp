@@ -6,7 +6,7 @@ namespace {
 
 ChartSeries *addSeries(Chart &chart, const char *legend, ChartSeries::Kind kind, bool visible)
 {
-    ChartSeries *series = chart.AddSeries();
+    ChartSeries *series = chart.addSeries();
     series->LegendText = QString::fromLatin1(legend);
     series->ChartType = kind;
     series->Visible = visible;

@@ -10,7 +10,7 @@ QStringList commandLineArguments(int argc, char *argv[])
 #ifdef Q_OS_WIN
     Q_UNUSED(argc);
     Q_UNUSED(argv);
-    for (const std::wstring &word : win32::CommandLineArguments())
+    for (const std::wstring &word : win32::commandLineArguments())
         arguments.append(QString::fromStdWString(word));
 #else
     for (int i = 1; i < argc; ++i)

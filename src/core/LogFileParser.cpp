@@ -90,8 +90,8 @@ void LogFileParser::parseFile(const QString &path)
         // if it had never been opened; the time errors keep what was read.
         m_table.Close();
         m_table.Open();
-        m_nome.clear();
-        m_data.clear();
+        m_name.clear();
+        m_date.clear();
         m_header.setNomePreparazione(QString());
         m_header.setDataPreparazione(QString());
         throw;
@@ -109,18 +109,18 @@ void LogFileParser::parseLine(QStringView rawLine)
     if (line.isEmpty())
         return;
 
-    if (m_data.isEmpty() && line.contains(DateMarker))
+    if (m_date.isEmpty() && line.contains(DateMarker))
         readDateLine(line);
 
-    if (m_nome.isEmpty() && line.contains(NameMarker)) {
+    if (m_name.isEmpty() && line.contains(NameMarker)) {
         const QStringView name = line.size() > 5 ? line.sliced(5) : QStringView();
         if (!name.isEmpty()) {
-            m_nome = name.toString();
-            m_header.setNomePreparazione(m_nome);
+            m_name = name.toString();
+            m_header.setNomePreparazione(m_name);
         }
     }
 
-    if (!m_data.isEmpty() && line.front() == u'#')
+    if (!m_date.isEmpty() && line.front() == u'#')
         readDataLine(line);
 }
 
@@ -134,8 +134,8 @@ void LogFileParser::readDateLine(QStringView line)
     date += at(line, 17, 2);
     date += QLatin1Char('/');
     date += at(line, 12, 4);
-    m_data = date;
-    m_header.setDataPreparazione(m_data);
+    m_date = date;
+    m_header.setDataPreparazione(m_date);
 
     const auto field = [&line](qsizetype from) {
         const QStringView text = at(line, from, 2);

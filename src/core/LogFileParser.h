@@ -66,7 +66,7 @@ private:
 
     LogTable &m_table;
     HeaderSink m_header;
-    QString m_nome;
-    QString m_data;
+    QString m_name;
+    QString m_date;
     qint64 m_timeBaseMs = 0;
 };

@@ -18,12 +18,12 @@ qint64 LogTable::Append(LogRecord record, qint64 dateTimeMs)
 {
     if (!m_active)
         throw AppError(QStringLiteral("Cannot perform this operation on a closed dataset"));
-    record.timeMs = TimeOfDay(dateTimeMs);
+    record.timeMs = timeOfDay(dateTimeMs);
     m_records.push_back(record);
     return RecId(RecordCount() - 1);
 }
 
-qint32 LogTable::TimeOfDay(qint64 dateTimeMs)
+qint32 LogTable::timeOfDay(qint64 dateTimeMs)
 {
     qint64 ms = dateTimeMs % MsPerDay;
     if (ms < 0)

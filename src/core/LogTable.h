@@ -124,11 +124,11 @@ public:
     // is stored as 00:00:05.000.
     qint64 Append(LogRecord record, qint64 dateTimeMs);
 
-    const LogRecord &Record(qsizetype index) const { return m_records[index]; }
-    const LogRecords &Records() const { return m_records; }
+    const LogRecord &record(qsizetype index) const { return m_records[index]; }
+    const LogRecords &records() const { return m_records; }
     static qint64 RecId(qsizetype index) { return index + 1; }
 
-    static qint32 TimeOfDay(qint64 dateTimeMs);
+    static qint32 timeOfDay(qint64 dateTimeMs);
 
 private:
     LogRecords m_records;

@@ -229,7 +229,7 @@ void LogTextReader::readFile(const QString &path, const LineHandler &onLine)
 void LogTextReader::readFile(const QString &path, const LineHandler &onLine)
 {
     const auto fail = [&path](DWORD error) {
-        throw CannotOpenFileError(cannotOpenText(path, QString::fromStdWString(win32::SystemErrorText(error))));
+        throw CannotOpenFileError(cannotOpenText(path, QString::fromStdWString(win32::systemErrorText(error))));
     };
 
     win32::SharedReadFile file(QDir::toNativeSeparators(path).toStdWString());

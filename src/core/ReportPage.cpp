@@ -81,7 +81,7 @@ QStringList reportPageHead(const QString &nomePreparazione, const QString &dataP
 bool systemCodePageIsUtf8()
 {
 #ifdef Q_OS_WIN
-    return win32::AnsiCodePageIsUtf8();
+    return win32::ansiCodePageIsUtf8();
 #else
     QStringEncoder encoder(QStringConverter::System);
     const QByteArray bytes = encoder.encode(QStringView(u"\u00E9\u20AC"));
@@ -94,7 +94,7 @@ QByteArray encodeForPage(QStringView text)
 #ifdef Q_OS_WIN
     // Not Qt's encoder: on Windows it writes a look-alike ("O" for "Ω").
     const std::string bytes =
-        win32::ToAnsiCodePage(std::wstring_view(reinterpret_cast<const wchar_t *>(text.utf16()), size_t(text.size())));
+        win32::toAnsiCodePage(std::wstring_view(reinterpret_cast<const wchar_t *>(text.utf16()), size_t(text.size())));
     return QByteArray(bytes.data(), qsizetype(bytes.size()));
 #else
     QStringEncoder encoder(QStringConverter::System, QStringConverter::Flag::Stateless);

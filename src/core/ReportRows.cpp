@@ -213,7 +213,7 @@ void walkLogTable(const LogTable &table, const RegionalFormat &format, ReportBui
         // Grows as it goes instead; a real shortage stops the walk below.
     }
     try {
-        for (const LogRecord &record : table.Records()) {
+        for (const LogRecord &record : table.records()) {
             points.stato.push_back(ChooseValue(record.stato, 10.0, 0.0));
             points.temperatura.push_back(record.temperatura);
             points.setpoint1.push_back(ChooseValue(record.fase == 1, record.setPoint, 0.0));

@@ -59,7 +59,7 @@ QString runSummaryLine(const QString &logPath, const QString &name, const QStrin
     qint64 heaterOn = 0;
     double lowest = 0.0;
     double highest = 0.0;
-    const LogRecords &records = table.Records();
+    const LogRecords &records = table.records();
     for (qsizetype i = 0; i < records.size(); ++i) {
         const LogRecord &record = records[i];
         phase1 += record.fase == 1;

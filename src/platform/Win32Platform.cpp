@@ -49,7 +49,7 @@ std::wstring LocalTempFolder()
     return SpecialFolderPath(CsidlLocalAppData) + L"\\temp\\";
 }
 
-std::wstring FontsFolder()
+std::wstring fontsFolder()
 {
     std::wstring folder = SpecialFolderPath(CsidlFonts);
     if (!folder.empty())
@@ -71,7 +71,7 @@ ShellExecuteFunction setShellExecuteFunction(ShellExecuteFunction open)
     return std::exchange(shellExecuteFunction(), std::move(open));
 }
 
-void OpenWithDefaultHandler(const std::wstring &path)
+void openWithDefaultHandler(const std::wstring &path)
 {
     std::wstring file = path;
     std::replace(file.begin(), file.end(), L'/', L'\\');
@@ -84,23 +84,23 @@ void OpenWithDefaultHandler(const std::wstring &path)
 
 // ---- Code page ------------------------------------------------------------
 
-unsigned AnsiCodePage()
+unsigned ansiCodePage()
 {
     return GetACP();
 }
 
-bool AnsiCodePageIsUtf8()
+bool ansiCodePageIsUtf8()
 {
-    return AnsiCodePage() == CP_UTF8;
+    return ansiCodePage() == CP_UTF8;
 }
 
-std::string ToAnsiCodePage(std::wstring_view text)
+std::string toAnsiCodePage(std::wstring_view text)
 {
     if (text.empty())
         return std::string();
     const UINT codePage = CP_ACP;
     // UTF-8 has no best fit to turn off, and takes no flags at all.
-    const DWORD flags = AnsiCodePageIsUtf8() ? 0 : WC_NO_BEST_FIT_CHARS;
+    const DWORD flags = ansiCodePageIsUtf8() ? 0 : WC_NO_BEST_FIT_CHARS;
     const int length = int(text.size());
     const int size = WideCharToMultiByte(codePage, flags, text.data(), length, nullptr, 0, nullptr, nullptr);
     std::string bytes(size_t(size), '\0');
@@ -143,7 +143,7 @@ long long SharedReadFile::read(char *buffer, DWORD size)
     return count;
 }
 
-std::wstring SystemErrorText(DWORD code)
+std::wstring systemErrorText(DWORD code)
 {
     wchar_t *text = nullptr;
     const DWORD length =
@@ -164,7 +164,7 @@ std::wstring SystemErrorText(DWORD code)
 
 // ---- Command line ---------------------------------------------------------
 
-std::vector<std::wstring> CommandLineArguments()
+std::vector<std::wstring> commandLineArguments()
 {
     std::vector<std::wstring> arguments;
     int count = 0;

@@ -42,7 +42,7 @@ std::wstring LocalTempFolder();
 
 // Where the system keeps its fonts: the shell's fonts folder, or the Windows
 // folder's Fonts when the shell does not know it.
-std::wstring FontsFolder();
+std::wstring fontsFolder();
 
 // ---- Opening a page -------------------------------------------------------
 
@@ -60,19 +60,19 @@ ShellExecuteFunction setShellExecuteFunction(ShellExecuteFunction open);
 // action: no owner, no verb, no parameters, no working folder, shown
 // normally. Neither waits for the handler nor looks at the result: a missing
 // handler is not the program's error.
-void OpenWithDefaultHandler(const std::wstring &path);
+void openWithDefaultHandler(const std::wstring &path);
 
 // ---- Code page ------------------------------------------------------------
 
 // The system's ANSI code page (GetACP), in which logs without a byte-order
 // mark are read and the report page is written.
-unsigned AnsiCodePage();
-bool AnsiCodePageIsUtf8();
+unsigned ansiCodePage();
+bool ansiCodePageIsUtf8();
 
 // text in the ANSI code page. A character the code page lacks becomes the
 // code page's default character, normally "?", and never a look-alike (the
 // system would otherwise write "O" for "Ω"), so the reader sees what was lost.
-std::string ToAnsiCodePage(std::wstring_view text);
+std::string toAnsiCodePage(std::wstring_view text);
 
 // ---- Reading a log --------------------------------------------------------
 
@@ -103,12 +103,12 @@ private:
 };
 
 // The system's description of an error code, without its line end.
-std::wstring SystemErrorText(DWORD code);
+std::wstring systemErrorText(DWORD code);
 
 // ---- Command line ---------------------------------------------------------
 
 // The words of the command line after the program's own path, split by the
 // system's rules (quotes, backslashes), in the system's UTF-16.
-std::vector<std::wstring> CommandLineArguments();
+std::vector<std::wstring> commandLineArguments();
 
 } // namespace win32

@@ -124,7 +124,7 @@ int main(int argc, char *argv[])
 #ifdef Q_OS_WIN
     // Off screen, Qt looks for fonts on Windows only where QT_QPA_FONTDIR says.
     if (!qEnvironmentVariableIsSet("QT_QPA_FONTDIR"))
-        qputenv("QT_QPA_FONTDIR", QString::fromStdWString(win32::FontsFolder()).toLocal8Bit());
+        qputenv("QT_QPA_FONTDIR", QString::fromStdWString(win32::fontsFolder()).toLocal8Bit());
 #endif
     standardMessageHandler = qInstallMessageHandler(quietStartUpWarning);
     QGuiApplication application(argc, argv);

@@ -7,7 +7,7 @@
 
 #include <new>
 
-void ShowErrorBox(QWidget *parent, const QString &text)
+void showErrorBox(QWidget *parent, const QString &text)
 {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok, parent);
     // Error texts carry paths and fields from outside: never read as markup.
@@ -15,17 +15,17 @@ void ShowErrorBox(QWidget *parent, const QString &text)
     box.exec();
 }
 
-void RunGuarded(QWidget *parent, const std::function<void()> &body)
+void runGuarded(QWidget *parent, const std::function<void()> &body)
 {
     try {
         body();
     } catch (const AppError &error) {
-        ShowErrorBox(parent, error.text());
+        showErrorBox(parent, error.text());
     } catch (const std::bad_alloc &) {
-        ShowErrorBox(parent, QStringLiteral("Out of memory"));
+        showErrorBox(parent, QStringLiteral("Out of memory"));
     } catch (const std::exception &error) {
-        ShowErrorBox(parent, QString::fromLocal8Bit(error.what()));
+        showErrorBox(parent, QString::fromLocal8Bit(error.what()));
     } catch (...) {
-        ShowErrorBox(parent, QStringLiteral("Unexpected error"));
+        showErrorBox(parent, QStringLiteral("Unexpected error"));
     }
 }

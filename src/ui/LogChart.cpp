@@ -15,7 +15,7 @@ LogChart::LogChart(QWidget *parent)
 
 LogChart::~LogChart() = default;
 
-QImage LogChart::RenderToImage() const
+QImage LogChart::renderToImage() const
 {
     return m_chart.renderToImage(size(), devicePixelRatioF());
 }

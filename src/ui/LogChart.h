@@ -19,8 +19,8 @@ public:
     Chart &model() { return m_chart; }
     const Chart &model() const { return m_chart; }
 
-    qsizetype SeriesCount() const { return m_chart.SeriesCount(); }
-    ChartSeries *Series(qsizetype index) const { return m_chart.Series(index); }
+    qsizetype seriesCount() const { return m_chart.seriesCount(); }
+    ChartSeries *series(qsizetype index) const { return m_chart.series(index); }
     ChartSeries *GetSerieByName(const QString &name) const { return m_chart.GetSerieByName(name); }
 
     // The last EndUpdate of a bracket also schedules a repaint.
@@ -28,12 +28,12 @@ public:
     void EndUpdate() { m_chart.EndUpdate(); }
     bool IsUpdating() const { return m_chart.IsUpdating(); }
 
-    double YMin() const { return m_chart.YMin(); }
-    double YMax() const { return m_chart.YMax(); }
-    QStringList YAxisLabels() const { return m_chart.YAxisLabels(); }
+    double yMin() const { return m_chart.yMin(); }
+    double yMax() const { return m_chart.yMax(); }
+    QStringList yAxisLabels() const { return m_chart.yAxisLabels(); }
 
     // The chart at the widget's current size, in the pixels of its screen.
-    QImage RenderToImage() const;
+    QImage renderToImage() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -58,7 +58,7 @@ QVariant LogTableModel::data(const QModelIndex &index, int role) const
     const qsizetype record = recordIndex(index.row());
     if (record >= m_table.RecordCount())
         return {};
-    const LogRecord &r = m_table.Record(record);
+    const LogRecord &r = m_table.record(record);
     const int column = index.column();
 
     if (role == Qt::EditRole) {
@@ -177,7 +177,7 @@ void LogTableModel::applySort()
     }
     m_order.resize(size_t(n));
     std::iota(m_order.begin(), m_order.end(), 0);
-    const auto &records = m_table.Records();
+    const auto &records = m_table.records();
     const auto key = [this, &records](qint32 i) -> double {
         const LogRecord &r = records[i];
         switch (m_sortColumn) {

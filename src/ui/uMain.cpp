@@ -63,7 +63,7 @@ TFQuintara::TFQuintara(QStringList arguments, QWidget *parent)
     , m_arguments(std::move(arguments))
     , m_document({[this](const QString &name) { setNomePreparazione(name); },
                   [this](const QString &date) { setDataPreparazione(date); }})
-    , m_builder(this, [this](ReportBuild build) { DrawChartFinalStep(std::move(build)); })
+    , m_builder(this, [this](ReportBuild build) { drawChartFinalStep(std::move(build)); })
 {
     Q_INIT_RESOURCE(quintara);
     setObjectName(QStringLiteral("FQuintara"));
@@ -97,8 +97,8 @@ void TFQuintara::createComponents()
     pnlTools->setFixedHeight(82);
     btnExecute = createToolButton("btnExecute", QStringLiteral(":/images/open.png"), 8, 3);
     btnPrint = createToolButton("btnPrint", QStringLiteral(":/images/print.png"), 104, 2);
-    connect(btnExecute, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnExecuteClick(); }); });
-    connect(btnPrint, &QPushButton::clicked, this, [this] { RunGuarded(this, [this] { btnPrintClick(); }); });
+    connect(btnExecute, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { btnExecuteClick(); }); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { btnPrintClick(); }); });
     setTabOrder(btnExecute, btnPrint);
     windowLayout->addWidget(pnlTools);
 
@@ -200,7 +200,7 @@ void TFQuintara::createComponents()
     tmrInit = new QTimer(this);
     tmrInit->setObjectName(QStringLiteral("tmrInit"));
     tmrInit->setInterval(100);
-    connect(tmrInit, &QTimer::timeout, this, [this] { RunGuarded(this, [this] { tmrInitTimer(); }); });
+    connect(tmrInit, &QTimer::timeout, this, [this] { runGuarded(this, [this] { tmrInitTimer(); }); });
     tmrInit->start();
 }
 
@@ -315,7 +315,7 @@ void TFQuintara::closeEvent(QCloseEvent *event)
         return;
     }
     CloseAction action = CloseAction::caHide;
-    RunGuarded(this, [this, &action] { FormClose(action); });
+    runGuarded(this, [this, &action] { FormClose(action); });
     if (action == CloseAction::caNone) {
         event->ignore();
         return;
@@ -376,7 +376,7 @@ void TFQuintara::DrawChart()
     m_builder.startBuild(tbLogData, RegionalFormat::fromLocale(QLocale()));
 }
 
-void TFQuintara::DrawChartFinalStep(ReportBuild build)
+void TFQuintara::drawChartFinalStep(ReportBuild build)
 {
     m_document.adoptBuild(std::move(build));
     setLogChartPoints(m_series, m_document.takeChartPoints());
@@ -420,17 +420,17 @@ void TFQuintara::btnPrintClick()
 void TFQuintara::PrintReport()
 {
     // The chart as it is on screen, at its current size.
-    const std::optional<ReportFiles> files = m_document.writeReport(LocalTempFolder(), tmscLogData->RenderToImage());
+    const std::optional<ReportFiles> files = m_document.writeReport(LocalTempFolder(), tmscLogData->renderToImage());
     if (!files)
         return;
     // The handler's result is not looked at: the files stay either way.
     m_reportOpener(files->pagePath);
 }
 
-void TFQuintara::OpenWithDefaultHandler(const QString &pagePath)
+void TFQuintara::openWithDefaultHandler(const QString &pagePath)
 {
 #ifdef Q_OS_WIN
-    win32::OpenWithDefaultHandler(pagePath.toStdWString());
+    win32::openWithDefaultHandler(pagePath.toStdWString());
 #else
     QDesktopServices::openUrl(QUrl::fromLocalFile(pagePath));
 #endif

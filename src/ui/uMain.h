@@ -59,7 +59,7 @@ public:
     // can record the call instead of starting a browser.
     using ReportOpener = std::function<void(const QString &pagePath)>;
     void setReportOpener(ReportOpener opener) { m_reportOpener = std::move(opener); }
-    static void OpenWithDefaultHandler(const QString &pagePath);
+    static void openWithDefaultHandler(const QString &pagePath);
 
 signals:
     // The final step of a build has run: chart and grid show the records.
@@ -88,11 +88,11 @@ private:
     void ParseLogFile(const QString &path);
     void InitChart();
     void DrawChart();
-    void DrawChartFinalStep(ReportBuild build);
+    void drawChartFinalStep(ReportBuild build);
     void PrintReport();
 
     QStringList m_arguments;
-    ReportOpener m_reportOpener = &TFQuintara::OpenWithDefaultHandler;
+    ReportOpener m_reportOpener = &TFQuintara::openWithDefaultHandler;
 
     QString FNomePreparazione;
     QString FDataPreparazione;
