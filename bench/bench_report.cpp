@@ -39,7 +39,7 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     qint64 pageBytes = 0;
     const double print = bench::medianMs(runs, [&] {
-        const auto files = document.writeReport(dir.path() + QLatin1Char('/'), chart.renderToImage());
+        const auto files = document.writeReport(dir.path() + QLatin1Char('/'), ReportChart::of(chart.renderToImage()));
         pageBytes = QFileInfo(files->pagePath).size();
     });
     std::printf("print %s: %lld records, page %.1f MB, image 1400x800, median %.1f ms\n", argv[1],

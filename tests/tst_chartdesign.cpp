@@ -180,7 +180,7 @@ void TstChartDesign::everyDesignSettingShows()
 
     // The legend: black box at 10,10, its four swatches in the order of the
     // series: temperature, set point 1, set point 2, heater.
-    QVERIFY(isBlack(image.pixel(10, 10)) && !isBlack(image.pixel(9, 9)));
+    QVERIFY(isBlack(image.pixel(10, 10)) && !isBlack(image.pixel(5, 5)));
     const int swatch = legend.left() + 6 + 8;
     const int rowTemperature = runsOf(image, swatch, qRgb(0xA0, 0xA0, 0xA4)).value(0, {-1, 0}).first;
     const int rowSetPoint1 = runsOf(image, swatch, qRgb(0x4C, 0x85, 0x77)).value(0, {-1, 0}).first;

@@ -72,8 +72,8 @@ void TestPngEncoder::samePixelsBack()
     QFETCH(QImage, image);
     QFETCH(bool, alpha);
 
-    for (const int level : {1, 3, 9}) {
-        QByteArray png = encodePng(image, level);
+    {
+        QByteArray png = encodePng(image);
         QVERIFY(png.startsWith("\x89PNG\r\n\x1A\n"));
         QBuffer buffer(&png);
         QImageReader reader(&buffer, "png");

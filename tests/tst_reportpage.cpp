@@ -94,7 +94,7 @@ void TestReportPage::pageBytes()
     const QString folder = dir.path() + QLatin1Char('/');
 
     const std::optional<ReportFiles> files =
-        writeReportFiles(folder, chartImage(), QStringLiteral("Olio CBD"), QStringLiteral("20/12/2023"),
+        writeReportFiles(folder, ReportChart::of(chartImage()), QStringLiteral("Olio CBD"), QStringLiteral("20/12/2023"),
                          twoRecordTable(format));
     QVERIFY(files);
     QVERIFY(QRegularExpression(QStringLiteral("^~(0|[1-9][0-9]{0,3})\\.png$"))
@@ -189,8 +189,8 @@ void TestReportPage::twoReportsAreIndependent()
     QTemporaryDir dir;
     const QString folder = dir.path() + QLatin1Char('/');
     const ReportTableLines table = twoRecordTable(RegionalFormat{});
-    const auto first = writeReportFiles(folder, chartImage(), QStringLiteral("A"), QStringLiteral("1"), table);
-    const auto second = writeReportFiles(folder, chartImage(), QStringLiteral("B"), QStringLiteral("2"), table);
+    const auto first = writeReportFiles(folder, ReportChart::of(chartImage()), QStringLiteral("A"), QStringLiteral("1"), table);
+    const auto second = writeReportFiles(folder, ReportChart::of(chartImage()), QStringLiteral("B"), QStringLiteral("2"), table);
     QVERIFY(first && second);
     QCOMPARE(filesIn(dir.path()).size(), 4);
     QVERIFY(first->imagePath != second->imagePath);
@@ -246,7 +246,7 @@ void TestReportPage::missingFolderWritesNothing()
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("gone")) + QLatin1Char('/');
     try {
-        writeReportFiles(folder, chartImage(), QStringLiteral("A"), QStringLiteral("1"), ReportTableLines());
+        writeReportFiles(folder, ReportChart::of(chartImage()), QStringLiteral("A"), QStringLiteral("1"), ReportTableLines());
         QFAIL("the folder does not exist");
     } catch (const AppError &error) {
 #ifdef Q_OS_WIN
@@ -275,7 +275,7 @@ void TestReportPage::pageThatCannotBeCreatedKeepsImage()
         QFile file(folder + QStringLiteral("~%1.html").arg(n));
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    QVERIFY_THROWS_EXCEPTION(AppError, writeReportFiles(folder, chartImage(), QStringLiteral("A"),
+    QVERIFY_THROWS_EXCEPTION(AppError, writeReportFiles(folder, ReportChart::of(chartImage()), QStringLiteral("A"),
                                                         QStringLiteral("1"), ReportTableLines()));
     const QStringList images = QDir(dir.path()).entryList({QStringLiteral("~*.png")}, QDir::Files);
     QCOMPARE(images.size(), 1);
@@ -303,7 +303,7 @@ void TestReportPage::pageLongerThanOneSlice()
     QCOMPARE(build.lines.count(), 9 + 8 * 4200 + 1);
 
     QTemporaryDir dir;
-    const std::optional<ReportFiles> files = writeReportFiles(dir.path() + QLatin1Char('/'), chartImage(),
+    const std::optional<ReportFiles> files = writeReportFiles(dir.path() + QLatin1Char('/'), ReportChart::of(chartImage()),
                                                               QStringLiteral("Lungo"), QStringLiteral("01/02/2024"),
                                                               build.lines);
     QVERIFY(files);

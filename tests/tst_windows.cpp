@@ -277,7 +277,7 @@ void TestWindows::pageInAnsiCodePage()
 
     LocalAppData appData;
     const std::optional<ReportFiles> files =
-        writeReportFiles(LocalTempFolder(), smallChart(), name, QStringLiteral("20/12/2023"), ReportTableLines());
+        writeReportFiles(LocalTempFolder(), ReportChart::of(smallChart()), name, QStringLiteral("20/12/2023"), ReportTableLines());
     QVERIFY(files);
     QFile page(files->pagePath);
     QVERIFY(page.open(QIODevice::ReadOnly));

@@ -1,6 +1,7 @@
 #include "chart/ChartPainter.h"
 
 #include "chart/Chart.h"
+#include "chart/ProgramFont.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -32,12 +33,6 @@ constexpr int MaxXIntervals = 12;
 const QColor AxisGray(0x80, 0x80, 0x80);
 const QColor GridColor(0x80, 0x80, 0x80, 102);
 
-QFont chartFont()
-{
-    QFont font(QStringLiteral("Tahoma"));
-    font.setPixelSize(11);
-    return font;
-}
 
 struct YMap
 {

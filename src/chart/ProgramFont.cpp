@@ -10,3 +10,10 @@ void installTahomaSubstitutes()
                                 QStringLiteral("Arial"), QStringLiteral("DejaVu Sans Condensed"),
                                 QStringLiteral("DejaVu Sans")});
 }
+
+QFont chartFont()
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    return font;
+}

@@ -156,6 +156,25 @@ void appendTenths(QString &out, double value, const RegionalFormat &format, bool
 
 char *writeTenthsAscii(char *out, double value, char decimalSeparator)
 {
+    // The report's millions of cells take this way: no text in between.
+    unsigned long long tenths = 0;
+    if (std::isfinite(value) && roundedTenths(std::fabs(value), tenths)) {
+        if (value < 0 && tenths != 0)
+            *out++ = '-';
+        char digits[20];
+        char *const end = digits + sizeof digits;
+        char *first = end;
+        unsigned long long whole = tenths / 10;
+        do {
+            *--first = char('0' + whole % 10);
+            whole /= 10;
+        } while (whole != 0);
+        std::memcpy(out, first, size_t(end - first));
+        out += end - first;
+        *out++ = decimalSeparator;
+        *out++ = char('0' + tenths % 10);
+        return out;
+    }
     const TenthsText text = tenthsText(value);
     if (text.special) {
         const size_t length = std::strlen(text.special);

@@ -52,7 +52,7 @@ void LogDocument::adoptBuild(ReportBuild build)
     m_build = std::move(build);
 }
 
-std::optional<ReportFiles> LogDocument::writeReport(const QString &folder, const QImage &chart) const
+std::optional<ReportFiles> LogDocument::writeReport(const QString &folder, const ReportChart &chart) const
 {
     return writeReportFiles(folder, chart, m_nomePreparazione, m_dataPreparazione, m_build.lines);
 }

@@ -66,7 +66,7 @@ public:
 
     // Writes the chart image and the page around it into folder (see
     // writeReportFiles), with this log's header values and report rows.
-    std::optional<ReportFiles> writeReport(const QString &folder, const QImage &chart) const;
+    std::optional<ReportFiles> writeReport(const QString &folder, const ReportChart &chart) const;
 
 private:
     template<typename Read>

@@ -4,10 +4,10 @@
 #include "core/LogTextReader.h"
 #include "core/uRoutines.h"
 
-#include <QVarLengthArray>
 
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -27,40 +27,6 @@ QStringView at(QStringView line, qsizetype from, qsizetype count)
 bool isDigit(char16_t c)
 {
     return c >= u'0' && c <= u'9';
-}
-
-// The common case, a few digits with a point and no exponent, without the
-// general conversion: digits and a power of ten of up to 15 digits are exact
-// doubles, so one division rounds correctly, exactly as from_chars would.
-bool fastDecimal(const char *text, qsizetype length, double &value)
-{
-    static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
-                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    qsizetype i = 0;
-    const bool negative = length > 0 && text[0] == '-';
-    if (negative)
-        ++i;
-    long long digits = 0;
-    int count = 0;
-    int fraction = -1;
-    for (; i < length; ++i) {
-        const char c = text[i];
-        if (c == '.') {
-            fraction = 0;
-        } else if (c >= '0' && c <= '9') {
-            if (++count > 15)
-                return false;
-            digits = digits * 10 + (c - '0');
-            if (fraction >= 0)
-                ++fraction;
-        } else {
-            return false;  // an exponent: the general conversion
-        }
-    }
-    value = double(digits) / PowersOfTen[std::max(fraction, 0)];
-    if (negative)
-        value = -value;
-    return true;
 }
 
 } // namespace
@@ -199,48 +165,59 @@ std::optional<int> LogFileParser::parseInteger(QStringView field)
 
 std::optional<double> LogFileParser::parseDecimal(QStringView raw)
 {
+    static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     // The machine writes "." and some write ",": after DotToComma the one
     // decimal separator is ",", whatever the user's regional settings.
-    QVarLengthArray<char16_t, 16> commas(raw.size());
-    DotToComma(raw, commas.data());
-    const QStringView field(commas.data(), commas.size());
+    char16_t inPlace[16];
+    std::vector<char16_t> onHeap;
+    char16_t *const field = raw.size() <= 16 ? inPlace : (onHeap.resize(size_t(raw.size())), onHeap.data());
+    DotToComma(raw, field);
+    const qsizetype n = raw.size();
 
-    // Checked against the grammar first, then converted from a plain ASCII
-    // copy with "." as the point, so the user's locale plays no part.
-    char buffer[64];
-    qsizetype out = 0;
-    const auto put = [&](char c) {
-        if (out < qsizetype(sizeof buffer))
-            buffer[out++] = c;
+    // One pass over the grammar: optional spaces, an optional sign, digits
+    // with at most one decimal separator, an optional exponent, optional
+    // spaces. The digits are also copied, with "." as the point, for the
+    // general conversion, which the user's locale plays no part in either.
+    char ascii[64];
+    qsizetype length = 0;
+    const auto put = [&ascii, &length](char c) {
+        if (length < qsizetype(sizeof ascii))
+            ascii[length++] = c;
     };
-
     qsizetype i = 0;
-    const qsizetype n = field.size();
     while (i < n && field[i] == u' ')
         ++i;
+    bool negative = false;
     if (i < n && (field[i] == u'+' || field[i] == u'-')) {
-        if (field[i] == u'-')
+        negative = field[i] == u'-';
+        if (negative)
             put('-');
         ++i;
     }
+    long long digits = 0;
     int mantissaDigits = 0;
-    while (i < n && isDigit(field[i].unicode())) {
-        put(char(field[i].unicode()));
-        ++mantissaDigits;
-        ++i;
-    }
-    if (i < n && field[i] == u',') {
-        put('.');
-        ++i;
-        while (i < n && isDigit(field[i].unicode())) {
-            put(char(field[i].unicode()));
+    int fractionDigits = 0;
+    bool separator = false;
+    for (; i < n; ++i) {
+        const char16_t c = field[i];
+        if (isDigit(c)) {
+            digits = mantissaDigits < 18 ? digits * 10 + (c - u'0') : digits;
             ++mantissaDigits;
-            ++i;
+            fractionDigits += separator ? 1 : 0;
+            put(char(c));
+        } else if (c == u',' && !separator) {
+            separator = true;
+            put('.');
+        } else {
+            break;
         }
     }
     if (mantissaDigits == 0)
         return std::nullopt;
+    bool exponent = false;
     if (i < n && (field[i] == u'e' || field[i] == u'E')) {
+        exponent = true;
         put('e');
         ++i;
         if (i < n && (field[i] == u'+' || field[i] == u'-')) {
@@ -249,8 +226,8 @@ std::optional<double> LogFileParser::parseDecimal(QStringView raw)
             ++i;
         }
         int exponentDigits = 0;
-        while (i < n && isDigit(field[i].unicode())) {
-            put(char(field[i].unicode()));
+        while (i < n && isDigit(field[i])) {
+            put(char(field[i]));
             ++exponentDigits;
             ++i;
         }
@@ -259,13 +236,19 @@ std::optional<double> LogFileParser::parseDecimal(QStringView raw)
     }
     while (i < n && field[i] == u' ')
         ++i;
-    if (i != n || out >= qsizetype(sizeof buffer))
+    if (i != n || length >= qsizetype(sizeof ascii))
         return std::nullopt;
 
     double value = 0.0;
-    if (!fastDecimal(buffer, out, value)) {
-        const auto [end, error] = std::from_chars(buffer, buffer + out, value);
-        if (error != std::errc() || end != buffer + out)
+    if (!exponent && mantissaDigits <= 15) {
+        // Up to 15 digits and a power of ten up to 1e15 are exact doubles:
+        // one division rounds correctly, exactly as from_chars would.
+        value = double(digits) / PowersOfTen[fractionDigits];
+        if (negative)
+            value = -value;
+    } else {
+        const auto [end, error] = std::from_chars(ascii, ascii + length, value);
+        if (error != std::errc() || end != ascii + length)
             return std::nullopt;
     }
     const float measured = float(value);

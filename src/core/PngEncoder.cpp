@@ -1,5 +1,7 @@
 #include "core/PngEncoder.h"
 
+#include "core/RunLengthDeflate.h"
+
 #include <QtEndian>
 
 #include <array>
@@ -45,52 +47,48 @@ bool everyPixelOpaque(const QImage &image)
 {
     if (!image.hasAlphaChannel())
         return true;
-    for (int y = 0; y < image.height(); ++y) {
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
         const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(row[x]) != 255)
-                return false;
-        }
+        QRgb all = 0xFF000000u;
+        for (int x = 0; x < width; ++x)
+            all &= row[x];
+        if ((all & 0xFF000000u) != 0xFF000000u)
+            return false;
     }
     return true;
 }
 
 } // namespace
 
-QByteArray encodePng(const QImage &source, int level)
+QByteArray encodePng(const QImage &source)
 {
     if (source.isNull())
         return QByteArray();
-    // Read as 32-bit pixels; premultiplied ones equal straight ones where
-    // they are opaque, and only translucent ones need converting.
-    QImage image = source;
-    const QImage::Format format = image.format();
-    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32
-        && format != QImage::Format_ARGB32_Premultiplied)
-        image = image.convertToFormat(QImage::Format_ARGB32);
-    const bool opaque = everyPixelOpaque(image);
-    if (!opaque && image.format() != QImage::Format_ARGB32)
-        image = image.convertToFormat(QImage::Format_ARGB32);
-
-    const int width = image.width();
-    const int height = image.height();
+    // The alpha channel is looked at in 32-bit pixels; then the bytes are
+    // put in PNG's order, R G B (A) with straight alpha.
+    const QImage::Format format = source.format();
+    const QImage pixels = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
+                                  || format == QImage::Format_ARGB32_Premultiplied
+                              ? source
+                              : source.convertToFormat(QImage::Format_ARGB32);
+    const bool opaque = everyPixelOpaque(pixels);
+    const QImage bytes = pixels.convertToFormat(opaque ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
+    const int width = bytes.width();
+    const int height = bytes.height();
     const int channels = opaque ? 3 : 4;
-    const qsizetype stride = 1 + qsizetype(width) * channels;
+    const qsizetype rowBytes = qsizetype(width) * channels;
+    const qsizetype stride = 1 + rowBytes;
     QByteArray rows(stride * height, Qt::Uninitialized);
     for (int y = 0; y < height; ++y) {
-        const QRgb *pixels = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        const uchar *in = bytes.constScanLine(y);
         uchar *out = reinterpret_cast<uchar *>(rows.data()) + stride * y;
         *out++ = 1;  // Sub: each byte less the same channel of the pixel to its left
-        QRgb left = opaque ? qRgb(0, 0, 0) : qRgba(0, 0, 0, 0);
-        for (int x = 0; x < width; ++x) {
-            const QRgb pixel = pixels[x];
-            *out++ = uchar(qRed(pixel) - qRed(left));
-            *out++ = uchar(qGreen(pixel) - qGreen(left));
-            *out++ = uchar(qBlue(pixel) - qBlue(left));
-            if (!opaque)
-                *out++ = uchar(qAlpha(pixel) - qAlpha(left));
-            left = pixel;
-        }
+        for (qsizetype i = 0; i < channels && i < rowBytes; ++i)
+            out[i] = in[i];
+        for (qsizetype i = channels; i < rowBytes; ++i)
+            out[i] = uchar(in[i] - in[i - channels]);
     }
 
     QByteArray header;
@@ -100,13 +98,12 @@ QByteArray encodePng(const QImage &source, int level)
     header.append(char(opaque ? 2 : 6));    // RGB or RGBA
     header.append(3, char(0));              // deflate, adaptive filtering, no interlace
 
-    // qCompress gives the zlib stream that IDAT holds, after a length of its own.
-    const QByteArray deflated = qCompress(rows, level);
+    const QByteArray deflated = runLengthDeflate(rows, stride);
 
     QByteArray png("\x89PNG\r\n\x1A\n", 8);
     png.reserve(8 + 25 + 12 + deflated.size() + 12);
     appendChunk(png, "IHDR", header);
-    appendChunk(png, "IDAT", QByteArrayView(deflated).sliced(4));
+    appendChunk(png, "IDAT", deflated);
     appendChunk(png, "IEND", QByteArrayView());
     return png;
 }

@@ -11,6 +11,8 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 #ifdef Q_OS_WIN
 #include "platform/Win32Platform.h"
@@ -142,37 +144,65 @@ void writeReportPage(QIODevice &device, const QStringList &head, const ReportTab
     put(encodeForPage(QStringLiteral("</table></body></html>") + Eol));
 }
 
-std::optional<ReportFiles> writeReportFiles(const QString &folder, const QImage &chart,
+std::optional<ReportFiles> writeReportFiles(const QString &folder, const ReportChart &chart,
                                             const QString &nomePreparazione, const QString &dataPreparazione,
                                             const ReportTableLines &table)
 {
     // A chart squeezed to nothing has no picture to give; say so before any
     // name is taken.
-    if (chart.isNull())
+    if (chart.size.isEmpty())
         throw AppError(QStringLiteral("Cannot print: the chart has no area to draw. Make the chart panel larger "
                                       "and print again."));
     ReportFiles files;
-    {
-        UniqueTempFile image = UniqueTempFileName(QStringLiteral(".png"), folder);
-        files.imagePath = image.path;
-        const QByteArray png = encodePng(chart);
-        if (image.file->write(png) != png.size() || !image.file->flush()) {
-            // The file is this print's own and holds no picture: it goes.
-            const QString error = cannotWriteText(image.path, image.file->errorString());
-            image.file->remove();
-            throw AppError(error);
-        }
+    UniqueTempFile image = UniqueTempFileName(QStringLiteral(".png"), folder);
+    files.imagePath = image.path;
+
+    // The chart is drawn, encoded and written on a second core while the
+    // page is written; the page's name is drawn once the image's file exists.
+    QString imageError;
+    const auto writeImage = [&chart, &image, &imageError] {
+        const QByteArray png = encodePng(chart.draw());
+        if (image.file->write(png) != png.size() || !image.file->flush())
+            imageError = cannotWriteText(image.path, image.file->errorString());
+        image.file->close();
+    };
+    std::thread imageWriter;
+    try {
+        imageWriter = std::thread(writeImage);
+    } catch (const std::system_error &) {
+        writeImage();  // no thread to be had: one after the other
     }
-    if (!QFileInfo::exists(files.imagePath))
-        return std::nullopt;
+    // However the page ends, the image's writer is waited for.
+    struct Join
+    {
+        std::thread &thread;
+        ~Join()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    } join{imageWriter};
 
     const QStringList head = reportPageHead(nomePreparazione, dataPreparazione, files.imagePath);
-    // The page's name is drawn only now, once the image exists.
     UniqueTempFile page = UniqueTempFileName(QStringLiteral(".html"), folder);
     files.pagePath = page.path;
     writeReportPage(*page.file, head, table);
     if (!page.file->flush())
         throw AppError(cannotWriteText(page.path, page.file->errorString()));
     page.file->close();
+
+    if (imageWriter.joinable())
+        imageWriter.join();
+    // A page is only ever left beside its picture.
+    if (!imageError.isEmpty()) {
+        // The image file is this print's own and holds no picture: it goes.
+        image.file->remove();
+        page.file->remove();
+        throw AppError(imageError);
+    }
+    if (!QFileInfo::exists(files.imagePath)) {
+        page.file->remove();
+        return std::nullopt;
+    }
     return files;
 }

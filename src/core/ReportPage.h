@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QIODevice;
@@ -49,11 +50,27 @@ struct ReportFiles
     QString pagePath;
 };
 
-// Writes the chart image, then the page, each under a new name drawn in
-// folder. Throws AppError "Cannot create file ..." when either cannot be
-// created; a page that fails leaves the image in place. A null chart image
-// (a chart with no area) throws before anything is written. Returns nothing,
-// and writes no page, when the image is gone right after it was saved.
-std::optional<ReportFiles> writeReportFiles(const QString &folder, const QImage &chart,
+// The chart as the report shows it: its size, and how to draw it at that
+// size. It is drawn once, on another thread, while the page is written, so
+// draw must not touch anything the caller's thread changes meanwhile.
+struct ReportChart
+{
+    QSize size;
+    std::function<QImage()> draw;
+
+    // A picture already drawn.
+    static ReportChart of(const QImage &image)
+    {
+        return {image.size(), [image] { return image; }};
+    }
+};
+
+// Writes the chart image and the page, each under a new name drawn in
+// folder: first the image's, then the page's. Throws AppError "Cannot create
+// file ..." when either cannot be created; a page that fails leaves the
+// image in place, an image that fails takes the page with it. A chart
+// with no area throws before anything is written. Returns
+// nothing, and leaves no page, when the image is gone once it was written.
+std::optional<ReportFiles> writeReportFiles(const QString &folder, const ReportChart &chart,
                                             const QString &nomePreparazione, const QString &dataPreparazione,
                                             const ReportTableLines &table);

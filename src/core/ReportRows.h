@@ -94,7 +94,8 @@ struct ReportBuild
 };
 
 // Walks the table from its first record: one point per series and eight
-// lines per record, then "</table>". It reads the table only, so it may run
-// on a worker thread while nothing changes the table. An error stops the
-// walk where it is: what was built stays, and the closing line is missing.
+// lines per record, then "</table>". The points and the rows are built side
+// by side on two threads. It reads the table only, so it may run on a worker
+// thread while nothing changes the table. An error stops the walk where it
+// is: what was built stays, and the closing line is missing.
 void walkLogTable(const LogTable &table, const RegionalFormat &format, ReportBuild &build);

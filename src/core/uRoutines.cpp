@@ -22,12 +22,6 @@ QString DotToComma(const QString &text)
     return copy;
 }
 
-void DotToComma(QStringView text, char16_t *out)
-{
-    for (const QChar c : text)
-        *out++ = c == u'.' ? u',' : c.unicode();
-}
-
 bool FileExists(const QString &path)
 {
     if (path.isEmpty())

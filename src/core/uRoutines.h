@@ -13,7 +13,11 @@ QString DotToComma(const QString &text);
 // The same copy written to out, which has room for text.size() characters:
 // for a caller that converts millions of short fields and wants no string
 // for each.
-void DotToComma(QStringView text, char16_t *out);
+inline void DotToComma(QStringView text, char16_t *out)
+{
+    for (const QChar c : text)
+        *out++ = c == u'.' ? u',' : c.unicode();
+}
 
 // A copy of whenTrue if flag is set, otherwise of whenFalse.
 template <typename T>

@@ -17,11 +17,13 @@
 #include "report/ReportOptions.h"
 
 #include <QDir>
+#include <QFontMetrics>
 #include <QGuiApplication>
-#include <QThreadPool>
+#include <QCoreApplication>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
+#include <cstdlib>
 
 #ifdef Q_OS_WIN
 #include "platform/Win32Platform.h"
@@ -55,7 +57,8 @@ QString reportOf(const QString &log, const ReportOptions &options, const Regiona
     const QString folder = options.folder.isEmpty() ? LocalTempFolder()
                            : options.folder.endsWith(QLatin1Char('/')) ? options.folder
                                                                       : options.folder + QLatin1Char('/');
-    const std::optional<ReportFiles> files = document.writeReport(folder, chart.renderToImage(options.size));
+    const std::optional<ReportFiles> files =
+        document.writeReport(folder, {options.size, [&chart, &options] { return chart.renderToImage(options.size); }});
     if (!files)
         throw AppError(QStringLiteral("The chart image vanished from \"%1\" before the page was written.").arg(folder));
     return QDir::toNativeSeparators(files->pagePath);
@@ -86,6 +89,34 @@ void print(FILE *to, const QString &text)
     const QByteArray bytes = text.toLocal8Bit();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
     std::fflush(to);
+}
+
+// Runs every log side by side and prints what each gave, in the order
+// given. Returns the exit status.
+int handleLogs(const ReportOptions &options, const RegionalFormat &format)
+{
+    QList<QFuture<Outcome>> outcomes;
+    for (const QString &log : options.logs)
+        outcomes << QtConcurrent::run([log, &options, &format] { return outcomeOf(log, options, format); });
+
+    if (options.mode == ReportOptions::Mode::Summary) {
+        print(stdout, runSummaryHeader() + QLatin1Char('\n'));
+    } else {
+        // Finding the chart's font reads the system's font configuration, a
+        // good part of a day's report: done here while the logs are read.
+        QFontMetrics(chartFont()).height();
+    }
+    int failures = 0;
+    for (qsizetype i = 0; i < outcomes.size(); ++i) {
+        const Outcome outcome = outcomes[i].result();
+        if (outcome.error.isEmpty()) {
+            print(stdout, outcome.line + QLatin1Char('\n'));
+        } else {
+            print(stderr, QStringLiteral("quintara-report: %1: %2\n").arg(options.logs[i], outcome.error));
+            ++failures;
+        }
+    }
+    return failures ? 1 : 0;
 }
 
 // Qt warns on standard error when XDG_RUNTIME_DIR is not set, as under cron
@@ -119,6 +150,12 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    if (options.mode == ReportOptions::Mode::Summary) {
+        // Numbers and text only: no drawing, so no display and no fonts.
+        QCoreApplication application(argc, argv);
+        return handleLogs(options, RegionalFormat());
+    }
+
     // Draws without a display; fonts still come from the system.
     qputenv("QT_QPA_PLATFORM", "offscreen");
 #ifdef Q_OS_WIN
@@ -127,28 +164,20 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_FONTDIR", QString::fromStdWString(win32::fontsFolder()).toLocal8Bit());
 #endif
     standardMessageHandler = qInstallMessageHandler(quietStartUpWarning);
-    QGuiApplication application(argc, argv);
+    auto *application = new QGuiApplication(argc, argv);
+    Q_UNUSED(application);
     QGuiApplication::setApplicationName(QStringLiteral("quintara-report"));
     QGuiApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
     installTahomaSubstitutes();
 
     // Read once, so that every log is written with the same separators.
-    const RegionalFormat format = RegionalFormat::fromLocale(QLocale());
-    QList<QFuture<Outcome>> outcomes;
-    for (const QString &log : options.logs)
-        outcomes << QtConcurrent::run([log, &options, &format] { return outcomeOf(log, options, format); });
+    const int status = handleLogs(options, RegionalFormat::fromLocale(QLocale()));
 
-    if (options.mode == ReportOptions::Mode::Summary)
-        print(stdout, runSummaryHeader() + QLatin1Char('\n'));
-    int failures = 0;
-    for (qsizetype i = 0; i < outcomes.size(); ++i) {
-        const Outcome outcome = outcomes[i].result();
-        if (outcome.error.isEmpty()) {
-            print(stdout, outcome.line + QLatin1Char('\n'));
-        } else {
-            print(stderr, QStringLiteral("quintara-report: %1: %2\n").arg(options.logs[i], outcome.error));
-            ++failures;
-        }
-    }
-    return failures ? 1 : 0;
+    // The run ends with its output. What Qt would tear down at exit, its font
+    // configuration above all, costs as much as drawing a day's chart: it is
+    // left to the system, which takes the whole process back anyway. Every
+    // file written is closed by now.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
 }

@@ -420,7 +420,12 @@ void TFQuintara::btnPrintClick()
 void TFQuintara::PrintReport()
 {
     // The chart as it is on screen, at its current size.
-    const std::optional<ReportFiles> files = m_document.writeReport(LocalTempFolder(), tmscLogData->renderToImage());
+    // The chart as it is on screen, at its size there in the screen's pixels.
+    const QSize size = tmscLogData->size();
+    const qreal ratio = tmscLogData->devicePixelRatioF();
+    const Chart &chart = tmscLogData->model();
+    const std::optional<ReportFiles> files = m_document.writeReport(
+        LocalTempFolder(), {size, [&chart, size, ratio] { return chart.renderToImage(size, ratio); }});
     if (!files)
         return;
     // The handler's result is not looked at: the files stay either way.
