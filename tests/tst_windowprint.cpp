@@ -1,6 +1,7 @@
 // Print in the window: the image and the page it writes, what it refuses,
 // and the same page and pixels as quintara-report's for the same log.
 #include "MainWindowSupport.h"
+#include "ReportCommand.h"
 #include "TempFolderOverride.h"
 
 #include "ui/LogChart.h"
@@ -10,6 +11,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -28,6 +30,45 @@ private:
     TempFolderOverride m_override;
 };
 
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A run shaped like the machine's: stopped at room temperature, then phase 1
+// at 115 and phase 2 at 85 with the temperature swinging 9 either side, so
+// that every colour shows, then stopped again.
+QByteArray generatedLog(int records)
+{
+    QByteArray log = "*DATE_TIME=2023/12/25 06:00:00\r\nPREP=Lotto lungo\r\n";
+    for (int i = 0; i < records; ++i) {
+        const double at = double(i) / records;
+        const bool running = at >= 0.02 && at < 0.95;
+        const int fase = !running ? 0 : at < 0.5 ? 1 : 2;
+        const double setPoint = fase == 1 ? 115.0 : fase == 2 ? 85.0 : 0.0;
+        const double swing = 9.0 * std::sin(i / 240.0);
+        const double temperatura = std::round(((running ? setPoint : 20.0) + swing) * 10.0) / 10.0;
+        log += logDataLine(running, fase, temperatura, setPoint, running && swing < 0) + "\r\n";
+    }
+    return log;
+}
+
+// The page's line that shows the chart, with the image's address taken out;
+// empty when the address does not name the image.
+QByteArray withoutImageAddress(const QByteArray &line, const QString &image)
+{
+    const QByteArray start = "<img src=";
+    const qsizetype from = line.indexOf(start);
+    const qsizetype to = line.indexOf('>', from);
+    if (from < 0 || to < 0)
+        return {};
+    const QByteArray address = line.mid(from + start.size(), to - from - start.size());
+    if (!address.endsWith('/' + QFileInfo(image).fileName().toUtf8()))
+        return {};
+    return line.left(from + start.size()) + line.mid(to);
+}
+
 } // namespace
 
 class TestWindowPrint : public QObject
@@ -41,6 +82,8 @@ private slots:
     void printWithoutRecords();
     void printFails_data();
     void printFails();
+    void printMatchesReportCommand_data();
+    void printMatchesReportCommand();
 };
 
 void TestWindowPrint::initTestCase()
@@ -166,6 +209,81 @@ void TestWindowPrint::printFails()
     QCOMPARE(folder.files(), QStringList());  // nothing left behind
     QCOMPARE(opened, 0);
     closeWindow(window);
+}
+
+void TestWindowPrint::printMatchesReportCommand_data()
+{
+    QTest::addColumn<int>("records");  // 0: the sample log; otherwise a log made this long
+    QTest::newRow("sample log") << 0;
+    QTest::newRow("two hours") << 7200;
+}
+
+void TestWindowPrint::printMatchesReportCommand()
+{
+    QFETCH(int, records);
+    QTemporaryDir logs;
+    QString log = dataFile("20231220.log");
+    if (records > 0) {
+        log = logs.filePath(QStringLiteral("20231225.log"));
+        QVERIFY(writeFile(log, generatedLog(records)));
+    }
+
+    TempFolder folder;
+    ModalWatcher watcher;
+    QPointer<TFQuintara> window = startWindow({log});
+    window->setReportOpener([](const QString &) {});
+    QVERIFY(waitIdle(window));
+    QCOMPARE(window->logTable().RecordCount(), records > 0 ? records : 3);
+    // The command draws one pixel a point; a scaled screen draws its text larger.
+    if (window->chart()->devicePixelRatioF() != 1.0)
+        QSKIP("the window draws at more than one pixel a point");
+    QTest::mouseClick(button(window, "btnPrint"), Qt::LeftButton);
+    closeWindow(window);
+    QCOMPARE(watcher.boxes.size(), 0);
+    const QStringList files = folder.files();
+    QCOMPARE(files.size(), 2);
+    const QString windowPage = folder.path() + QLatin1Char('/') + files.filter(QStringLiteral(".html")).value(0);
+    const QString windowImage = folder.path() + QLatin1Char('/') + files.filter(QStringLiteral(".png")).value(0);
+    const QImage printed(windowImage);
+    QVERIFY(!printed.isNull());
+
+    QTemporaryDir out;
+    const QString size = QStringLiteral("%1x%2").arg(printed.width()).arg(printed.height());
+    const ReportRun run = runReport({"--size", size, "--dir", out.path(), log});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QString());
+    const QString commandPage = run.out.trimmed();
+    const QStringList images = QDir(out.path()).entryList({QStringLiteral("*.png")}, QDir::Files);
+    QCOMPARE(images.size(), 1);
+    const QString commandImage = out.filePath(images[0]);
+
+    // Line by line, the same bytes; line 3 differs only in the image it names.
+    const QList<QByteArray> windowLines = readAll(windowPage).split('\n');
+    const QList<QByteArray> commandLines = readAll(commandPage).split('\n');
+    QCOMPARE(commandLines.size(), windowLines.size());
+    QVERIFY(windowLines.size() > 3);
+    for (qsizetype i = 0; i < windowLines.size(); ++i) {
+        if (i == 2)
+            continue;
+        if (commandLines[i] != windowLines[i])
+            QFAIL(qPrintable(QStringLiteral("line %1: \"%2\" from the command, \"%3\" from the window")
+                                 .arg(i + 1)
+                                 .arg(QString::fromUtf8(commandLines[i]), QString::fromUtf8(windowLines[i]))));
+    }
+    const QByteArray windowLine3 = withoutImageAddress(windowLines[2], windowImage);
+    QVERIFY2(!windowLine3.isEmpty(), windowLines[2].constData());
+    QCOMPARE(withoutImageAddress(commandLines[2], commandImage), windowLine3);
+
+    // The same picture, pixel for pixel.
+    const QImage drawn = QImage(commandImage).convertToFormat(QImage::Format_ARGB32);
+    const QImage shown = printed.convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(drawn.size(), shown.size());
+    qsizetype differing = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x)
+            differing += drawn.pixel(x, y) != shown.pixel(x, y);
+    }
+    QCOMPARE(differing, qsizetype(0));
 }
 
 QTEST_MAIN(TestWindowPrint)
