@@ -4,7 +4,7 @@
 
 #include "ui/LogChart.h"
 
-#include <QStyleHints>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QtTest>
@@ -282,6 +282,10 @@ void TestMainWindow::headerValuesShowAsWritten()
 {
     QFETCH(QString, fileName);
     QFETCH(QByteArray, name);
+#ifdef Q_OS_WIN
+    if (fileName.contains(QRegularExpression(QStringLiteral("[<>*?\"|]"))))
+        QSKIP("Windows allows no such character in a file's name");
+#endif
 
     QTemporaryDir dir;
     const QString path = writeLog(dir.path(), fileName, name);

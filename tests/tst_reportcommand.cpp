@@ -15,8 +15,6 @@
 
 namespace {
 
-using Run = ReportRun;
-
 const QString SummaryHeader = QStringLiteral(
     "file,name,date,records,first,last,phase1_s,phase2_s,min_c,max_c,over2_s,over4_s,over6_s,heater_on_pct");
 
@@ -87,14 +85,9 @@ void TestReportCommand::logs_data()
     QTest::newRow("broken log among good ones")
         << QStringList{dataFile("20231220.log"), dataFile("20231221.log"), dataFile("20240105.log")} << 1 << 2
         << QStringList{"Invalid argument to time encode"};
-#ifdef Q_OS_WIN
-    const QString notFound = qt_error_string(ERROR_FILE_NOT_FOUND);
-#else
-    const QString notFound = QStringLiteral("No such file or directory");
-#endif
     QTest::newRow("missing log") << QStringList{dataFile("19990101.log")} << 1 << 0
                                  << QStringList{"Cannot open file \"" + QDir::toNativeSeparators(dataFile("19990101.log"))
-                                                + "\". " + notFound};
+                                                + "\". " + notFoundReason()};
 }
 
 void TestReportCommand::logs()
@@ -105,7 +98,7 @@ void TestReportCommand::logs()
     QFETCH(QStringList, errors);
 
     QTemporaryDir dir;
-    const Run run = runReport(QStringList{"--dir", dir.path()} + logs);
+    const ReportRun run = runReport(QStringList{"--dir", dir.path()} + logs);
     QCOMPARE(run.exitCode, exitCode);
     const QStringList printed = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(printed.size(), pages);
@@ -123,7 +116,7 @@ void TestReportCommand::logs()
 void TestReportCommand::imageSize()
 {
     QTemporaryDir dir;
-    Run run = runReport({"--dir", dir.path(), dataFile("20231220.log")});
+    ReportRun run = runReport({"--dir", dir.path(), dataFile("20231220.log")});
     QCOMPARE(run.exitCode, 0);
     QDir folder(dir.path());
     QCOMPARE(QImage(folder.filePath(folder.entryList({QStringLiteral("*.png")}).value(0))).size(), QSize(1400, 800));
@@ -142,7 +135,7 @@ void TestReportCommand::defaultFolderIsTheTemporaryFolder()
     // program: look there, and take away what the run left.
     const QString folder = qEnvironmentVariable("LOCALAPPDATA") + QStringLiteral("\\temp\\");
     const QStringList before = QDir(folder).entryList(QDir::Files);
-    const Run run = runReport({dataFile("20231220.log")});
+    const ReportRun run = runReport({dataFile("20231220.log")});
     for (const QString &name : QDir(folder).entryList(QDir::Files))
         if (!before.contains(name) && name.startsWith(QLatin1Char('~')))
             QFile::remove(folder + name);
@@ -150,7 +143,7 @@ void TestReportCommand::defaultFolderIsTheTemporaryFolder()
     QVERIFY2(run.out.startsWith(folder + QLatin1Char('~')), qPrintable(run.out));
 #else
     QTemporaryDir dir;
-    const Run run = runReport({dataFile("20231220.log")}, {{"TMPDIR", dir.path()}});
+    const ReportRun run = runReport({dataFile("20231220.log")}, {{"TMPDIR", dir.path()}});
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.startsWith(dir.path() + QStringLiteral("/~")), qPrintable(run.out));
 #endif
@@ -172,7 +165,7 @@ void TestReportCommand::badArguments()
 {
     QFETCH(QStringList, arguments);
     QTemporaryDir dir;
-    const Run run = runReport(arguments, {{"TMPDIR", dir.path()}});
+    const ReportRun run = runReport(arguments, {{"TMPDIR", dir.path()}});
     QCOMPARE(run.exitCode, 2);
     // What was wrong, then how the command is used; nothing on standard output.
     QVERIFY2(run.err.startsWith(QLatin1String("quintara-report: ")), qPrintable(run.err));
@@ -199,7 +192,7 @@ void TestReportCommand::helpAndVersion()
     QFETCH(QString, start);
     QFETCH(bool, whole);
     QTemporaryDir dir;
-    const Run run = runReport(arguments, {{"TMPDIR", dir.path()}});
+    const ReportRun run = runReport(arguments, {{"TMPDIR", dir.path()}});
     QCOMPARE(run.exitCode, 0);
     if (whole)
         QCOMPARE(run.out, start);
@@ -248,10 +241,11 @@ void TestReportCommand::summary()
 
     QTemporaryDir dir;
     EnvironmentChanges changes{{"TMPDIR", dir.path()}};
-    if (!locale.isEmpty())
-        changes << std::pair<QString, std::optional<QString>>{"LC_ALL", locale}
-                << std::pair<QString, std::optional<QString>>{"LANG", locale};
-    const Run run = runReport(QStringList{"--summary"} + logs, changes);
+    if (!locale.isEmpty()) {
+        changes.append({QStringLiteral("LC_ALL"), locale});
+        changes.append({QStringLiteral("LANG"), locale});
+    }
+    const ReportRun run = runReport(QStringList{"--summary"} + logs, changes);
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(run.out, (QStringList{SummaryHeader} + lines).join(QLatin1Char('\n')) + QLatin1Char('\n'));
     QCOMPARE(run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts), errors);
@@ -269,7 +263,7 @@ void TestReportCommand::reportsInTheOrderGiven()
         QVERIFY(writeFile(paths.last(), numberedLog(number, (7 - number) * 3000, number == 4)));
     }
     QTemporaryDir out;
-    const Run run = runReport(QStringList{"--dir", out.path()} + paths);
+    const ReportRun run = runReport(QStringList{"--dir", out.path()} + paths);
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.err, failureLine(paths[3], QStringLiteral("Invalid argument to time encode")) + QLatin1Char('\n'));
     const QStringList pages = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -303,7 +297,7 @@ void TestReportCommand::quietStandardError()
     const EnvironmentChanges changes{
         {"XDG_RUNTIME_DIR", runtimeFolder ? std::optional<QString>(runtime.path()) : std::nullopt}};
     const QStringList logs{dataFile("20231220.log"), dataFile("20240105.log")};
-    const Run run = runReport((summary ? QStringList{"--summary"} : QStringList{"--dir", out.path()}) + logs, changes);
+    const ReportRun run = runReport((summary ? QStringList{"--summary"} : QStringList{"--dir", out.path()}) + logs, changes);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QString());
     QCOMPARE(run.out.count(QLatin1Char('\n')), summary ? 3 : 2);

@@ -140,11 +140,14 @@ void TestRunSummary::summaryLine()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, expected);
 
-    const QString path = m_folder.filePath(fileName);
-    QVERIFY(writeFile(path, bytes));
+    // The line names the log by the path it is given; Windows allows no CR
+    // or LF in a file's name, so the log itself is stored under another.
+    const QString stored = m_folder.filePath(QStringLiteral("stored.log"));
+    QVERIFY(writeFile(stored, bytes));
     LogDocument document;
-    document.load(path);
-    QCOMPARE(runSummaryLine(path, document.nomePreparazione(), document.dataPreparazione(), document.table()),
+    document.load(stored);
+    QCOMPARE(runSummaryLine(m_folder.filePath(fileName), document.nomePreparazione(), document.dataPreparazione(),
+                            document.table()),
              expected);
 }
 
