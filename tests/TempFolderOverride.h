@@ -5,6 +5,8 @@
 // <local application data>\temp\, so the folder's name must be "temp" and the
 // local application-data lookup answers with its parent.
 
+#include "TestSupport.h"
+
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -13,45 +15,39 @@
 #include "platform/Win32Platform.h"
 #endif
 
+#ifdef Q_OS_WIN
+
 class TempFolderOverride
 {
 public:
     explicit TempFolderOverride(const QString &folder)
     {
-#ifdef Q_OS_WIN
         Q_ASSERT(QDir(folder).dirName() == QLatin1String("temp"));
         const std::wstring parent = QDir::toNativeSeparators(QDir::cleanPath(folder + QLatin1String("/.."))).toStdWString();
         m_saved = win32::setFolderPathFunction([parent](HWND, int, HANDLE, DWORD, LPWSTR path) {
             path[parent.copy(path, MAX_PATH)] = L'\0';
             return S_OK;
         });
-#else
-        m_wasSet = qEnvironmentVariableIsSet("TMPDIR");
-        m_saved = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(folder));
-#endif
     }
 
-    ~TempFolderOverride()
-    {
-#ifdef Q_OS_WIN
-        win32::setFolderPathFunction(m_saved);
-#else
-        if (m_wasSet)
-            qputenv("TMPDIR", m_saved);
-        else
-            qunsetenv("TMPDIR");
-#endif
-    }
+    ~TempFolderOverride() { win32::setFolderPathFunction(m_saved); }
 
     TempFolderOverride(const TempFolderOverride &) = delete;
     TempFolderOverride &operator=(const TempFolderOverride &) = delete;
 
 private:
-#ifdef Q_OS_WIN
     win32::FolderPathFunction m_saved;
-#else
-    bool m_wasSet = false;
-    QByteArray m_saved;
-#endif
 };
+
+#else
+
+class TempFolderOverride
+{
+public:
+    explicit TempFolderOverride(const QString &folder) : m_tmpdir("TMPDIR", QFile::encodeName(folder)) {}
+
+private:
+    EnvironmentOverride m_tmpdir;
+};
+
+#endif

@@ -1,6 +1,8 @@
 // The worker of a load: it walks the table on its own thread and sends what
 // it built to the main thread by value, in the queued call of the final
 // step. Run under ThreadSanitizer this checks the hand-over itself.
+#include "TestSupport.h"
+
 #include "core/LogBuildWorker.h"
 #include "core/LogTable.h"
 
@@ -52,7 +54,7 @@ void TestBuildWorker::handsOverOnTheMainThread()
     worker.startBuild(table, RegionalFormat{});
     QTRY_VERIFY(finalStepThread);
     QCOMPARE(finalStepThread, QThread::currentThread());
-    QCOMPARE(received.lines.count(), 9 + 8 * 5000 + 1);
+    QCOMPARE(received.lines.count(), reportLineCount(5000));
     QCOMPARE(received.points.temperatura.size(), size_t(5000));
     QCOMPARE(received.points.setpoint2[1], 60.0);
     QCOMPARE(received.points.setpoint1[1], 0.0);
@@ -93,7 +95,7 @@ void TestBuildWorker::loadsInARow()
         done = false;
         worker.startBuild(table, RegionalFormat{});
         QTRY_VERIFY(done);
-        QCOMPARE(lines, 9 + 8 * (2000 + load * 37) + 1);
+        QCOMPARE(lines, reportLineCount(2000 + load * 37));
         QCOMPARE(first, double(load));
     }
 }

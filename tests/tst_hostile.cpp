@@ -2,9 +2,10 @@
 // error or a correct partial result, never a crash, a hang or a lost file.
 #include "ModalWatcher.h"
 #include "TempFolderOverride.h"
+#include "TestSupport.h"
 
 #include "core/AppError.h"
-#include "core/LogFileParser.h"
+#include "core/LogDocument.h"
 #include "core/LogTable.h"
 #include "ui/LogChart.h"
 #include "ui/uMain.h"
@@ -26,26 +27,16 @@
 
 namespace {
 
-QString dataFile(const char *name)
-{
-    return QStringLiteral(QUINTARA_TEST_DATA "/") + QLatin1String(name);
-}
-
 struct Parsed
 {
     QString error;
-    QString nome;
-    QString data;
-    LogTable table;
+    LogDocument document;
 };
 
 void parseInto(const QString &path, Parsed &out)
 {
-    out.table.Open();
-    LogFileParser parser(out.table, {[&out](const QString &v) { out.nome = v; },
-                                     [&out](const QString &v) { out.data = v; }});
     try {
-        parser.parseFile(path);
+        out.document.load(path);
     } catch (const AppError &error) {
         out.error = error.text();
     }
@@ -128,11 +119,7 @@ void TestHostile::hostileFiles()
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("20231220.log"));
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(bytes), bytes.size());
-    }
+    QVERIFY(writeFile(path, bytes));
     Parsed parsed;
     parseInto(path, parsed);
     if (error.isEmpty())
@@ -140,11 +127,11 @@ void TestHostile::hostileFiles()
     else
         QVERIFY2(QRegularExpression(error).match(parsed.error).hasMatch(), qPrintable(parsed.error));
     if (records >= 0)
-        QCOMPARE(parsed.table.RecordCount(), records);
+        QCOMPARE(parsed.document.table().RecordCount(), records);
     if (nameLength >= 0)
-        QCOMPARE(parsed.nome.size(), nameLength);
+        QCOMPARE(parsed.document.nomePreparazione().size(), nameLength);
     QString why;
-    QVERIFY2(recordsAreSound(parsed.table, &why), qPrintable(why));
+    QVERIFY2(recordsAreSound(parsed.document.table(), &why), qPrintable(why));
 
     // Reading never changes the file.
     QFile file(path);
@@ -203,10 +190,10 @@ void TestHostile::specialPaths()
     parseInto(path, parsed);
     QCOMPARE(parsed.error, QStringLiteral("Cannot open file \"%1\". %2")
                                .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), reason));
-    QVERIFY(parsed.table.Active());
-    QCOMPARE(parsed.table.RecordCount(), 0);
-    QCOMPARE(parsed.nome, QString());
-    QCOMPARE(parsed.data, QString());
+    QVERIFY(parsed.document.table().Active());
+    QCOMPARE(parsed.document.table().RecordCount(), 0);
+    QCOMPARE(parsed.document.nomePreparazione(), QString());
+    QCOMPARE(parsed.document.dataPreparazione(), QString());
 }
 
 void TestHostile::hundredLoadsInARow()
@@ -226,7 +213,7 @@ void TestHostile::hundredLoadsInARow()
         QTRY_VERIFY_WITH_TIMEOUT(open->isEnabled() && !window->isBuilding(), 10000);
         QCOMPARE(window->logTable().RecordCount(), expected[which]);
         QCOMPARE(window->windowTitle(), QStringLiteral("Quintara - ") + QLatin1String(files[which]));
-        QCOMPARE(window->dataGridHtml()->count(), expected[which] ? 9 + 8 * expected[which] + 1 : 0);
+        QCOMPARE(window->dataGridHtml()->count(), expected[which] ? reportLineCount(expected[which]) : 0);
     }
     // The one broken file in four showed its error each time, nothing else.
     QCOMPARE(watcher.boxes.size(), 25);

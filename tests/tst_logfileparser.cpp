@@ -1,31 +1,25 @@
+// The parser itself: the fixed positions of the header and data lines, the
+// seconds counted from the date line, and the number fields. How the bytes
+// become lines is the text reader's (tst_logtextreader).
+#include "TestSupport.h"
+
 #include "core/AppError.h"
 #include "core/LogFileParser.h"
 #include "core/LogTable.h"
 
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <charconv>
-#include <cmath>
-#include <cstring>
-#include <functional>
 #include <cstdio>
-#include <cstdlib>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
+#include <cstring>
 
 namespace {
 
 struct Outcome
 {
     QString nome;
-    QString data;
+    QString date;
     QString error;
     QStringList records;  // "hh:mm:ss R|S fase temperatura setPoint H|-"
     QStringList headerWrites;
@@ -49,10 +43,8 @@ Outcome parseFileBytes(const QByteArray &bytes)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("20231220.log"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    if (!writeFile(path, bytes))
         qFatal("cannot write fixture");
-    file.close();
 
     Outcome outcome;
     LogTable table;
@@ -62,8 +54,8 @@ Outcome parseFileBytes(const QByteArray &bytes)
                                      outcome.headerWrites << QStringLiteral("nome=") + v;
                                  },
                                  [&](const QString &v) {
-                                     outcome.data = v;
-                                     outcome.headerWrites << QStringLiteral("data=") + v;
+                                     outcome.date = v;
+                                     outcome.headerWrites << QStringLiteral("date=") + v;
                                  }});
     try {
         parser.parseFile(path);
@@ -100,19 +92,12 @@ class TestLogFileParser : public QObject
 private slots:
     void parsesFile_data();
     void parsesFile();
-    void encodings_data();
-    void encodings();
-    void chunkBoundaries_data();
-    void chunkBoundaries();
     void decimalFields_data();
     void decimalFields();
     void decimalFieldsIgnoreLocale();
     void decimalFieldsMatchExactConversion();
     void integerFields_data();
     void integerFields();
-    void unreadableFile();
-    void folderIsNotALog();
-    void fifoDoesNotHang();
     void headerWrittenInFileOrder();
 };
 
@@ -120,7 +105,7 @@ void TestLogFileParser::parsesFile_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("nome");
-    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("date");
     QTest::addColumn<QStringList>("records");
     QTest::addColumn<QString>("error");
 
@@ -207,122 +192,15 @@ void TestLogFileParser::parsesFile()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, nome);
-    QFETCH(QString, data);
+    QFETCH(QString, date);
     QFETCH(QStringList, records);
     QFETCH(QString, error);
 
     const Outcome outcome = parseFileBytes(bytes);
     QCOMPARE(outcome.error, error);
     QCOMPARE(outcome.nome, nome);
-    QCOMPARE(outcome.data, data);
+    QCOMPARE(outcome.date, date);
     QCOMPARE(outcome.records, records);
-}
-
-void TestLogFileParser::encodings_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-
-    const QString text = QStringLiteral("*DATE_TIME=2023/12/20 10:15:30\r\nPREP=Crème brûlée\r\n"
-                                        "#R 1 025.5 060.0 P=075 H\r\n");
-    QTest::newRow("utf-8 with mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    QStringEncoder le(QStringEncoder::Utf16LE);
-    QTest::newRow("utf-16 le with mark") << QByteArray("\xFF\xFE") + QByteArray(le(text));
-    QStringEncoder be(QStringEncoder::Utf16BE);
-    QTest::newRow("utf-16 be with mark") << QByteArray("\xFE\xFF") + QByteArray(be(text));
-    QStringEncoder system(QStringEncoder::System);
-    QTest::newRow("system code page") << QByteArray(system(text));
-}
-
-void TestLogFileParser::encodings()
-{
-    QFETCH(QByteArray, bytes);
-    const Outcome outcome = parseFileBytes(bytes);
-    QCOMPARE(outcome.error, QString());
-    QCOMPARE(outcome.nome, QStringLiteral("Crème brûlée"));
-    QCOMPARE(outcome.data, QStringLiteral("20/12/2023"));
-    QCOMPARE(outcome.records, QStringList{"10:15:31 R 1 " + f(25.5) + " 60 H"});
-}
-
-namespace {
-
-// The reader takes a file in chunks of this many bytes.
-constexpr qsizetype ReadChunk = 256 * 1024;
-
-// head, then an ignored line of padding, then tail, with the padding sized
-// so that the byte at splitAt of tail is the first one of the second chunk.
-// encode turns text into the file's bytes (after any byte-order mark).
-QByteArray acrossChunks(const QByteArray &mark, const QString &head, const QString &tail, qsizetype splitAt,
-                        const std::function<QByteArray(const QString &)> &encode)
-{
-    const QByteArray before = mark + encode(head);
-    const qsizetype unit = encode(QStringLiteral("x")).size();
-    const qsizetype eol = encode(QStringLiteral("\r\n")).size();
-    const qsizetype room = ReadChunk - splitAt - before.size() - eol;
-    if (room % unit != 0)
-        qFatal("acrossChunks: no padding puts byte %lld of the tail at the boundary", qlonglong(splitAt));
-    return before + encode(QString(room / unit, QLatin1Char('x')) + QStringLiteral("\r\n") + tail);
-}
-
-} // namespace
-
-void TestLogFileParser::chunkBoundaries_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("nome");
-    QTest::addColumn<QStringList>("records");
-
-    const QString head = QStringLiteral("*DATE_TIME=2023/12/20 10:15:30\r\n");
-    const QString data = QStringLiteral("#R 1 025.5 060.0 P=075 H\r\n#S 2 026.0 060.0 P=000 -\r\n");
-    const QStringList records{"10:15:31 R 1 " + f(25.5) + " 60 H", "10:15:32 S 2 26 60 -"};
-    const auto utf8 = [](const QString &text) { return text.toUtf8(); };
-    const auto utf16le = [](const QString &text) { return QByteArray(QStringEncoder(QStringEncoder::Utf16LE)(text)); };
-    const auto utf16be = [](const QString &text) { return QByteArray(QStringEncoder(QStringEncoder::Utf16BE)(text)); };
-    const auto ascii = [](const QString &text) { return text.toLatin1(); };
-
-    // "PREP=Cr" then "è": C3 | A8.
-    QTest::newRow("utf-8: boundary inside a two-byte character")
-        << acrossChunks("\xEF\xBB\xBF", head, QStringLiteral("PREP=Crème\r\n") + data, 8, utf8) << "Crème" << records;
-    // "€" is E2 82 AC: split after its first and after its second byte.
-    QTest::newRow("utf-8: boundary after the first of three bytes")
-        << acrossChunks("\xEF\xBB\xBF", head, QStringLiteral("PREP=€ 5\r\n") + data, 6, utf8) << "€ 5" << records;
-    QTest::newRow("utf-8: boundary after the second of three bytes")
-        << acrossChunks("\xEF\xBB\xBF", head, QStringLiteral("PREP=€ 5\r\n") + data, 7, utf8) << "€ 5" << records;
-    // "PREP=" then U+1D11E, the surrogates D834 DD1E. A UTF-16 file's code
-    // units all start at even offsets, as chunks do: a boundary can fall
-    // between two units, not inside one.
-    const QString clef = QStringLiteral("PREP=\U0001D11E clef\r\n") + data;
-    QTest::newRow("utf-16 le: boundary between the surrogates")
-        << acrossChunks("\xFF\xFE", head, clef, 12, utf16le) << "\U0001D11E clef" << records;
-    QTest::newRow("utf-16 be: boundary between the surrogates")
-        << acrossChunks("\xFE\xFF", head, clef, 12, utf16be) << "\U0001D11E clef" << records;
-    // The first data line's CR is the last byte of the first chunk.
-    QTest::newRow("boundary between CR and LF")
-        << acrossChunks(QByteArray(), head, data, 25, ascii) << "" << records;
-    QTest::newRow("boundary right after CR LF")
-        << acrossChunks(QByteArray(), head, data, 26, ascii) << "" << records;
-}
-
-void TestLogFileParser::chunkBoundaries()
-{
-    QFETCH(QByteArray, bytes);
-    QFETCH(QString, nome);
-    QFETCH(QStringList, records);
-
-    // From a file, read in chunks, and from memory, split the same way.
-    const Outcome fromFile = parseFileBytes(bytes);
-    QCOMPARE(fromFile.error, QString());
-    QCOMPARE(fromFile.nome, nome);
-    QCOMPARE(fromFile.records, records);
-
-    Outcome fromMemory;
-    LogTable table;
-    table.Open();
-    LogFileParser parser(table, {[&](const QString &v) { fromMemory.nome = v; }, [](const QString &) {}});
-    parser.parseBytes(bytes);
-    for (const LogRecord &r : table.records())
-        fromMemory.records << describe(r);
-    QCOMPARE(fromMemory.nome, nome);
-    QCOMPARE(fromMemory.records, records);
 }
 
 void TestLogFileParser::decimalFields_data()
@@ -374,13 +252,11 @@ void TestLogFileParser::decimalFieldsIgnoreLocale()
     // The file's decimal point is fixed by the machine: a "." locale and a ","
     // locale read the same values.
     const QByteArray bytes = lines({DateLine, "#R 1 025.5 060,0 P=075 H", "#R 1 025,3 060.5 P=075 H"});
-    const QLocale saved;
     QStringList results;
     for (const QLocale &locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::Italian, QLocale::Italy)}) {
-        QLocale::setDefault(locale);
+        const DefaultLocaleOverride regional(locale);
         results << parseFileBytes(bytes).records.join(QLatin1Char('|'));
     }
-    QLocale::setDefault(saved);
     QCOMPARE(results[0], results[1]);
     QCOMPARE(results[0], QStringList({"10:15:31 R 1 " + f(25.5) + " 60 H", "10:15:32 R 1 " + f(25.3) + " " + f(60.5) + " H"})
                              .join(QLatin1Char('|')));
@@ -434,63 +310,10 @@ void TestLogFileParser::integerFields()
     QCOMPARE(parsed.value_or(-1000), value);
 }
 
-void TestLogFileParser::unreadableFile()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("missing.log"));
-    LogTable table;
-    table.Open();
-    QStringList writes;
-    LogFileParser parser(table, {[&](const QString &v) { writes << v; }, [&](const QString &v) { writes << v; }});
-    try {
-        parser.parseFile(path);
-        QFAIL("a missing file must raise an error");
-    } catch (const AppError &error) {
-#ifdef Q_OS_WIN
-        const QString reason = qt_error_string(ERROR_FILE_NOT_FOUND);
-#else
-        const QString reason = QStringLiteral("No such file or directory");
-#endif
-        QCOMPARE(error.text(), QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason));
-    }
-    QCOMPARE(table.RecordCount(), 0);
-    QVERIFY(table.Active());
-}
-
-void TestLogFileParser::folderIsNotALog()
-{
-    QTemporaryDir dir;
-    LogTable table;
-    table.Open();
-    LogFileParser parser(table, {[](const QString &) {}, [](const QString &) {}});
-    QVERIFY_THROWS_EXCEPTION(AppError, parser.parseFile(dir.path()));
-}
-
-void TestLogFileParser::fifoDoesNotHang()
-{
-#ifdef Q_OS_UNIX
-    QTemporaryDir dir;
-    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("pipe.log")));
-    if (::mkfifo(path.constData(), 0600) != 0)
-        QSKIP("cannot make a FIFO here");
-    LogTable table;
-    table.Open();
-    LogFileParser parser(table, {[](const QString &) {}, [](const QString &) {}});
-    try {
-        parser.parseFile(QFile::decodeName(path));
-        QFAIL("a pipe is not a log file");
-    } catch (const AppError &error) {
-        QVERIFY2(error.text().endsWith(QLatin1String("Not a regular file")), qPrintable(error.text()));
-    }
-#else
-    QSKIP("FIFOs are a Unix matter");
-#endif
-}
-
 void TestLogFileParser::headerWrittenInFileOrder()
 {
     const Outcome outcome = parseFileBytes(lines({"PREP=Name", DateLine}));
-    QCOMPARE(outcome.headerWrites, QStringList({"nome=Name", "data=20/12/2023"}));
+    QCOMPARE(outcome.headerWrites, QStringList({"nome=Name", "date=20/12/2023"}));
 }
 
 QTEST_GUILESS_MAIN(TestLogFileParser)

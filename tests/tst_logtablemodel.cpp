@@ -1,4 +1,7 @@
+#include "TestSupport.h"
+
 #include "core/LogTable.h"
+#include "core/OverTemperature.h"
 #include "ui/LogTableModel.h"
 
 #include <QAbstractItemModelTester>
@@ -50,6 +53,8 @@ private slots:
     void commaLocale();
     void readOnly();
     void sortingLeavesTableOrder();
+    void rowBackground_data();
+    void rowBackground();
 };
 
 void TestLogTableModel::detachedShowsNothing()
@@ -142,6 +147,47 @@ void TestLogTableModel::sortingLeavesTableOrder()
     model.setAttached(false);
     model.setAttached(true);
     QCOMPARE(column(model, LogTableModel::RecId), QStringList({"3", "4", "1", "2"}));
+}
+
+void TestLogTableModel::rowBackground_data()
+{
+    addOverTemperatureRows();
+}
+
+void TestLogTableModel::rowBackground()
+{
+    QFETCH(bool, stato);
+    QFETCH(double, temperatura);
+    QFETCH(double, setPoint);
+    QFETCH(QString, colour);
+    LogTable table;
+    table.Open();
+    LogRecord record;
+    record.stato = stato;
+    record.fase = 1;
+    record.temperatura = double(float(temperatura));  // as the parser stores it
+    record.setPoint = double(float(setPoint));
+    record.heater = true;
+    table.Append(record, 0);
+    LogTableModel model(table);
+    model.setAttached(true);
+    // Without a hook the view keeps its own background.
+    for (int column = 0; column < model.columnCount(); ++column)
+        QVERIFY(!model.index(0, column).data(Qt::BackgroundRole).isValid());
+
+    // The hook the window sets (TFQuintara::gtvLogDataCustomDrawCell): the
+    // shared rule's colour, or none.
+    model.setRowBackground([](const LogRecord &r) {
+        const QLatin1String name = overTemperatureColour(overTemperature(r.stato, r.temperatura, r.setPoint));
+        return name.isEmpty() ? QColor() : QColor(name);
+    });
+    for (int column = 0; column < model.columnCount(); ++column) {
+        const QVariant background = model.index(0, column).data(Qt::BackgroundRole);
+        if (colour.isEmpty())
+            QVERIFY2(!background.isValid(), qPrintable(QStringLiteral("column %1").arg(column)));
+        else
+            QCOMPARE(background.value<QColor>(), QColor(colour));
+    }
 }
 
 QTEST_MAIN(TestLogTableModel)

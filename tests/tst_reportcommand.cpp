@@ -1,5 +1,11 @@
+// quintara-report as a user runs it: its command line, the pages and the
+// run summary it prints, and what it keeps off standard error. What a page
+// and a summary line hold is checked on their units (tst_reportpage,
+// tst_runsummary); here, the framing around them.
+#include "ReportCommand.h"
+#include "TestSupport.h"
+
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -9,34 +15,38 @@
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+const QString SummaryHeader = QStringLiteral(
+    "file,name,date,records,first,last,phase1_s,phase2_s,min_c,max_c,over2_s,over4_s,over6_s,heater_on_pct");
 
-Run runReport(const QStringList &arguments, const QByteArray &tmpdir = QByteArray())
+// The summary lines of the sample logs.
+const QString Summary20231220 = QStringLiteral("20231220.log,Prova A,20/12/2023,3,10:15:31,10:15:33,2,1,25.5,70.0,1,0,0,33.3");
+const QString Summary20231222 = QStringLiteral("20231222.log,Vuoto,22/12/2023,0,,,0,0,,,0,0,0,");
+const QString Summary20240105 = QStringLiteral("20240105.log,Prova B,05/01/2024,2,08:00:01,08:00:02,0,2,85.0,86.0,0,0,0,50.0");
+
+QString notFoundReason()
 {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));  // it must not need one
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    if (!tmpdir.isEmpty())
-        environment.insert(QStringLiteral("TMPDIR"), QString::fromLocal8Bit(tmpdir));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(QUINTARA_REPORT_BIN), arguments);
-    if (!process.waitForFinished(60000))
-        return {};
-    // Windows ends a console line with CR LF.
-    const auto text = [](const QByteArray &bytes) { return QString::fromLocal8Bit(bytes).replace("\r\n", "\n"); };
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            text(process.readAllStandardOutput()), text(process.readAllStandardError())};
+#ifdef Q_OS_WIN
+    return qt_error_string(ERROR_FILE_NOT_FOUND);
+#else
+    return QStringLiteral("No such file or directory");
+#endif
 }
 
-QString dataFile(const char *name)
+// What the command writes on standard error for a log that fails.
+QString failureLine(const QString &log, const QString &error)
 {
-    return QStringLiteral(QUINTARA_TEST_DATA "/") + QLatin1String(name);
+    return QStringLiteral("quintara-report: %1: %2").arg(log, error);
+}
+
+// A log named "Lotto <number>" with records one a second; broken: its date
+// line's hour is 24, so that reading it fails.
+QByteArray numberedLog(int number, int records, bool broken = false)
+{
+    QByteArray log = broken ? "*DATE_TIME=2023/12/20 24:00:00\r\n" : "*DATE_TIME=2023/12/20 08:00:00\r\n";
+    log += "PREP=Lotto " + QByteArray::number(number) + "\r\n";
+    for (int i = 0; i < records; ++i)
+        log += logDataLine(i % 10 != 0, 1 + i % 2, 20.0 + i % 90, 60.0, i % 3 == 0) + "\r\n";
+    return log;
 }
 
 } // namespace
@@ -52,6 +62,13 @@ private slots:
     void defaultFolderIsTheTemporaryFolder();
     void badArguments_data();
     void badArguments();
+    void helpAndVersion_data();
+    void helpAndVersion();
+    void summary_data();
+    void summary();
+    void reportsInTheOrderGiven();
+    void quietStandardError_data();
+    void quietStandardError();
 };
 
 void TestReportCommand::logs_data()
@@ -68,14 +85,9 @@ void TestReportCommand::logs_data()
     QTest::newRow("broken log among good ones")
         << QStringList{dataFile("20231220.log"), dataFile("20231221.log"), dataFile("20240105.log")} << 1 << 2
         << QStringList{"Invalid argument to time encode"};
-#ifdef Q_OS_WIN
-    const QString notFound = qt_error_string(ERROR_FILE_NOT_FOUND);
-#else
-    const QString notFound = QStringLiteral("No such file or directory");
-#endif
     QTest::newRow("missing log") << QStringList{dataFile("19990101.log")} << 1 << 0
                                  << QStringList{"Cannot open file \"" + QDir::toNativeSeparators(dataFile("19990101.log"))
-                                                + "\". " + notFound};
+                                                + "\". " + notFoundReason()};
 }
 
 void TestReportCommand::logs()
@@ -86,7 +98,7 @@ void TestReportCommand::logs()
     QFETCH(QStringList, errors);
 
     QTemporaryDir dir;
-    const Run run = runReport(QStringList{"--dir", dir.path()} + logs);
+    const ReportRun run = runReport(QStringList{"--dir", dir.path()} + logs);
     QCOMPARE(run.exitCode, exitCode);
     const QStringList printed = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(printed.size(), pages);
@@ -104,7 +116,7 @@ void TestReportCommand::logs()
 void TestReportCommand::imageSize()
 {
     QTemporaryDir dir;
-    Run run = runReport({"--dir", dir.path(), dataFile("20231220.log")});
+    ReportRun run = runReport({"--dir", dir.path(), dataFile("20231220.log")});
     QCOMPARE(run.exitCode, 0);
     QDir folder(dir.path());
     QCOMPARE(QImage(folder.filePath(folder.entryList({QStringLiteral("*.png")}).value(0))).size(), QSize(1400, 800));
@@ -123,7 +135,7 @@ void TestReportCommand::defaultFolderIsTheTemporaryFolder()
     // program: look there, and take away what the run left.
     const QString folder = qEnvironmentVariable("LOCALAPPDATA") + QStringLiteral("\\temp\\");
     const QStringList before = QDir(folder).entryList(QDir::Files);
-    const Run run = runReport({dataFile("20231220.log")});
+    const ReportRun run = runReport({dataFile("20231220.log")});
     for (const QString &name : QDir(folder).entryList(QDir::Files))
         if (!before.contains(name) && name.startsWith(QLatin1Char('~')))
             QFile::remove(folder + name);
@@ -131,7 +143,7 @@ void TestReportCommand::defaultFolderIsTheTemporaryFolder()
     QVERIFY2(run.out.startsWith(folder + QLatin1Char('~')), qPrintable(run.out));
 #else
     QTemporaryDir dir;
-    const Run run = runReport({dataFile("20231220.log")}, QFile::encodeName(dir.path()));
+    const ReportRun run = runReport({dataFile("20231220.log")}, {{"TMPDIR", dir.path()}});
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.startsWith(dir.path() + QStringLiteral("/~")), qPrintable(run.out));
 #endif
@@ -144,16 +156,151 @@ void TestReportCommand::badArguments_data()
     QTest::newRow("bad size") << QStringList{"--size", "big", dataFile("20231220.log")};
     QTest::newRow("size without value") << QStringList{"--size"};
     QTest::newRow("unknown option") << QStringList{"--open", dataFile("20231220.log")};
+    QTest::newRow("summary with --dir") << QStringList{"--summary", "--dir", "out", dataFile("20231220.log")};
+    QTest::newRow("summary with --size") << QStringList{"--summary", "--size", "640x360", dataFile("20231220.log")};
+    QTest::newRow("summary without a log") << QStringList{"--summary"};
 }
 
 void TestReportCommand::badArguments()
 {
     QFETCH(QStringList, arguments);
     QTemporaryDir dir;
-    const Run run = runReport(arguments, QFile::encodeName(dir.path()));
+    const ReportRun run = runReport(arguments, {{"TMPDIR", dir.path()}});
     QCOMPARE(run.exitCode, 2);
-    QVERIFY(!run.err.isEmpty());
+    // What was wrong, then how the command is used; nothing on standard output.
+    QVERIFY2(run.err.startsWith(QLatin1String("quintara-report: ")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QLatin1String("\nusage: quintara-report ")), qPrintable(run.err));
+    QCOMPARE(run.out, QString());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 0);
+}
+
+void TestReportCommand::helpAndVersion_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("start");  // of standard output
+    QTest::addColumn<bool>("whole");     // standard output is start and nothing more
+    QTest::newRow("help") << QStringList{"--help"} << "usage: quintara-report [--size WxH] [--dir DIR] LOG...\n"
+                          << false;
+    QTest::newRow("help before logs") << QStringList{"--help", dataFile("20231220.log")}
+                                      << "usage: quintara-report [--size WxH] [--dir DIR] LOG...\n" << false;
+    QTest::newRow("version") << QStringList{"--version"} << "quintara-report 1.0.0.0\n" << true;
+}
+
+void TestReportCommand::helpAndVersion()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, start);
+    QFETCH(bool, whole);
+    QTemporaryDir dir;
+    const ReportRun run = runReport(arguments, {{"TMPDIR", dir.path()}});
+    QCOMPARE(run.exitCode, 0);
+    if (whole)
+        QCOMPARE(run.out, start);
+    else
+        QVERIFY2(run.out.startsWith(start), qPrintable(run.out));
+    QCOMPARE(run.err, QString());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 0);  // no report for the log
+}
+
+void TestReportCommand::summary_data()
+{
+    QTest::addColumn<QStringList>("logs");
+    QTest::addColumn<QString>("locale");  // the command's LC_ALL; empty: the suite's
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QStringList>("lines");   // after the header
+    QTest::addColumn<QStringList>("errors");  // the lines on standard error
+
+    const QString broken = dataFile("20231221.log");
+    const QString missing = dataFile("19990101.log");
+    QTest::newRow("one log") << QStringList{dataFile("20231220.log")} << "" << 0 << QStringList{Summary20231220}
+                             << QStringList();
+    QTest::newRow("logs in the order given")
+        << QStringList{dataFile("20240105.log"), dataFile("20231222.log"), dataFile("20231220.log")} << "" << 0
+        << QStringList{Summary20240105, Summary20231222, Summary20231220} << QStringList();
+    QTest::newRow("a broken log gives its error and no line")
+        << QStringList{dataFile("20231220.log"), broken, dataFile("20240105.log")} << "" << 1
+        << QStringList{Summary20231220, Summary20240105}
+        << QStringList{failureLine(broken, QStringLiteral("Invalid argument to time encode"))};
+    QTest::newRow("a missing log gives its error and no line")
+        << QStringList{missing, dataFile("20231222.log")} << "" << 1 << QStringList{Summary20231222}
+        << QStringList{failureLine(missing, QStringLiteral("Cannot open file \"%1\". %2")
+                                                .arg(QDir::toNativeSeparators(missing), notFoundReason()))};
+    // Italian regional settings write "," as the decimal point: not here.
+    QTest::newRow("numbers with a point under it_IT")
+        << QStringList{dataFile("20231220.log"), dataFile("20240105.log")} << "it_IT.UTF-8" << 0
+        << QStringList{Summary20231220, Summary20240105} << QStringList();
+}
+
+void TestReportCommand::summary()
+{
+    QFETCH(QStringList, logs);
+    QFETCH(QString, locale);
+    QFETCH(int, exitCode);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, errors);
+
+    QTemporaryDir dir;
+    EnvironmentChanges changes{{"TMPDIR", dir.path()}};
+    if (!locale.isEmpty()) {
+        changes.append({QStringLiteral("LC_ALL"), locale});
+        changes.append({QStringLiteral("LANG"), locale});
+    }
+    const ReportRun run = runReport(QStringList{"--summary"} + logs, changes);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.out, (QStringList{SummaryHeader} + lines).join(QLatin1Char('\n')) + QLatin1Char('\n'));
+    QCOMPARE(run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts), errors);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 0);  // a summary writes no files
+}
+
+void TestReportCommand::reportsInTheOrderGiven()
+{
+    // Six logs, the first the longest so that later ones are done first,
+    // and the fourth broken: the pages come out in the order given.
+    QTemporaryDir logs;
+    QStringList paths;
+    for (int number = 1; number <= 6; ++number) {
+        paths << logs.filePath(QStringLiteral("2023122%1.log").arg(number));
+        QVERIFY(writeFile(paths.last(), numberedLog(number, (7 - number) * 3000, number == 4)));
+    }
+    QTemporaryDir out;
+    const ReportRun run = runReport(QStringList{"--dir", out.path()} + paths);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, failureLine(paths[3], QStringLiteral("Invalid argument to time encode")) + QLatin1Char('\n'));
+    const QStringList pages = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(pages.size(), 5);
+    const int numbers[] = {1, 2, 3, 5, 6};
+    for (int i = 0; i < 5; ++i) {
+        QFile page(pages[i]);
+        QVERIFY2(page.open(QIODevice::ReadOnly), qPrintable(pages[i]));
+        const QByteArray heading = "Report lavorazione cannabis \"Lotto " + QByteArray::number(numbers[i]) + "\"";
+        QVERIFY2(page.readAll().contains(heading), qPrintable(pages[i] + QStringLiteral(": not ") + heading));
+    }
+    QCOMPARE(QDir(out.path()).entryList({QStringLiteral("*.png")}, QDir::Files).size(), 5);
+}
+
+void TestReportCommand::quietStandardError_data()
+{
+    QTest::addColumn<bool>("summary");
+    QTest::addColumn<bool>("runtimeFolder");  // XDG_RUNTIME_DIR set, or removed
+    QTest::newRow("report") << false << true;
+    QTest::newRow("report without XDG_RUNTIME_DIR") << false << false;
+    QTest::newRow("summary") << true << true;
+    QTest::newRow("summary without XDG_RUNTIME_DIR") << true << false;
+}
+
+void TestReportCommand::quietStandardError()
+{
+    QFETCH(bool, summary);
+    QFETCH(bool, runtimeFolder);
+    QTemporaryDir out;
+    QTemporaryDir runtime;  // private to its owner, as the folder must be
+    const EnvironmentChanges changes{
+        {"XDG_RUNTIME_DIR", runtimeFolder ? std::optional<QString>(runtime.path()) : std::nullopt}};
+    const QStringList logs{dataFile("20231220.log"), dataFile("20240105.log")};
+    const ReportRun run = runReport((summary ? QStringList{"--summary"} : QStringList{"--dir", out.path()}) + logs, changes);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.out.count(QLatin1Char('\n')), summary ? 3 : 2);
 }
 
 QTEST_GUILESS_MAIN(TestReportCommand)

@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include "core/AppError.h"
 #include "core/LogTable.h"
 #include "core/ReportPage.h"
@@ -138,13 +140,13 @@ void TestReportPage::pageBytes()
     bytes.remove(0, 3);
 #endif
     QCOMPARE(QString::fromUtf8(bytes), expected.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-    QCOMPARE(expected.size(), 6 + (9 + 2 * 8 + 1));
+    QCOMPARE(expected.size(), 6 + reportLineCount(2));
 }
 
 void TestReportPage::headingEscapesMarkup_data()
 {
     QTest::addColumn<QString>("nome");
-    QTest::addColumn<QString>("data");
+    QTest::addColumn<QString>("date");
     QTest::addColumn<QString>("line");
     const QString start = QStringLiteral(
         "<body bgcolor=#000000 text=#FFFFFF><h2 align=center font-family=verdana>Report lavorazione cannabis ");
@@ -160,9 +162,9 @@ void TestReportPage::headingEscapesMarkup_data()
 void TestReportPage::headingEscapesMarkup()
 {
     QFETCH(QString, nome);
-    QFETCH(QString, data);
+    QFETCH(QString, date);
     QFETCH(QString, line);
-    QCOMPARE(reportPageHead(nome, data, QStringLiteral("/tmp/~1.png")).at(1), line);
+    QCOMPARE(reportPageHead(nome, date, QStringLiteral("/tmp/~1.png")).at(1), line);
 }
 
 void TestReportPage::imageSource_data()
@@ -300,7 +302,7 @@ void TestReportPage::pageLongerThanOneSlice()
     }
     ReportBuild build;
     walkLogTable(table, RegionalFormat{QStringLiteral(":"), QStringLiteral(","), QStringLiteral(".")}, build);
-    QCOMPARE(build.lines.count(), 9 + 8 * 4200 + 1);
+    QCOMPARE(build.lines.count(), reportLineCount(4200));
 
     QTemporaryDir dir;
     const std::optional<ReportFiles> files = writeReportFiles(dir.path() + QLatin1Char('/'), ReportChart::of(chartImage()),

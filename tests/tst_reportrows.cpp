@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include "core/LogTable.h"
 #include "core/ReportRows.h"
 
@@ -92,7 +94,7 @@ void TestReportRows::threeRecordsGiveAllLines()
         "</tr>",
         "</table>",
     };
-    QCOMPARE(build.lines.count(), 9 + 8 * 3 + 1);
+    QCOMPARE(build.lines.count(), reportLineCount(3));
     QCOMPARE(build.lines.toStringList(), expected);
     for (const auto *series : {&build.points.stato, &build.points.temperatura, &build.points.setpoint1,
                                &build.points.setpoint2, &build.points.heater})
@@ -101,28 +103,24 @@ void TestReportRows::threeRecordsGiveAllLines()
 
 void TestReportRows::temperatureCell_data()
 {
-    QTest::addColumn<bool>("stato");
-    QTest::addColumn<double>("temperatura");
-    QTest::addColumn<QString>("line");
-    QTest::newRow("62: exactly +2") << true << 62.0 << "<td align=center>62.0</td>";
-    QTest::newRow("62.1") << true << 62.1 << "<td align=center bgcolor=#FFA500>62.1</td>";
-    QTest::newRow("64.5") << true << 64.5 << "<td align=center bgcolor=#FF4500>64.5</td>";
-    QTest::newRow("66: exactly +6") << true << 66.0 << "<td align=center bgcolor=#FF4500>66.0</td>";
-    QTest::newRow("66.01") << true << 66.01 << "<td align=center bgcolor=#FF0000>66.0</td>";
-    QTest::newRow("stopped at +50") << false << 110.0 << "<td align=center>110.0</td>";
+    addOverTemperatureRows();
 }
 
 void TestReportRows::temperatureCell()
 {
     QFETCH(bool, stato);
     QFETCH(double, temperatura);
-    QFETCH(QString, line);
+    QFETCH(double, setPoint);
+    QFETCH(QString, colour);
+    QFETCH(QString, tenths);
     LogTable table;
     table.Open();
-    table.Append(record(stato, 1, temperatura, 60.0, true), 0);
+    table.Append(record(stato, 1, temperatura, setPoint, true), 0);
     ReportBuild build;
     walkLogTable(table, pointFormat(), build);
-    QCOMPARE(build.lines.at(9 + 4), line);
+    const QString background = colour.isEmpty() ? QString() : QStringLiteral(" bgcolor=") + colour;
+    QCOMPARE(build.lines.at(reportLine(0, ReportCell::Temperatura)),
+             QStringLiteral("<td align=center%1>%2</td>").arg(background, tenths));
 }
 
 void TestReportRows::chartPoints_data()
@@ -156,7 +154,7 @@ void TestReportRows::chartPoints()
     walkLogTable(table, pointFormat(), build);
     const ChartPoints &p = build.points;
     QCOMPARE((QList<double>{p.stato[0], p.temperatura[0], p.setpoint1[0], p.setpoint2[0], p.heater[0]}), points);
-    QCOMPARE(build.lines.at(9 + 5), setPointLine);
+    QCOMPARE(build.lines.at(reportLine(0, ReportCell::SetPoint)), setPointLine);
 }
 
 void TestReportRows::regionalSeparators()
@@ -166,9 +164,9 @@ void TestReportRows::regionalSeparators()
     table.Append(record(true, 1, 23.4, 60.0, false), at(9, 5, 7));
     ReportBuild build;
     walkLogTable(table, RegionalFormat{QStringLiteral("."), QStringLiteral(","), QStringLiteral(".")}, build);
-    QCOMPARE(build.lines.at(9 + 1), QStringLiteral("<td align=center>09.05.07</td>"));
-    QCOMPARE(build.lines.at(9 + 4), QStringLiteral("<td align=center>23,4</td>"));
-    QCOMPARE(build.lines.at(9 + 5), QStringLiteral("<td align=center>60,0</td>"));
+    QCOMPARE(build.lines.at(reportLine(0, ReportCell::Time)), QStringLiteral("<td align=center>09.05.07</td>"));
+    QCOMPARE(build.lines.at(reportLine(0, ReportCell::Temperatura)), QStringLiteral("<td align=center>23,4</td>"));
+    QCOMPARE(build.lines.at(reportLine(0, ReportCell::SetPoint)), QStringLiteral("<td align=center>60,0</td>"));
 }
 
 void TestReportRows::secondBuildReplacesFirst()
@@ -186,9 +184,9 @@ void TestReportRows::secondBuildReplacesFirst()
     ReportBuild second;
     second.lines = std::move(build.lines);  // the window keeps one list
     walkLogTable(table, pointFormat(), second);
-    QCOMPARE(second.lines.count(), 9 + 8 + 1);
+    QCOMPARE(second.lines.count(), reportLineCount(1));
     QCOMPARE(second.lines.at(0), QStringLiteral("<table width=100% border=1 cellpadding=1 cellspacing=1>"));
-    QCOMPARE(second.lines.at(9 + 4), QStringLiteral("<td align=center>99.0</td>"));
+    QCOMPARE(second.lines.at(reportLine(0, ReportCell::Temperatura)), QStringLiteral("<td align=center>99.0</td>"));
     QCOMPARE(second.lines.at(second.lines.count() - 1), QStringLiteral("</table>"));
 }
 
@@ -198,7 +196,7 @@ void TestReportRows::emptyTable()
     table.Open();
     ReportBuild build;
     walkLogTable(table, pointFormat(), build);
-    QCOMPARE(build.lines.count(), 9 + 1);
+    QCOMPARE(build.lines.count(), reportLineCount(0));
     QVERIFY(build.points.temperatura.empty());
     build.lines.clear();
     QVERIFY(build.lines.isEmpty());
@@ -234,7 +232,7 @@ void TestReportRows::lineAccessMatchesBulkText()
     // The page's bytes for ASCII separators: the same text, from any line on.
     QCOMPARE(build.lines.format().hasAsciiSeparators(), timeSeparator.at(0).unicode() < 0x80);
     if (build.lines.format().hasAsciiSeparators()) {
-        for (const qsizetype first : {qsizetype(0), qsizetype(3), qsizetype(9 + 8 * 20 + 5)}) {
+        for (const qsizetype first : {qsizetype(0), qsizetype(3), reportLine(20, ReportCell::SetPoint)}) {
             QByteArray ascii("prefix");
             build.lines.appendAsciiLines(ascii, first, build.lines.count() - first, QLatin1String("\r\n"));
             QString expected;

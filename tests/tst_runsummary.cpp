@@ -1,6 +1,7 @@
+#include "TestSupport.h"
+
 #include "core/DisplayFormat.h"
-#include "core/LogFileParser.h"
-#include "core/LogTable.h"
+#include "core/LogDocument.h"
 #include "core/RunSummary.h"
 
 #include <QTemporaryDir>
@@ -38,6 +39,7 @@ private slots:
     void header();
     void summaryLine_data();
     void summaryLine();
+    void overTemperatureCounts();
 
 private:
     QTemporaryDir m_folder;
@@ -138,20 +140,36 @@ void TestRunSummary::summaryLine()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, expected);
 
-    const QString path = m_folder.filePath(fileName);
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(file.errorString()));
-    QCOMPARE(file.write(bytes), bytes.size());
-    file.close();
+    // The line names the log by the path it is given; Windows allows no CR
+    // or LF in a file's name, so the log itself is stored under another.
+    const QString stored = m_folder.filePath(QStringLiteral("stored.log"));
+    QVERIFY(writeFile(stored, bytes));
+    LogDocument document;
+    document.load(stored);
+    QCOMPARE(runSummaryLine(m_folder.filePath(fileName), document.nomePreparazione(), document.dataPreparazione(),
+                            document.table()),
+             expected);
+}
 
-    LogTable table;
-    table.Open();
-    QString name;
-    QString date;
-    LogFileParser parser(table, {[&name](const QString &v) { name = v; }, [&date](const QString &v) { date = v; }});
-    parser.parseFile(path);
-
-    QCOMPARE(runSummaryLine(path, name, date, table), expected);
+void TestRunSummary::overTemperatureCounts()
+{
+    // The records the grid colours, band by band: the shared cases, one
+    // record each.
+    const QString path = m_folder.filePath(QStringLiteral("o.log"));
+    QVERIFY(writeFile(path, overTemperatureLog()));
+    LogDocument document;
+    document.load(path);
+    const QStringList fields =
+        runSummaryLine(path, document.nomePreparazione(), document.dataPreparazione(), document.table())
+            .split(QLatin1Char(','));
+    QCOMPARE(fields.size(), 14);
+    qsizetype inBand[4] = {};
+    for (const OverTemperatureCase &c : overTemperatureCases())
+        ++inBand[int(c.level)];
+    QCOMPARE(fields[3], QString::number(overTemperatureCases().size()));
+    QCOMPARE(fields.mid(10, 3), (QStringList{QString::number(inBand[int(OverTemperature::Orange)]),
+                                             QString::number(inBand[int(OverTemperature::OrangeRed)]),
+                                             QString::number(inBand[int(OverTemperature::Red)])}));
 }
 
 QTEST_GUILESS_MAIN(TestRunSummary)

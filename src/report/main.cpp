@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QThread>
+#include <QThreadPool>
 #include <QCoreApplication>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -95,9 +97,13 @@ void print(FILE *to, const QString &text)
 // given. Returns the exit status.
 int handleLogs(const ReportOptions &options, const RegionalFormat &format)
 {
+    // A pool of their own: Qt's global one must stay free for the work that
+    // QImage and QPainter hand to it, which a log's job waits for.
+    QThreadPool pool;
+    pool.setMaxThreadCount(QThread::idealThreadCount());
     QList<QFuture<Outcome>> outcomes;
     for (const QString &log : options.logs)
-        outcomes << QtConcurrent::run([log, &options, &format] { return outcomeOf(log, options, format); });
+        outcomes << QtConcurrent::run(&pool, [log, &options, &format] { return outcomeOf(log, options, format); });
 
     if (options.mode == ReportOptions::Mode::Summary) {
         print(stdout, runSummaryHeader() + QLatin1Char('\n'));

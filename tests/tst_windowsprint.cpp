@@ -1,15 +1,12 @@
-// What the program does on Windows itself: the temporary folder, the page in
-// the ANSI code page, the shell's default handler, logs read in the ANSI code
-// page and the share mode of a log being read. Built for Windows only; CI
-// runs it under wine, whose ANSI code page is 1252.
+// What Print does on Windows itself: the temporary folder under the local
+// application-data folder, the fonts folder, the page in the ANSI code page,
+// file names with drives and shares, and the shell's default handler. Built
+// for Windows only; CI runs it under wine, whose ANSI code page is 1252.
 
 #include "ModalWatcher.h"
 #include "TempFolderOverride.h"
+#include "TestSupport.h"
 
-#include "core/AppError.h"
-#include "core/LogFileParser.h"
-#include "core/LogTable.h"
-#include "core/LogTextReader.h"
 #include "core/ReportPage.h"
 #include "core/ReportRows.h"
 #include "core/uRoutines.h"
@@ -20,17 +17,13 @@
 #include <QImage>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <vector>
 
 namespace {
-
-QString dataFile(const char *name)
-{
-    return QStringLiteral(QUINTARA_TEST_DATA "/") + QLatin1String(name);
-}
 
 // What the shell was asked to do, one entry per ShellExecuteW call.
 struct ShellCall
@@ -45,6 +38,7 @@ struct ShellCall
 
 // Stands in for ShellExecuteW while it lives: records every call, starts
 // nothing.
+
 class ShellRecorder
 {
 public:
@@ -66,6 +60,7 @@ private:
 };
 
 // Stands in for SHGetFolderPathW while it lives.
+
 class FolderLookup
 {
 public:
@@ -98,44 +93,6 @@ QStringList filesIn(const QString &folder)
     return QDir(folder).entryList(QDir::Files, QDir::Name);
 }
 
-// A log that another handle holds open while it lives.
-class OtherHandle
-{
-public:
-    OtherHandle(const QString &path, DWORD access, DWORD share)
-    {
-        m_handle = CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()), access, share,
-                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    }
-    ~OtherHandle()
-    {
-        if (m_handle != INVALID_HANDLE_VALUE)
-            CloseHandle(m_handle);
-    }
-    bool isOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE m_handle = INVALID_HANDLE_VALUE;
-};
-
-// Whether a new handle with this access would be granted while the log is
-// being read; the error code when not.
-DWORD tryOpen(const QString &path, DWORD access, DWORD share)
-{
-    const HANDLE handle = CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()), access,
-                                      share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return GetLastError();
-    CloseHandle(handle);
-    return ERROR_SUCCESS;
-}
-
-QString cannotOpen(const QString &path, DWORD error)
-{
-    // Qt's own reading of the system's message is the independent witness.
-    return QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), qt_error_string(int(error)));
-}
-
 QImage smallChart()
 {
     QImage image(40, 20, QImage::Format_RGB32);
@@ -143,14 +100,9 @@ QImage smallChart()
     return image;
 }
 
-bool codePageIs1252()
-{
-    return win32::ansiCodePage() == 1252;
-}
-
 } // namespace
 
-class TestWindows : public QObject
+class TestWindowsPrint : public QObject
 {
     Q_OBJECT
 
@@ -159,27 +111,16 @@ private slots:
     void localTempFolder();
     void folderLookupIsAskedForTheCurrentPath();
     void fontsFolder();
-
     void pageInAnsiCodePage_data();
     void pageInAnsiCodePage();
-
-    void logWithoutMarkInAnsiCodePage_data();
-    void logWithoutMarkInAnsiCodePage();
-
-    void logHeldByAnotherHandle_data();
-    void logHeldByAnotherHandle();
-    void othersMayReadButNotWriteWhileRead();
-    void windowShowsLogHeldOpenForWriting();
-
     void extractFileName_data();
     void extractFileName();
-
     void shellExecuteCall_data();
     void shellExecuteCall();
     void printHandsPageToShell();
 };
 
-void TestWindows::localTempFolder_data()
+void TestWindowsPrint::localTempFolder_data()
 {
     QTest::addColumn<bool>("shell");  // the real lookup, or the stand-in below
     QTest::addColumn<int>("status");
@@ -201,7 +142,7 @@ void TestWindows::localTempFolder_data()
     QTest::newRow("buffer filled to its end") << false << int(S_OK) << full << full + QStringLiteral("\\temp\\");
 }
 
-void TestWindows::localTempFolder()
+void TestWindowsPrint::localTempFolder()
 {
     QFETCH(bool, shell);
     QFETCH(int, status);
@@ -223,7 +164,7 @@ void TestWindows::localTempFolder()
     QCOMPARE(LocalTempFolder(), folder);
 }
 
-void TestWindows::folderLookupIsAskedForTheCurrentPath()
+void TestWindowsPrint::folderLookupIsAskedForTheCurrentPath()
 {
     struct Seen
     {
@@ -246,7 +187,7 @@ void TestWindows::folderLookupIsAskedForTheCurrentPath()
     QCOMPARE(seen[0].flags, DWORD(0));  // the folder's current path
 }
 
-void TestWindows::fontsFolder()
+void TestWindowsPrint::fontsFolder()
 {
     const QString expected = qEnvironmentVariable("WINDIR") + QStringLiteral("\\Fonts");
     QVERIFY(qEnvironmentVariableIsSet("WINDIR"));
@@ -256,7 +197,7 @@ void TestWindows::fontsFolder()
     QCOMPARE(QString::fromStdWString(win32::fontsFolder()).toLower(), expected.toLower());
 }
 
-void TestWindows::pageInAnsiCodePage_data()
+void TestWindowsPrint::pageInAnsiCodePage_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
@@ -267,11 +208,11 @@ void TestWindows::pageInAnsiCodePage_data()
     QTest::newRow("nor are Chinese letters") << "大麻" << QByteArray("??");
 }
 
-void TestWindows::pageInAnsiCodePage()
+void TestWindowsPrint::pageInAnsiCodePage()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
-    if (!codePageIs1252())
+    if (win32::ansiCodePage() != 1252)
         QSKIP("the expected bytes are those of code page 1252");
     QVERIFY(!systemCodePageIsUtf8());
 
@@ -304,137 +245,7 @@ void TestWindows::pageInAnsiCodePage()
     QCOMPARE(QImage(image).size(), QSize(40, 20));
 }
 
-void TestWindows::logWithoutMarkInAnsiCodePage_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("name");
-    QTest::newRow("E9 is é") << QByteArray("PREP=Caff\xE9\r\n") << "Caffé";
-    QTest::newRow("80 is the euro sign") << QByteArray("PREP=\x80 5\r\n") << "€ 5";
-    QTest::newRow("UTF-8 without a mark is read byte by byte") << QByteArray("PREP=Caff\xC3\xA9\r\n") << "CaffÃ©";
-    QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBFPREP=Caff\xC3\xA9\r\n") << "Caffé";
-    const char16_t utf16[] = u"\uFEFFPREP=\u03A9\r\n";  // little-endian, as Windows writes it
-    QTest::newRow("UTF-16 with its mark")
-        << QByteArray(reinterpret_cast<const char *>(utf16), sizeof utf16 - sizeof u'\0') << "Ω";
-}
-
-void TestWindows::logWithoutMarkInAnsiCodePage()
-{
-    QFETCH(QByteArray, bytes);
-    QFETCH(QString, name);
-    if (!codePageIs1252())
-        QSKIP("the expected text is that of code page 1252");
-
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("20231220.log"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
-
-    LogTable table;
-    table.Open();
-    QString nome;
-    LogFileParser parser(table, {[&nome](const QString &v) { nome = v; }, [](const QString &) {}});
-    parser.parseFile(path);
-    QCOMPARE(nome, name);
-}
-
-void TestWindows::logHeldByAnotherHandle_data()
-{
-    QTest::addColumn<DWORD>("access");
-    QTest::addColumn<DWORD>("share");
-    QTest::addColumn<bool>("refused");
-    const DWORD all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    QTest::newRow("a writer that shares everything") << DWORD(GENERIC_WRITE) << all << true;
-    QTest::newRow("a writer that lets others read") << DWORD(GENERIC_WRITE) << DWORD(FILE_SHARE_READ) << true;
-    QTest::newRow("a reader and writer") << DWORD(GENERIC_READ | GENERIC_WRITE) << all << true;
-    QTest::newRow("a reader that shares nothing") << DWORD(GENERIC_READ) << DWORD(0) << true;
-    QTest::newRow("a reader that lets others read") << DWORD(GENERIC_READ) << DWORD(FILE_SHARE_READ) << false;
-    QTest::newRow("a reader that lets others write") << DWORD(GENERIC_READ) << all << false;
-}
-
-void TestWindows::logHeldByAnotherHandle()
-{
-    QFETCH(DWORD, access);
-    QFETCH(DWORD, share);
-    QFETCH(bool, refused);
-
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("20231220.log"));
-    QVERIFY(QFile::copy(dataFile("20231220.log"), path));
-    OtherHandle other(path, access, share);
-    QVERIFY(other.isOpen());
-
-    LogTable table;
-    table.Open();
-    QString nome;
-    QString data;
-    LogFileParser parser(table, {[&nome](const QString &v) { nome = v; }, [&data](const QString &v) { data = v; }});
-    QString error;
-    try {
-        parser.parseFile(path);
-    } catch (const AppError &e) {
-        error = e.text();
-    }
-    if (refused) {
-        QCOMPARE(error, cannotOpen(path, ERROR_SHARING_VIOLATION));
-        QVERIFY(table.Active());
-        QCOMPARE(table.RecordCount(), 0);
-        QCOMPARE(nome, QString());
-        QCOMPARE(data, QString());
-    } else {
-        QCOMPARE(error, QString());
-        QCOMPARE(table.RecordCount(), 3);
-        QCOMPARE(nome, QStringLiteral("Prova A"));
-    }
-}
-
-void TestWindows::othersMayReadButNotWriteWhileRead()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("20231220.log"));
-    QVERIFY(QFile::copy(dataFile("20231220.log"), path));
-    const DWORD all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-    DWORD reader = ~DWORD(0);
-    DWORD writer = ~DWORD(0);
-    int lines = 0;
-    LogTextReader::readFile(path, [&](QStringView) {
-        if (lines++ == 0) {
-            reader = tryOpen(path, GENERIC_READ, all);
-            writer = tryOpen(path, GENERIC_WRITE, all);
-        }
-    });
-    QVERIFY(lines > 0);
-    QCOMPARE(reader, DWORD(ERROR_SUCCESS));
-    QCOMPARE(writer, DWORD(ERROR_SHARING_VIOLATION));
-    // Once read, the log is free again.
-    QCOMPARE(tryOpen(path, GENERIC_WRITE, all), DWORD(ERROR_SUCCESS));
-}
-
-void TestWindows::windowShowsLogHeldOpenForWriting()
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("20231220.log"));
-    QVERIFY(QFile::copy(dataFile("20231220.log"), path));
-    OtherHandle machine(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
-    QVERIFY(machine.isOpen());
-
-    ModalWatcher watcher;
-    QPointer<TFQuintara> window = new TFQuintara({path});
-    window->show();
-    auto *open = window->findChild<QPushButton *>(QStringLiteral("btnExecute"));
-    QTRY_VERIFY_WITH_TIMEOUT(open->isEnabled() && !window->isBuilding() && !watcher.boxes.isEmpty(), 10000);
-    QCOMPARE(watcher.texts(), QStringList{cannotOpen(path, ERROR_SHARING_VIOLATION)});
-    QCOMPARE(watcher.boxes[0].icon, QMessageBox::Critical);
-    QCOMPARE(window->windowTitle(), QStringLiteral("Quintara - 20231220.log"));
-    QVERIFY(window->logTable().Active());
-    QCOMPARE(window->logTable().RecordCount(), 0);
-    window->close();
-    QTRY_VERIFY(window.isNull());
-}
-
-void TestWindows::extractFileName_data()
+void TestWindowsPrint::extractFileName_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("name");
@@ -444,14 +255,14 @@ void TestWindows::extractFileName_data()
     QTest::newRow("forward slashes") << "C:/a/b.log" << "b.log";
 }
 
-void TestWindows::extractFileName()
+void TestWindowsPrint::extractFileName()
 {
     QFETCH(QString, path);
     QFETCH(QString, name);
     QCOMPARE(ExtractFileName(path), name);
 }
 
-void TestWindows::shellExecuteCall_data()
+void TestWindowsPrint::shellExecuteCall_data()
 {
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("file");
@@ -464,7 +275,7 @@ void TestWindows::shellExecuteCall_data()
                                              << "C:\\Users\\Ada Lovelace\\AppData\\Local\\temp\\~9999.html";
 }
 
-void TestWindows::shellExecuteCall()
+void TestWindowsPrint::shellExecuteCall()
 {
     QFETCH(QString, page);
     QFETCH(QString, file);
@@ -480,7 +291,7 @@ void TestWindows::shellExecuteCall()
     QCOMPARE(call.show, INT(SW_SHOWNORMAL));
 }
 
-void TestWindows::printHandsPageToShell()
+void TestWindowsPrint::printHandsPageToShell()
 {
     LocalAppData appData;
     ShellRecorder shell;
@@ -513,5 +324,5 @@ void TestWindows::printHandsPageToShell()
     QTRY_VERIFY(window.isNull());
 }
 
-QTEST_MAIN(TestWindows)
-#include "tst_windows.moc"
+QTEST_MAIN(TestWindowsPrint)
+#include "tst_windowsprint.moc"

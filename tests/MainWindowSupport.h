@@ -1,0 +1,72 @@
+#pragma once
+
+// The program's window as the window suites drive it: made and shown as the
+// program block does, waited for until idle, closed the way a person closes it.
+
+#include "ModalWatcher.h"
+#include "TestSupport.h"
+
+#include "chart/ProgramFont.h"
+#include "ui/CharcoalDarkSlate.h"
+#include "ui/LogTableModel.h"
+#include "ui/uMain.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+// What the program block sets up before the window: its name, the chart's
+// fonts and the style. Every window suite's initTestCase.
+inline bool prepareApplication()
+{
+    QApplication::setApplicationName(QStringLiteral("Quintara"));
+    installTahomaSubstitutes();
+    return TrySetStyle(CharcoalDarkSlateStyle::Name, true);
+}
+
+inline QString labelText(TFQuintara *window, const char *name)
+{
+    return window->findChild<QLabel *>(QLatin1String(name))->text();
+}
+
+inline QPushButton *button(TFQuintara *window, const char *name)
+{
+    return window->findChild<QPushButton *>(QLatin1String(name));
+}
+
+inline QTableView *gridView(TFQuintara *window)
+{
+    return window->findChild<QTableView *>(QStringLiteral("gtvLogData"));
+}
+
+inline LogTableModel *gridModel(TFQuintara *window)
+{
+    return qobject_cast<LogTableModel *>(gridView(window)->model());
+}
+
+// A window as the program block makes it: shown, with its timer running.
+inline QPointer<TFQuintara> startWindow(const QStringList &arguments)
+{
+    QPointer<TFQuintara> window = new TFQuintara(arguments);
+    window->show();
+    return window;
+}
+
+// Waits for the deferred start-up and any build it started.
+inline bool waitIdle(TFQuintara *window)
+{
+    return QTest::qWaitFor([window] { return button(window, "btnExecute")->isEnabled() && !window->isBuilding(); },
+                           10000);
+}
+
+// Closes the window and waits until it has gone.
+inline void closeWindow(QPointer<TFQuintara> &window)
+{
+    if (!window)
+        return;
+    window->close();
+    QTRY_VERIFY(window.isNull());
+}

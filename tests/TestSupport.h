@@ -1,0 +1,191 @@
+#pragma once
+
+// What the suites share: where the sample logs are, changes to the
+// environment and the default locale that undo themselves, the size of the
+// report's table, log lines written as the machine writes them, and the
+// over-temperature cases that every layer showing the rule checks.
+
+#include "core/OverTemperature.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QLocale>
+#include <QString>
+#include <QtTest>
+
+#include <optional>
+#include <vector>
+
+// A file of tests/data.
+inline QString dataFile(const char *name)
+{
+    return QStringLiteral(QUINTARA_TEST_DATA "/") + QLatin1String(name);
+}
+
+// Writes bytes to path, replacing what was there.
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Sets an environment variable (or, given no value, removes it) while it
+// lives, then puts back the value it had or its absence. A failed check
+// returns from the test function at once: the guard still restores, so the
+// next test starts from the environment it expects.
+class EnvironmentOverride
+{
+public:
+    EnvironmentOverride(const char *name, const std::optional<QByteArray> &value)
+        : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_saved(qgetenv(name))
+    {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+
+    ~EnvironmentOverride()
+    {
+        if (m_wasSet)
+            qputenv(m_name.constData(), m_saved);
+        else
+            qunsetenv(m_name.constData());
+    }
+
+    EnvironmentOverride(const EnvironmentOverride &) = delete;
+    EnvironmentOverride &operator=(const EnvironmentOverride &) = delete;
+
+private:
+    QByteArray m_name;
+    bool m_wasSet;
+    QByteArray m_saved;
+};
+
+// The default locale, for as long as it lives; then the one before it.
+class DefaultLocaleOverride
+{
+public:
+    explicit DefaultLocaleOverride(const QLocale &locale) { QLocale::setDefault(locale); }
+    ~DefaultLocaleOverride() { QLocale::setDefault(m_saved); }
+
+    DefaultLocaleOverride(const DefaultLocaleOverride &) = delete;
+    DefaultLocaleOverride &operator=(const DefaultLocaleOverride &) = delete;
+
+private:
+    QLocale m_saved;  // the default when made
+};
+
+// The report's record table has 9 header lines, 8 lines a record and the
+// closing "</table>".
+inline qsizetype reportLineCount(qsizetype records)
+{
+    return 9 + 8 * records + 1;
+}
+
+// The cells of a record's eight lines, after its "<tr width=100%>".
+enum class ReportCell { Time = 1, Run, Fase, Temperatura, SetPoint, Heater };
+
+// The index of a record's cell among the table's lines.
+inline qsizetype reportLine(qsizetype record, ReportCell cell)
+{
+    return 9 + 8 * record + int(cell);
+}
+
+// A number as the machine writes it in a data line: five characters, "."
+// as the point whatever the locale, as few decimals as keep the value.
+inline QByteArray logField(double value)
+{
+    for (int decimals = 1; decimals <= 3; ++decimals) {
+        QByteArray text = QByteArray::number(value, 'f', decimals);
+        if (text.toDouble() != value)
+            continue;
+        const int sign = text.startsWith('-') ? 1 : 0;
+        while (text.size() < 5)
+            text.insert(sign, '0');
+        if (text.size() == 5)
+            return text;
+    }
+    qFatal("logField: %g does not fit in five characters", value);
+    return {};
+}
+
+// A data line of a log, without its line end.
+inline QByteArray logDataLine(bool stato, int fase, double temperatura, double setPoint, bool heater)
+{
+    return QByteArray("#") + (stato ? 'R' : 'S') + ' ' + QByteArray::number(fase) + ' ' + logField(temperatura) + ' '
+           + logField(setPoint) + (heater ? " P=075 H" : " P=000 -");
+}
+
+// How far above its set point a record is, and what each layer makes of it.
+struct OverTemperatureCase
+{
+    const char *tag;
+    bool stato;
+    double temperatura;
+    double setPoint;
+    OverTemperature level;
+    const char *colour;  // the grid's row and the report's cell
+    const char *tenths;  // the temperature as the report writes it with "."
+};
+
+// Every value is one that a log's five-character field holds, and stays on
+// the same side of each threshold once stored in single precision, so that
+// a layer reading a log sees the same levels as the rule itself.
+inline const std::vector<OverTemperatureCase> &overTemperatureCases()
+{
+    using L = OverTemperature;
+    static const std::vector<OverTemperatureCase> cases = {
+        {"62 at 60: exactly +2", true, 62.0, 60.0, L::None, "", "62.0"},
+        {"62.1", true, 62.1, 60.0, L::Orange, "#FFA500", "62.1"},
+        {"64 exactly +4", true, 64.0, 60.0, L::Orange, "#FFA500", "64.0"},
+        {"64.5", true, 64.5, 60.0, L::OrangeRed, "#FF4500", "64.5"},
+        {"66 exactly +6", true, 66.0, 60.0, L::OrangeRed, "#FF4500", "66.0"},
+        {"66.01", true, 66.01, 60.0, L::Red, "#FF0000", "66.0"},
+        {"below set point", true, 20.0, 60.0, L::None, "", "20.0"},
+        {"stopped at +50", false, 110.0, 60.0, L::None, "", "110.0"},
+        {"stopped at +100", false, 160.0, 60.0, L::None, "", "160.0"},
+        {"negative set point", true, -1.0, -8.0, L::Red, "#FF0000", "-1.0"},
+    };
+    return cases;
+}
+
+// The columns stato, temperatura, setPoint, level, colour and tenths, and a
+// row for each case.
+inline void addOverTemperatureRows()
+{
+    QTest::addColumn<bool>("stato");
+    QTest::addColumn<double>("temperatura");
+    QTest::addColumn<double>("setPoint");
+    QTest::addColumn<OverTemperature>("level");
+    QTest::addColumn<QString>("colour");
+    QTest::addColumn<QString>("tenths");
+    for (const OverTemperatureCase &c : overTemperatureCases())
+        QTest::newRow(c.tag) << c.stato << c.temperatura << c.setPoint << c.level << QString::fromLatin1(c.colour)
+                             << QString::fromLatin1(c.tenths);
+}
+
+// A log with one phase-1 record for each case, in their order, from 10:00:01.
+inline QByteArray overTemperatureLog()
+{
+    QByteArray log = "*DATE_TIME=2023/12/24 10:00:00\r\n";
+    for (const OverTemperatureCase &c : overTemperatureCases())
+        log += logDataLine(c.stato, 1, c.temperatura, c.setPoint, true) + "\r\n";
+    return log;
+}
+
+// What QCOMPARE prints for a level.
+inline char *toString(OverTemperature level)
+{
+    switch (level) {
+    case OverTemperature::None:
+        return qstrdup("None");
+    case OverTemperature::Orange:
+        return qstrdup("Orange");
+    case OverTemperature::OrangeRed:
+        return qstrdup("OrangeRed");
+    case OverTemperature::Red:
+        return qstrdup("Red");
+    }
+    return qstrdup("?");
+}

@@ -1,0 +1,224 @@
+// The text reader: the encoding a log is read in, lines that straddle the
+// chunks a long log is read in, and paths that name no log file.
+#include "TestSupport.h"
+
+#include "core/AppError.h"
+#include "core/LogDocument.h"
+#include "core/LogTextReader.h"
+
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace {
+
+// The lines that hold text. A blank line means nothing in a log, and the
+// reader hands one on between the CR and the LF of a pair.
+LogTextReader::LineHandler collectInto(QStringList &lines)
+{
+    return [&lines](QStringView line) {
+        if (!line.isEmpty())
+            lines << line.toString();
+    };
+}
+
+QStringList readFileLines(const QString &path)
+{
+    QStringList lines;
+    LogTextReader::readFile(path, collectInto(lines));
+    return lines;
+}
+
+QStringList readBytesLines(const QByteArray &bytes)
+{
+    QStringList lines;
+    LogTextReader::readBytes(bytes, collectInto(lines));
+    return lines;
+}
+
+// The lines of bytes written to a file and read from there.
+QStringList linesThroughFile(const QByteArray &bytes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("20231220.log"));
+    if (!writeFile(path, bytes))
+        qFatal("cannot write fixture");
+    return readFileLines(path);
+}
+
+// The reader takes a file in chunks of this many bytes.
+constexpr qsizetype ReadChunk = 256 * 1024;
+
+struct AcrossChunks
+{
+    QByteArray bytes;
+    QStringList lines;
+};
+
+// head, then a line of padding, then tail, with the padding sized so that
+// the byte at splitAt of tail is the first one of the second chunk. encode
+// turns text into the file's bytes (after any byte-order mark).
+AcrossChunks acrossChunks(const QByteArray &mark, const QString &head, const QString &tail, qsizetype splitAt,
+                          const std::function<QByteArray(const QString &)> &encode)
+{
+    const QByteArray before = mark + encode(head);
+    const qsizetype unit = encode(QStringLiteral("x")).size();
+    const qsizetype eol = encode(QStringLiteral("\r\n")).size();
+    const qsizetype room = ReadChunk - splitAt - before.size() - eol;
+    if (room % unit != 0)
+        qFatal("acrossChunks: no padding puts byte %lld of the tail at the boundary", qlonglong(splitAt));
+    const QString rest = QString(room / unit, QLatin1Char('x')) + QStringLiteral("\r\n") + tail;
+    QStringList lines = (head + rest).split(QStringLiteral("\r\n"));
+    lines.removeLast();  // after the last line end
+    return {before + encode(rest), lines};
+}
+
+} // namespace
+
+class TestLogTextReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void encodings_data();
+    void encodings();
+    void chunkBoundaries_data();
+    void chunkBoundaries();
+    void unreadableFile();
+    void folderIsNotALog();
+    void fifoDoesNotHang();
+};
+
+void TestLogTextReader::encodings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QString text = QStringLiteral("*DATE_TIME=2023/12/20 10:15:30\r\nPREP=Crème brûlée\r\n"
+                                        "#R 1 025.5 060.0 P=075 H\r\n");
+    QTest::newRow("utf-8 with mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    QStringEncoder le(QStringEncoder::Utf16LE);
+    QTest::newRow("utf-16 le with mark") << QByteArray("\xFF\xFE") + QByteArray(le(text));
+    QStringEncoder be(QStringEncoder::Utf16BE);
+    QTest::newRow("utf-16 be with mark") << QByteArray("\xFE\xFF") + QByteArray(be(text));
+    QStringEncoder system(QStringEncoder::System);
+    QTest::newRow("system code page") << QByteArray(system(text));
+}
+
+void TestLogTextReader::encodings()
+{
+    QFETCH(QByteArray, bytes);
+    const QStringList lines{"*DATE_TIME=2023/12/20 10:15:30", "PREP=Crème brûlée", "#R 1 025.5 060.0 P=075 H"};
+    QCOMPARE(linesThroughFile(bytes), lines);
+    QCOMPARE(readBytesLines(bytes), lines);
+}
+
+void TestLogTextReader::chunkBoundaries_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+
+    const QString head = QStringLiteral("*DATE_TIME=2023/12/20 10:15:30\r\n");
+    const QString dataLines = QStringLiteral("#R 1 025.5 060.0 P=075 H\r\n#S 2 026.0 060.0 P=000 -\r\n");
+    const auto utf8 = [](const QString &text) { return text.toUtf8(); };
+    const auto utf16le = [](const QString &text) { return QByteArray(QStringEncoder(QStringEncoder::Utf16LE)(text)); };
+    const auto utf16be = [](const QString &text) { return QByteArray(QStringEncoder(QStringEncoder::Utf16BE)(text)); };
+    const auto ascii = [](const QString &text) { return text.toLatin1(); };
+    const auto row = [](const char *tag, const AcrossChunks &across) {
+        QTest::newRow(tag) << across.bytes << across.lines;
+    };
+
+    // "PREP=Cr" then "è": C3 | A8.
+    row("utf-8: boundary inside a two-byte character",
+        acrossChunks("\xEF\xBB\xBF", head, QStringLiteral("PREP=Crème\r\n") + dataLines, 8, utf8));
+    // "€" is E2 82 AC: split after its first and after its second byte.
+    row("utf-8: boundary after the first of three bytes",
+        acrossChunks("\xEF\xBB\xBF", head, QStringLiteral("PREP=€ 5\r\n") + dataLines, 6, utf8));
+    row("utf-8: boundary after the second of three bytes",
+        acrossChunks("\xEF\xBB\xBF", head, QStringLiteral("PREP=€ 5\r\n") + dataLines, 7, utf8));
+    // "PREP=" then U+1D11E, the surrogates D834 DD1E. A UTF-16 file's code
+    // units all start at even offsets, as chunks do: a boundary can fall
+    // between two units, not inside one.
+    const QString clef = QStringLiteral("PREP=\U0001D11E clef\r\n") + dataLines;
+    row("utf-16 le: boundary between the surrogates", acrossChunks("\xFF\xFE", head, clef, 12, utf16le));
+    row("utf-16 be: boundary between the surrogates", acrossChunks("\xFE\xFF", head, clef, 12, utf16be));
+    // The first data line's CR is the last byte of the first chunk.
+    row("boundary between CR and LF", acrossChunks(QByteArray(), head, dataLines, 25, ascii));
+    row("boundary right after CR LF", acrossChunks(QByteArray(), head, dataLines, 26, ascii));
+}
+
+void TestLogTextReader::chunkBoundaries()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    // From a file, read in chunks, and from memory, split the same way.
+    QCOMPARE(linesThroughFile(bytes), lines);
+    QCOMPARE(readBytesLines(bytes), lines);
+}
+
+void TestLogTextReader::unreadableFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("missing.log"));
+#ifdef Q_OS_WIN
+    const QString reason = qt_error_string(ERROR_FILE_NOT_FOUND);
+#else
+    const QString reason = QStringLiteral("No such file or directory");
+#endif
+    const QString text = QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason);
+    QStringList lines;
+    try {
+        LogTextReader::readFile(path, collectInto(lines));
+        QFAIL("a missing file must raise an error");
+    } catch (const CannotOpenFileError &error) {
+        QCOMPARE(error.text(), text);
+    }
+    QCOMPARE(lines, QStringList());
+
+    // A document reading it keeps its table open and empty.
+    LogDocument document;
+    document.table().Open();
+    try {
+        document.parseFile(path);
+        QFAIL("a missing file must raise an error");
+    } catch (const AppError &error) {
+        QCOMPARE(error.text(), text);
+    }
+    QCOMPARE(document.table().RecordCount(), 0);
+    QVERIFY(document.table().Active());
+}
+
+void TestLogTextReader::folderIsNotALog()
+{
+    QTemporaryDir dir;
+    QVERIFY_THROWS_EXCEPTION(CannotOpenFileError, readFileLines(dir.path()));
+}
+
+void TestLogTextReader::fifoDoesNotHang()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("pipe.log")));
+    if (::mkfifo(path.constData(), 0600) != 0)
+        QSKIP("cannot make a FIFO here");
+    try {
+        readFileLines(QFile::decodeName(path));
+        QFAIL("a pipe is not a log file");
+    } catch (const CannotOpenFileError &error) {
+        QVERIFY2(error.text().endsWith(QLatin1String("Not a regular file")), qPrintable(error.text()));
+    }
+#else
+    QSKIP("FIFOs are a Unix matter");
+#endif
+}
+
+QTEST_GUILESS_MAIN(TestLogTextReader)
+#include "tst_logtextreader.moc"

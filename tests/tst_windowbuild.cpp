@@ -1,0 +1,230 @@
+// A load's build in the window: the chart, the grid and the report rows it
+// fills, the guards while the worker runs, and the grid's colours after it.
+#include "MainWindowSupport.h"
+
+#include "ui/LogChart.h"
+
+#include <QStyleHints>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// Opens the sample log through the Open button and returns while the
+// worker's build is still open: its final step needs the event loop, which
+// has not run since the click.
+QPointer<TFQuintara> windowInMidBuild(ModalWatcher &watcher)
+{
+    QPointer<TFQuintara> window = startWindow({});
+    if (!waitIdle(window))
+        return window;
+    watcher.answerFileDialog = [] { return dataFile("20231220.log"); };
+    QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
+    return window;
+}
+
+} // namespace
+
+class TestWindowBuild : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void buildFillsChartGridAndRows();
+    void buildUsesRegionalSeparators();
+    void emptyLogLeavesGridDetached();
+    void requestsDuringBuildAreHeldOff();
+    void closeDuringBuildWaits();
+    void destroyedDuringBuild();
+    void overTemperatureRowsAreColoured();
+    void firstRecordIsCurrentWhateverTheSortOrder();
+};
+
+void TestWindowBuild::initTestCase()
+{
+    QVERIFY(prepareApplication());
+}
+
+void TestWindowBuild::buildFillsChartGridAndRows()
+{
+    QPointer<TFQuintara> window = startWindow({dataFile("20231220.log")});
+    QVERIFY(waitIdle(window));
+    auto *view = gridView(window);
+    QCOMPARE(view->model()->rowCount(), 3);
+    QCOMPARE(view->currentIndex().row(), 0);
+    QVERIFY(view->isColumnHidden(0));
+    QVERIFY(!window->chart()->IsUpdating());
+    for (qsizetype i = 0; i < window->chart()->seriesCount(); ++i)
+        QCOMPARE(window->chart()->series(i)->pointCount(), 3);
+    const QStringList lines = window->dataGridHtml()->toStringList();
+    QCOMPARE(lines.size(), reportLineCount(3));
+    QCOMPARE(lines[reportLine(0, ReportCell::Time)], QStringLiteral("<td align=center>10:15:31</td>"));
+    QCOMPARE(lines[reportLine(1, ReportCell::Temperatura)],
+             QStringLiteral("<td align=center bgcolor=#FFA500>63") + QLocale().decimalPoint() + QStringLiteral("0</td>"));
+    QCOMPARE(lines.last(), QStringLiteral("</table>"));
+    closeWindow(window);
+}
+
+void TestWindowBuild::buildUsesRegionalSeparators()
+{
+    std::optional<DefaultLocaleOverride> italian(std::in_place, QLocale(QLocale::Italian, QLocale::Italy));
+    QPointer<TFQuintara> window = startWindow({dataFile("20231220.log")});
+    QVERIFY(waitIdle(window));
+    italian.reset();
+    const QStringList lines = window->dataGridHtml()->toStringList();
+    QCOMPARE(lines[reportLine(0, ReportCell::Temperatura)], QStringLiteral("<td align=center>25,5</td>"));
+    QCOMPARE(lines[reportLine(0, ReportCell::SetPoint)], QStringLiteral("<td align=center>60,0</td>"));
+    auto *view = gridView(window);
+    QCOMPARE(view->model()->index(0, 4).data().toString(), QStringLiteral("25,5 °C"));
+    closeWindow(window);
+}
+
+void TestWindowBuild::emptyLogLeavesGridDetached()
+{
+    ModalWatcher watcher;
+    QPointer<TFQuintara> window = startWindow({dataFile("20231220.log")});
+    QVERIFY(waitIdle(window));
+    watcher.answerFileDialog = [] { return dataFile("20231222.log"); };
+    QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
+    // No records: no worker, the chart leaves its update at once.
+    QVERIFY(!window->isBuilding());
+    QVERIFY(!window->chart()->IsUpdating());
+    QCOMPARE(window->chart()->series(1)->pointCount(), 0);
+    QCOMPARE(window->dataGridHtml()->count(), 0);
+    QVERIFY(!gridModel(window)->isAttached());
+    QCOMPARE(labelText(window, "lblNomePreparazioneValue"), QStringLiteral("Vuoto"));
+
+    // A following load with records draws normally. (Pause first, so the
+    // second click is not taken for a double click.)
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    watcher.answerFileDialog = [] { return dataFile("20240105.log"); };
+    QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
+    QVERIFY(waitIdle(window));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Quintara - 20240105.log"));
+    QCOMPARE(window->chart()->series(1)->pointCount(), 2);
+    QCOMPARE(gridView(window)->model()->rowCount(), 2);
+    closeWindow(window);
+}
+
+void TestWindowBuild::requestsDuringBuildAreHeldOff()
+{
+    ModalWatcher watcher;
+    QPointer<TFQuintara> window = windowInMidBuild(watcher);
+
+    // While the build is open, Open and Print do nothing.
+    QVERIFY(window->isBuilding());
+    QVERIFY(!button(window, "btnExecute")->isEnabled());
+    QVERIFY(!button(window, "btnPrint")->isEnabled());
+    QVERIFY(window->chart()->IsUpdating());
+    QCOMPARE(gridView(window)->model()->rowCount(), 0);
+    watcher.answerFileDialog = [] { return dataFile("20240105.log"); };
+    QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
+    QTest::mouseClick(button(window, "btnPrint"), Qt::LeftButton);
+
+    QVERIFY(waitIdle(window));
+    QCOMPARE(watcher.fileDialogs, 1);
+    QCOMPARE(watcher.boxes.size(), 0);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Quintara - 20231220.log"));
+    QCOMPARE(window->logTable().RecordCount(), 3);
+    QVERIFY(button(window, "btnExecute")->isEnabled());
+    closeWindow(window);
+}
+
+void TestWindowBuild::closeDuringBuildWaits()
+{
+    ModalWatcher watcher;
+    QPointer<TFQuintara> window = windowInMidBuild(watcher);
+    QVERIFY(window->isBuilding());
+    QSignalSpy finished(window.data(), &TFQuintara::buildFinished);
+
+    QVERIFY(!window->close());  // held until the final step has run
+    QVERIFY(window);
+    QTRY_VERIFY(window.isNull());
+    QCOMPARE(finished.size(), 1);
+}
+
+void TestWindowBuild::destroyedDuringBuild()
+{
+    // Destroying the window while the worker still reads its table must
+    // neither hang nor leave the worker reading freed memory.
+    ModalWatcher watcher;
+    QPointer<TFQuintara> window = windowInMidBuild(watcher);
+    QVERIFY(window->isBuilding());
+    QPointer<QThread> worker = window->builder();
+    QVERIFY(worker);
+    QVERIFY(!worker->isFinished());
+    delete window.data();
+    // The destructor returns only once the worker no longer runs, and the
+    // worker then goes too.
+    QVERIFY(worker.isNull() || worker->isFinished());
+    QTRY_VERIFY(worker.isNull());
+}
+
+void TestWindowBuild::overTemperatureRowsAreColoured()
+{
+    // A log of the shared cases, one record each: the grid paints each row
+    // in its case's colour through the window's own hook.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("20231224.log"));
+    QVERIFY(writeFile(path, overTemperatureLog()));
+    const std::vector<OverTemperatureCase> &cases = overTemperatureCases();
+
+    QPointer<TFQuintara> window = startWindow({path});
+    window->resize(1450, 868);
+    QVERIFY(waitIdle(window));
+    QTableView *view = gridView(window);
+    QCOMPARE(view->model()->rowCount(), int(cases.size()));
+    view->clearSelection();
+    view->setCurrentIndex({});
+    QTRY_VERIFY(view->viewport()->rect().contains(view->visualRect(view->model()->index(int(cases.size()) - 1, 6))));
+    const QImage image = view->viewport()->grab().toImage();
+
+    const auto normalRow = std::find_if(cases.begin(), cases.end(), [](const OverTemperatureCase &c) {
+        return c.level == OverTemperature::None;
+    });
+    QVERIFY(normalRow != cases.end());
+    const QColor normal = image.pixelColor(
+        view->visualRect(view->model()->index(int(normalRow - cases.begin()), 1)).center() + QPoint(30, 0));
+    for (int row = 0; row < int(cases.size()); ++row) {
+        const QColor expected = cases[row].level == OverTemperature::None ? normal : QColor(cases[row].colour);
+        // Every visible cell of the row, the time and heater cells included.
+        for (int column = 1; column < 7; ++column) {
+            const QRect cell = view->visualRect(view->model()->index(row, column));
+            const QColor seen = image.pixelColor(cell.topLeft() + QPoint(2, 2));
+            QVERIFY2(seen == expected, qPrintable(QStringLiteral("%1, column %2: %3 instead of %4")
+                                                      .arg(QLatin1String(cases[row].tag)).arg(column)
+                                                      .arg(seen.name(), expected.name())));
+        }
+    }
+    QVERIFY(normal != QColor(0xFF, 0xA5, 0x00) && normal != QColor(0xFF, 0x00, 0x00));
+    closeWindow(window);
+}
+
+void TestWindowBuild::firstRecordIsCurrentWhateverTheSortOrder()
+{
+    ModalWatcher watcher;
+    QPointer<TFQuintara> window = startWindow({dataFile("20240105.log")});
+    QVERIFY(waitIdle(window));
+    auto *view = gridView(window);
+    view->sortByColumn(LogTableModel::Temperatura, Qt::DescendingOrder);
+
+    // 25.5, 63.0, 70.0: hottest first puts the first record last.
+    watcher.answerFileDialog = [] { return dataFile("20231220.log"); };
+    QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
+    QVERIFY(waitIdle(window));
+    const QModelIndex current = view->currentIndex();
+    QVERIFY(current.isValid());
+    QCOMPARE(current.row(), 2);
+    QCOMPARE(view->model()->index(current.row(), LogTableModel::RecId).data().toLongLong(), 1);
+    QVERIFY(view->viewport()->rect().intersects(view->visualRect(current)));
+    closeWindow(window);
+}
+
+QTEST_MAIN(TestWindowBuild)
+#include "tst_windowbuild.moc"
