@@ -160,13 +160,26 @@ const std::vector<ChartColumn> &Chart::columns(qsizetype index, int width) const
 
 QImage Chart::renderToImage(QSize size, qreal devicePixelRatio) const
 {
+    QImage image = canvas(size, devicePixelRatio);
+    renderOn(image);
+    return image;
+}
+
+QImage Chart::canvas(QSize size, qreal devicePixelRatio)
+{
     const QSize pixels = (QSizeF(size) * devicePixelRatio).toSize();
     if (size.isEmpty() || pixels.isEmpty())
         return QImage();
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::black);
-    QPainter painter(&image);
-    ChartPainter(painter, *this).paint(QRect(QPoint(0, 0), size));
     return image;
+}
+
+void Chart::renderOn(QImage &image) const
+{
+    if (image.isNull())
+        return;
+    QPainter painter(&image);
+    ChartPainter(painter, *this).paint(QRect(QPoint(0, 0), image.deviceIndependentSize().toSize()));
 }

@@ -75,6 +75,10 @@ public:
     // size: a display scaled by devicePixelRatio gets that many pixels per
     // unit of size. An empty size gives a null image.
     QImage renderToImage(QSize size, qreal devicePixelRatio = 1.0) const;
+    // The same in two steps: the image to draw on, which can be made while
+    // something else holds the chart up, then the chart drawn over all of it.
+    static QImage canvas(QSize size, qreal devicePixelRatio = 1.0);
+    void renderOn(QImage &canvas) const;
 
 signals:
     // The ranges were recomputed: whatever shows the chart should redraw.

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -104,20 +106,38 @@ void paintColumns(QPainter &p, const QRect &plot, const ChartSeries &s, const YM
 
     if (s.ChartType == ChartSeries::Kind::Area && s.FillColor.isValid()) {
         const double base = std::clamp(ymap(0.0), double(plot.top()), double(plot.top() + plot.height()));
+        // The rows each column covers: from the baseline to whichever
+        // extreme lies farther from it, on both sides when the column
+        // crosses zero. Rows count when their centres are covered, as a
+        // polygon fill would.
+        const size_t n = columns.size();
+        std::vector<int> firstRow(n, 1), lastRow(n, 0);
+        int top = std::numeric_limits<int>::max(), bottom = std::numeric_limits<int>::min();
+        for (size_t c = 0; c < n; ++c) {
+            const ChartColumn &col = columns[c];
+            if (col.empty)
+                continue;
+            firstRow[c] = int(std::ceil(std::min(base, ymap(col.max)) - 0.5));
+            lastRow[c] = int(std::floor(std::max(base, ymap(col.min)) - 0.5));
+            if (lastRow[c] >= firstRow[c])
+                top = std::min(top, firstRow[c]), bottom = std::max(bottom, lastRow[c]);
+        }
+        // Filled row by row, as runs of neighbouring columns: the same
+        // pixels as one-pixel-wide columns, which the raster engine fills
+        // many times more slowly.
         fillSpans(p, plot, withOpacity(s.FillColor, s.FillOpacity), [&](QPainter &painter, const QColor &fill) {
-            for (size_t c = 0; c < columns.size(); ++c) {
-                const ChartColumn &col = columns[c];
-                if (col.empty)
-                    continue;
-                // Baseline to whichever extreme lies farther from it, on
-                // both sides when the column crosses zero. Rows count when
-                // their centres are covered, as a polygon fill would.
-                const double top = std::min(base, ymap(col.max));
-                const double bottom = std::max(base, ymap(col.min));
-                const int r0 = int(std::ceil(top - 0.5));
-                const int r1 = int(std::floor(bottom - 0.5));
-                if (r1 >= r0)
-                    painter.fillRect(QRect(left + int(c), r0, 1, r1 - r0 + 1), fill);
+            for (int y = top; y <= bottom; ++y) {
+                size_t c = 0;
+                while (c < n) {
+                    if (firstRow[c] > y || lastRow[c] < y) {
+                        ++c;
+                        continue;
+                    }
+                    const size_t start = c;
+                    while (c < n && firstRow[c] <= y && lastRow[c] >= y)
+                        ++c;
+                    painter.fillRect(QRect(left + int(start), y, int(c - start), 1), fill);
+                }
             }
         });
     }

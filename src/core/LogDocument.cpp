@@ -47,6 +47,19 @@ ReportBuild LogDocument::buildFrom(const LogTable &table, const RegionalFormat &
     return build;
 }
 
+void LogDocument::buildReportRows(const RegionalFormat &format)
+{
+    m_build.points = ChartPoints();
+    walkReportRows(m_table, format, m_build.lines);
+}
+
+ChartPoints LogDocument::chartPointsFrom(const LogTable &table)
+{
+    ChartPoints points;
+    walkChartPoints(table, points);
+    return points;
+}
+
 void LogDocument::adoptBuild(ReportBuild build)
 {
     m_build = std::move(build);

@@ -57,6 +57,10 @@ public:
     void build(const RegionalFormat &format) { adoptBuild(buildFrom(m_table, format)); }
     // Keeps a build made elsewhere.
     void adoptBuild(ReportBuild build);
+    // Builds the report's table rows alone, on the calling thread; the
+    // chart's points are left to whoever draws the chart.
+    void buildReportRows(const RegionalFormat &format);
+    static ChartPoints chartPointsFrom(const LogTable &table);
 
     // The report's table rows of the latest build.
     ReportTableLines &reportLines() { return m_build.lines; }

@@ -29,6 +29,13 @@ bool isDigit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
+// Whether position (counted from 1) holds flag; a position past the end
+// holds nothing.
+bool flagAt(QStringView line, qsizetype position, char16_t flag)
+{
+    return position <= line.size() && line[position - 1] == flag;
+}
+
 } // namespace
 
 LogFileParser::LogFileParser(LogTable &table, HeaderSink header)
@@ -131,11 +138,11 @@ void LogFileParser::readDataLine(QStringView line)
         return;
 
     LogRecord record;
-    record.stato = at(line, 2, 1) == u"R";
+    record.stato = flagAt(line, 2, u'R');
     record.fase = qint16(phase.front().unicode() - u'0');
     record.temperatura = *temperatura;
     record.setPoint = *setPoint;
-    record.heater = at(line, 24, 1) == u"H";
+    record.heater = flagAt(line, 24, u'H');
 
     // The time advances only for a line that is stored.
     m_table.Append(record, m_timeBaseMs + 1000);
@@ -174,6 +181,14 @@ std::optional<double> LogFileParser::parseDecimal(QStringView raw)
     char16_t *const field = raw.size() <= 16 ? inPlace : (onHeap.resize(size_t(raw.size())), onHeap.data());
     DotToComma(raw, field);
     const qsizetype n = raw.size();
+
+    // The machine's own form, three digits, the separator and a digit
+    // ("025.5"): read straight away, as the general way below would.
+    if (n == 5 && isDigit(field[0]) && isDigit(field[1]) && isDigit(field[2]) && field[3] == u','
+        && isDigit(field[4])) {
+        const int tenths = (field[0] - u'0') * 1000 + (field[1] - u'0') * 100 + (field[2] - u'0') * 10 + (field[4] - u'0');
+        return double(float(double(tenths) / 10.0));
+    }
 
     // One pass over the grammar: optional spaces, an optional sign, digits
     // with at most one decimal separator, an optional exponent, optional

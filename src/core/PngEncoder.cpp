@@ -5,6 +5,7 @@
 #include <QtEndian>
 
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -66,30 +67,42 @@ QByteArray encodePng(const QImage &source)
 {
     if (source.isNull())
         return QByteArray();
-    // The alpha channel is looked at in 32-bit pixels; then the bytes are
-    // put in PNG's order, R G B (A) with straight alpha.
+    // Pixels are read as 32-bit ARGB; premultiplied ones are straight where
+    // they are opaque, and only translucent ones need converting.
     const QImage::Format format = source.format();
-    const QImage pixels = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
-                                  || format == QImage::Format_ARGB32_Premultiplied
-                              ? source
-                              : source.convertToFormat(QImage::Format_ARGB32);
+    QImage pixels = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
+                            || format == QImage::Format_ARGB32_Premultiplied
+                        ? source
+                        : source.convertToFormat(QImage::Format_ARGB32);
     const bool opaque = everyPixelOpaque(pixels);
-    const QImage bytes = pixels.convertToFormat(opaque ? QImage::Format_RGB888 : QImage::Format_RGBA8888);
-    const int width = bytes.width();
-    const int height = bytes.height();
+    if (!opaque && pixels.format() == QImage::Format_ARGB32_Premultiplied)
+        pixels = pixels.convertToFormat(QImage::Format_ARGB32);
+
+    // Row by row: R G B (A), each byte less the same channel of the pixel
+    // to its left (the Sub filter), straight into the deflater.
+    const int width = pixels.width();
+    const int height = pixels.height();
     const int channels = opaque ? 3 : 4;
-    const qsizetype rowBytes = qsizetype(width) * channels;
-    const qsizetype stride = 1 + rowBytes;
-    QByteArray rows(stride * height, Qt::Uninitialized);
+    const qsizetype stride = 1 + qsizetype(width) * channels;
+    std::vector<uchar> row(static_cast<size_t>(stride));
+    RunLengthDeflater deflater(stride);
     for (int y = 0; y < height; ++y) {
-        const uchar *in = bytes.constScanLine(y);
-        uchar *out = reinterpret_cast<uchar *>(rows.data()) + stride * y;
-        *out++ = 1;  // Sub: each byte less the same channel of the pixel to its left
-        for (qsizetype i = 0; i < channels && i < rowBytes; ++i)
-            out[i] = in[i];
-        for (qsizetype i = channels; i < rowBytes; ++i)
-            out[i] = uchar(in[i] - in[i - channels]);
+        const QRgb *in = reinterpret_cast<const QRgb *>(pixels.constScanLine(y));
+        uchar *out = row.data();
+        *out++ = 1;  // Sub
+        QRgb left = 0;
+        for (int x = 0; x < width; ++x) {
+            const QRgb pixel = in[x];
+            *out++ = uchar(qRed(pixel) - qRed(left));
+            *out++ = uchar(qGreen(pixel) - qGreen(left));
+            *out++ = uchar(qBlue(pixel) - qBlue(left));
+            if (!opaque)
+                *out++ = uchar(qAlpha(pixel) - qAlpha(left));
+            left = pixel;
+        }
+        deflater.addRow(row.data());
     }
+    const QByteArray deflated = deflater.finish();
 
     QByteArray header;
     appendBigEndian(header, quint32(width));
@@ -97,8 +110,6 @@ QByteArray encodePng(const QImage &source)
     header.append(char(8));                 // bits per channel
     header.append(char(opaque ? 2 : 6));    // RGB or RGBA
     header.append(3, char(0));              // deflate, adaptive filtering, no interlace
-
-    const QByteArray deflated = runLengthDeflate(rows, stride);
 
     QByteArray png("\x89PNG\r\n\x1A\n", 8);
     png.reserve(8 + 25 + 12 + deflated.size() + 12);

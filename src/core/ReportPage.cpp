@@ -161,9 +161,17 @@ std::optional<ReportFiles> writeReportFiles(const QString &folder, const ReportC
     // page is written; the page's name is drawn once the image's file exists.
     QString imageError;
     const auto writeImage = [&chart, &image, &imageError] {
-        const QByteArray png = encodePng(chart.draw());
-        if (image.file->write(png) != png.size() || !image.file->flush())
-            imageError = cannotWriteText(image.path, image.file->errorString());
+        try {
+            const QByteArray png = encodePng(chart.draw());
+            if (image.file->write(png) != png.size() || !image.file->flush())
+                imageError = cannotWriteText(image.path, image.file->errorString());
+        } catch (const AppError &error) {
+            imageError = error.text();
+        } catch (const std::bad_alloc &) {
+            imageError = QStringLiteral("Out of memory");
+        } catch (const std::exception &error) {
+            imageError = QString::fromLocal8Bit(error.what());
+        }
         image.file->close();
     };
     std::thread imageWriter;

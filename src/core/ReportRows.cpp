@@ -202,10 +202,8 @@ void ReportTableLines::writeLine(Writer &out, qsizetype index) const
     }
 }
 
-namespace {
-
 // An error stops a part of the walk where it is: what was built stays.
-void walkPoints(const LogTable &table, ChartPoints &points)
+void walkChartPoints(const LogTable &table, ChartPoints &points)
 {
     const qsizetype n = table.RecordCount();
     try {
@@ -227,7 +225,7 @@ void walkPoints(const LogTable &table, ChartPoints &points)
     }
 }
 
-void walkRows(const LogTable &table, const RegionalFormat &format, ReportTableLines &lines)
+void walkReportRows(const LogTable &table, const RegionalFormat &format, ReportTableLines &lines)
 {
     lines.appendHeader(format);
     try {
@@ -243,8 +241,6 @@ void walkRows(const LogTable &table, const RegionalFormat &format, ReportTableLi
     }
 }
 
-} // namespace
-
 void walkLogTable(const LogTable &table, const RegionalFormat &format, ReportBuild &build)
 {
     // The chart's points and the report's rows need nothing of each other:
@@ -252,11 +248,11 @@ void walkLogTable(const LogTable &table, const RegionalFormat &format, ReportBui
     // well under half the time this way.
     std::optional<std::thread> rows;
     try {
-        rows.emplace([&table, &format, &lines = build.lines] { walkRows(table, format, lines); });
+        rows.emplace([&table, &format, &lines = build.lines] { walkReportRows(table, format, lines); });
     } catch (const std::system_error &) {
-        walkRows(table, format, build.lines);  // no thread to be had: one after the other
+        walkReportRows(table, format, build.lines);  // no thread to be had: one after the other
     }
-    walkPoints(table, build.points);
+    walkChartPoints(table, build.points);
     if (rows)
         rows->join();
 }

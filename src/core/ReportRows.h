@@ -99,3 +99,7 @@ struct ReportBuild
 // thread while nothing changes the table. An error stops the walk where it
 // is: what was built stays, and the closing line is missing.
 void walkLogTable(const LogTable &table, const RegionalFormat &format, ReportBuild &build);
+
+// Its two halves, for a caller that runs them at different times.
+void walkChartPoints(const LogTable &table, ChartPoints &points);
+void walkReportRows(const LogTable &table, const RegionalFormat &format, ReportTableLines &lines);

@@ -18,7 +18,7 @@ struct Code
     quint8 length = 0;
 };
 
-quint16 reversed(quint16 code, int length)
+constexpr quint16 reversed(quint16 code, int length)
 {
     quint16 result = 0;
     for (int i = 0; i < length; ++i)
@@ -27,26 +27,22 @@ quint16 reversed(quint16 code, int length)
 }
 
 // The fixed literal/length codes of RFC 1951, 3.2.6.
-const std::array<Code, 288> &literalCodes()
-{
-    static const std::array<Code, 288> codes = [] {
-        std::array<Code, 288> c{};
-        for (int symbol = 0; symbol < 288; ++symbol) {
-            int code, length;
-            if (symbol < 144)
-                code = 0x30 + symbol, length = 8;
-            else if (symbol < 256)
-                code = 0x190 + symbol - 144, length = 9;
-            else if (symbol < 280)
-                code = symbol - 256, length = 7;
-            else
-                code = 0xC0 + symbol - 280, length = 8;
-            c[size_t(symbol)] = {reversed(quint16(code), length), quint8(length)};
-        }
-        return c;
-    }();
-    return codes;
-}
+constexpr std::array<Code, 288> LiteralCodes = [] {
+    std::array<Code, 288> c{};
+    for (int symbol = 0; symbol < 288; ++symbol) {
+        int code = 0, length = 0;
+        if (symbol < 144)
+            code = 0x30 + symbol, length = 8;
+        else if (symbol < 256)
+            code = 0x190 + symbol - 144, length = 9;
+        else if (symbol < 280)
+            code = symbol - 256, length = 7;
+        else
+            code = 0xC0 + symbol - 280, length = 8;
+        c[size_t(symbol)] = {reversed(quint16(code), length), quint8(length)};
+    }
+    return c;
+}();
 
 // A match length or distance as its symbol and extra bits.
 struct Coded
@@ -56,23 +52,18 @@ struct Coded
     int extra = 0;
 };
 
-Coded lengthCode(int length)
-{
-    static const std::array<Coded, MaxMatch + 1> table = [] {
-        static constexpr int base[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                         31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-        static constexpr int extra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                          2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-        std::array<Coded, MaxMatch + 1> t{};
-        for (int i = 0; i < 29; ++i) {
-            const int last = i == 28 ? 258 : base[i] + (1 << extra[i]) - 1;
-            for (int length = base[i]; length <= last && length <= MaxMatch; ++length)
-                t[size_t(length)] = {257 + i, extra[i], length - base[i]};
-        }
-        return t;
-    }();
-    return table[size_t(length)];
-}
+constexpr std::array<Coded, MaxMatch + 1> LengthCodes = [] {
+    constexpr int base[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                              31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+    constexpr int extra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+    std::array<Coded, MaxMatch + 1> t{};
+    for (int i = 0; i < 29; ++i) {
+        const int last = i == 28 ? 258 : base[i] + (1 << extra[i]) - 1;
+        for (int length = base[i]; length <= last && length <= MaxMatch; ++length)
+            t[size_t(length)] = {257 + i, extra[i], length - base[i]};
+    }
+    return t;
+}();
 
 Coded distanceCode(qsizetype distance)
 {
@@ -85,130 +76,131 @@ Coded distanceCode(qsizetype distance)
     return {symbol, extraLength, int(distance - base[symbol])};
 }
 
-// Bits into bytes, least significant first.
-class BitWriter
+// How many bytes from at up to end equal those distance bytes before them:
+// eight at a time while they last, then one by one.
+int matchLength(const uchar *at, const uchar *end, qsizetype distance)
 {
-public:
-    explicit BitWriter(char *out) : m_out(out) {}
-
-    void put(quint32 value, int length)
-    {
-        m_bits |= quint64(value) << m_count;
-        m_count += length;
-        while (m_count >= 8) {
-            *m_out++ = char(m_bits & 0xFF);
-            m_bits >>= 8;
-            m_count -= 8;
-        }
-    }
-
-    char *finish()
-    {
-        if (m_count > 0)
-            *m_out++ = char(m_bits & 0xFF);
-        m_bits = 0;
-        m_count = 0;
-        return m_out;
-    }
-
-private:
-    char *m_out;
-    quint64 m_bits = 0;
-    int m_count = 0;
-};
-
-quint32 adler32(QByteArrayView data)
-{
-    quint32 a = 1, b = 0;
-    const uchar *bytes = reinterpret_cast<const uchar *>(data.data());
-    qsizetype left = data.size();
-    while (left > 0) {
-        // The most bytes the sums can take before they must be reduced.
-        const qsizetype n = std::min<qsizetype>(left, 5552);
-        for (qsizetype i = 0; i < n; ++i) {
-            a += bytes[i];
-            b += a;
-        }
-        a %= 65521;
-        b %= 65521;
-        bytes += n;
-        left -= n;
-    }
-    return (b << 16) | a;
-}
-
-// How many bytes from at on equal those distance bytes before them: eight
-// at a time while they last, then one by one.
-int matchLength(const uchar *data, qsizetype at, qsizetype size, qsizetype distance)
-{
-    const qsizetype end = std::min<qsizetype>(size, at + MaxMatch);
-    qsizetype i = at;
+    end = std::min(end, at + MaxMatch);
+    const uchar *i = at;
     while (i + 8 <= end) {
         quint64 here, there;
-        std::memcpy(&here, data + i, 8);
-        std::memcpy(&there, data + i - distance, 8);
+        std::memcpy(&here, i, 8);
+        std::memcpy(&there, i - distance, 8);
         if (here != there)
             break;
         i += 8;
     }
-    while (i < end && data[i] == data[i - distance])
+    while (i < end && *i == *(i - distance))
         ++i;
     return int(i - at);
 }
 
 } // namespace
 
-QByteArray runLengthDeflate(QByteArrayView input, qsizetype rowLength)
+RunLengthDeflater::RunLengthDeflater(qsizetype rowLength)
+    : m_rowLength(std::max<qsizetype>(rowLength, 1))
+    , m_rows(size_t(2 * m_rowLength))
 {
-    const std::array<Code, 288> &literals = literalCodes();
-    const uchar *data = reinterpret_cast<const uchar *>(input.data());
-    const qsizetype size = input.size();
-    const qsizetype row = rowLength > 1 && rowLength <= MaxDistance ? rowLength : 0;
-    const Coded one = distanceCode(1);
-    const Coded above = distanceCode(row > 0 ? row : 1);
+    m_out.resize(2 + 16);
+    m_out[0] = char(0x78);  // deflate, 32 KiB window
+    m_out[1] = char(0x01);  // the fastest compression; 0x7801 is a multiple of 31
+    m_size = 2;
+    putBits(1, 1);  // the last block
+    putBits(1, 2);  // fixed Huffman codes
+}
 
-    // At most 9 bits a byte, as literals, and the frame around them.
-    QByteArray out(2 + size * 9 / 8 + 16 + 4, Qt::Uninitialized);
-    out[0] = char(0x78);  // deflate, 32 KiB window
-    out[1] = char(0x01);  // the fastest compression; 0x7801 is a multiple of 31
-    BitWriter bits(out.data() + 2);
-    bits.put(1, 1);  // the last block
-    bits.put(1, 2);  // fixed Huffman codes
+void RunLengthDeflater::putBits(quint32 value, int length)
+{
+    m_bits |= quint64(value) << m_bitCount;
+    m_bitCount += length;
+    while (m_bitCount >= 8) {
+        m_out.data()[m_size++] = char(m_bits & 0xFF);
+        m_bits >>= 8;
+        m_bitCount -= 8;
+    }
+}
 
-    const auto putMatch = [&](int length, const Coded &distance) {
-        const Coded l = lengthCode(length);
-        const Code &code = literals[size_t(l.symbol)];
-        bits.put(code.bits, code.length);
-        if (l.extraLength)
-            bits.put(quint32(l.extra), l.extraLength);
-        bits.put(reversed(quint16(distance.symbol), 5), 5);
-        if (distance.extraLength)
-            bits.put(quint32(distance.extra), distance.extraLength);
-    };
+void RunLengthDeflater::putMatch(int length, qsizetype distance)
+{
+    const Coded &l = LengthCodes[size_t(length)];
+    const Code &code = LiteralCodes[size_t(l.symbol)];
+    putBits(code.bits, code.length);
+    if (l.extraLength)
+        putBits(quint32(l.extra), l.extraLength);
+    const Coded d = distanceCode(distance);
+    putBits(reversed(quint16(d.symbol), 5), 5);
+    if (d.extraLength)
+        putBits(quint32(d.extra), d.extraLength);
+}
 
-    qsizetype at = 0;
-    while (at < size) {
-        const int run = at >= 1 ? matchLength(data, at, size, 1) : 0;
-        const int repeat = row > 0 && at >= row && run < MaxMatch ? matchLength(data, at, size, row) : 0;
+void RunLengthDeflater::addRow(const uchar *row)
+{
+    // The row after the one before it, so that matches may reach back.
+    uchar *const current = m_rows.data() + m_rowLength;
+    std::memcpy(current, row, size_t(m_rowLength));
+    // Room for the row as literals, at most 9 bits a byte.
+    if (m_out.size() - m_size < m_rowLength * 9 / 8 + 16)
+        m_out.resize(std::max(m_out.size() * 2, m_size + m_rowLength * 9 / 8 + 16));
+
+    const qsizetype above = m_first || m_rowLength > MaxDistance ? 0 : m_rowLength;
+    const uchar *const end = current + m_rowLength;
+    const uchar *at = current;
+    while (at < end) {
+        const int run = at > current || !m_first ? matchLength(at, end, 1) : 0;
+        const int repeat = above > 0 && run < MaxMatch ? matchLength(at, end, above) : 0;
         if (run >= MinMatch && run >= repeat) {
-            putMatch(run, one);
+            putMatch(run, 1);
             at += run;
         } else if (repeat >= MinMatch) {
             putMatch(repeat, above);
             at += repeat;
         } else {
-            const Code &code = literals[data[at]];
-            bits.put(code.bits, code.length);
+            const Code &code = LiteralCodes[*at];
+            putBits(code.bits, code.length);
             ++at;
         }
     }
-    const Code &end = literals[256];
-    bits.put(end.bits, end.length);
-    char *tail = bits.finish();
 
-    const quint32 checksum = adler32(input);
+    // Adler-32 of what was added; a row of up to 5552 bytes keeps the sums
+    // from overflowing before they are reduced.
+    for (qsizetype start = 0; start < m_rowLength; start += 5552) {
+        const qsizetype n = std::min<qsizetype>(m_rowLength - start, 5552);
+        for (qsizetype i = 0; i < n; ++i) {
+            m_adlerA += current[start + i];
+            m_adlerB += m_adlerA;
+        }
+        m_adlerA %= 65521;
+        m_adlerB %= 65521;
+    }
+
+    std::memcpy(m_rows.data(), current, size_t(m_rowLength));
+    m_first = false;
+}
+
+QByteArray RunLengthDeflater::finish()
+{
+    const Code &end = LiteralCodes[256];
+    if (m_out.size() - m_size < 16)
+        m_out.resize(m_size + 16);
+    putBits(end.bits, end.length);
+    if (m_bitCount > 0)
+        m_out.data()[m_size++] = char(m_bits & 0xFF);
+    m_bits = 0;
+    m_bitCount = 0;
+    const quint32 adler = (m_adlerB << 16) | m_adlerA;
     for (int shift = 24; shift >= 0; shift -= 8)
-        *tail++ = char((checksum >> shift) & 0xFF);
-    out.truncate(tail - out.constData());
-    return out;
+        m_out.data()[m_size++] = char((adler >> shift) & 0xFF);
+    m_out.truncate(m_size);
+    return std::move(m_out);
+}
+
+QByteArray runLengthDeflate(QByteArrayView data, qsizetype rowLength)
+{
+    // Whole rows, or the data as one row when it does not split into them.
+    const qsizetype length = rowLength > 0 && data.size() % rowLength == 0 ? rowLength
+                                                                            : std::max<qsizetype>(data.size(), 1);
+    RunLengthDeflater deflater(length);
+    for (qsizetype at = 0; at + length <= data.size(); at += length)
+        deflater.addRow(reinterpret_cast<const uchar *>(data.data()) + at);
+    return deflater.finish();
 }

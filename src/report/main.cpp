@@ -6,23 +6,15 @@
 // then prints the page's path; it opens nothing. Logs are handled side by
 // side on every core, and what each gives is printed in the order given.
 
-#include "chart/Chart.h"
-#include "chart/LogChartDesign.h"
 #include "chart/ProgramFont.h"
-#include "core/AppError.h"
 #include "core/CommandLine.h"
-#include "core/LogDocument.h"
 #include "core/RunSummary.h"
-#include "core/uRoutines.h"
+#include "report/ReportJobs.h"
 #include "report/ReportOptions.h"
 
-#include <QDir>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QThread>
-#include <QThreadPool>
-#include <QCoreApplication>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,59 +25,6 @@
 
 namespace {
 
-// What one log gave: the line to print, or the error to report.
-struct Outcome
-{
-    QString line;
-    QString error;
-};
-
-// The steps of the window's load and Print.
-QString reportOf(const QString &log, const ReportOptions &options, const RegionalFormat &format)
-{
-    LogDocument document;
-    document.load(log);
-    if (document.table().RecordCount() <= 0)
-        throw AppError(QStringLiteral("Nessun dato da stampare!"));
-    document.build(format);
-
-    Chart chart;
-    designLogChart(chart);
-    const LogChartSeries series = bindLogChartSeries(chart);
-    chart.BeginUpdate();
-    setLogChartPoints(series, document.takeChartPoints());
-    chart.EndUpdate();
-
-    const QString folder = options.folder.isEmpty() ? LocalTempFolder()
-                           : options.folder.endsWith(QLatin1Char('/')) ? options.folder
-                                                                      : options.folder + QLatin1Char('/');
-    const std::optional<ReportFiles> files =
-        document.writeReport(folder, {options.size, [&chart, &options] { return chart.renderToImage(options.size); }});
-    if (!files)
-        throw AppError(QStringLiteral("The chart image vanished from \"%1\" before the page was written.").arg(folder));
-    return QDir::toNativeSeparators(files->pagePath);
-}
-
-QString summaryOf(const QString &log)
-{
-    LogDocument document;
-    document.load(log);
-    return runSummaryLine(log, document.nomePreparazione(), document.dataPreparazione(), document.table());
-}
-
-Outcome outcomeOf(const QString &log, const ReportOptions &options, const RegionalFormat &format)
-{
-    try {
-        return {options.mode == ReportOptions::Mode::Summary ? summaryOf(log) : reportOf(log, options, format), {}};
-    } catch (const AppError &error) {
-        return {{}, error.text()};
-    } catch (const std::bad_alloc &) {
-        return {{}, QStringLiteral("Out of memory")};
-    } catch (const std::exception &error) {
-        return {{}, QString::fromLocal8Bit(error.what())};
-    }
-}
-
 void print(FILE *to, const QString &text)
 {
     const QByteArray bytes = text.toLocal8Bit();
@@ -93,28 +32,12 @@ void print(FILE *to, const QString &text)
     std::fflush(to);
 }
 
-// Runs every log side by side and prints what each gave, in the order
-// given. Returns the exit status.
-int handleLogs(const ReportOptions &options, const RegionalFormat &format)
+// Prints what each log gave, in the order given. Returns the exit status.
+int printOutcomes(const LogJobs &jobs, const ReportOptions &options)
 {
-    // A pool of their own: Qt's global one must stay free for the work that
-    // QImage and QPainter hand to it, which a log's job waits for.
-    QThreadPool pool;
-    pool.setMaxThreadCount(QThread::idealThreadCount());
-    QList<QFuture<Outcome>> outcomes;
-    for (const QString &log : options.logs)
-        outcomes << QtConcurrent::run(&pool, [log, &options, &format] { return outcomeOf(log, options, format); });
-
-    if (options.mode == ReportOptions::Mode::Summary) {
-        print(stdout, runSummaryHeader() + QLatin1Char('\n'));
-    } else {
-        // Finding the chart's font reads the system's font configuration, a
-        // good part of a day's report: done here while the logs are read.
-        QFontMetrics(chartFont()).height();
-    }
     int failures = 0;
-    for (qsizetype i = 0; i < outcomes.size(); ++i) {
-        const Outcome outcome = outcomes[i].result();
+    for (qsizetype i = 0; i < jobs.count(); ++i) {
+        const LogOutcome outcome = jobs.outcome(i);
         if (outcome.error.isEmpty()) {
             print(stdout, outcome.line + QLatin1Char('\n'));
         } else {
@@ -159,8 +82,16 @@ int main(int argc, char *argv[])
     if (options.mode == ReportOptions::Mode::Summary) {
         // Numbers and text only: no drawing, so no display and no fonts.
         QCoreApplication application(argc, argv);
-        return handleLogs(options, RegionalFormat());
+        DrawingGate noDrawing;
+        const LogJobs jobs(options, RegionalFormat(), noDrawing);
+        print(stdout, runSummaryHeader() + QLatin1Char('\n'));
+        return printOutcomes(jobs, options);
     }
+
+    // The logs are read while the application that draws is made: the
+    // separators come from the user's settings, which need no application.
+    DrawingGate drawing;
+    const LogJobs jobs(options, RegionalFormat::fromLocale(QLocale()), drawing);
 
     // Draws without a display; fonts still come from the system.
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -175,9 +106,12 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationName(QStringLiteral("quintara-report"));
     QGuiApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
     installTahomaSubstitutes();
+    // Finding the chart's font reads the system's font configuration, a
+    // good part of a day's report: done once, here, before any chart.
+    QFontMetrics(chartFont()).height();
+    drawing.open();
 
-    // Read once, so that every log is written with the same separators.
-    const int status = handleLogs(options, RegionalFormat::fromLocale(QLocale()));
+    const int status = printOutcomes(jobs, options);
 
     // The run ends with its output. What Qt would tear down at exit, its font
     // configuration above all, costs as much as drawing a day's chart: it is
