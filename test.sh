@@ -52,11 +52,13 @@ export QT_QPA_PLATFORM=offscreen
 # is a failure, not a skip.
 export QUINTARA_E2E_REQUIRED=1
 if [[ $mode == --tsan ]]; then
-  # The suites whose code runs on more than one thread without painting: the
-  # worker and its hand-over, and what it builds. Painting runs Qt's own
-  # thread pool, whose synchronisation the checker cannot see.
+  # The suites whose code runs on more than one thread: the worker and its
+  # hand-over, what it builds, and the page written while its image is made.
+  # Left out are the ones that paint on several threads at once: Qt's image
+  # conversions and the text shaper synchronise in libraries built without
+  # the checker, which it cannot see.
   TSAN_OPTIONS="$tsan/tsan.supp" ctest --output-on-failure --timeout 900 \
-    -R 'tst_buildworker|tst_reportrows|tst_logtable|tst_logfileparser'
+    -R 'tst_buildworker|tst_reportrows|tst_logtable|tst_logfileparser|tst_reportpage|tst_logtextreader|tst_runsummary'
 else
   for locale in "${locales[@]}"; do
     echo "== the suite under $locale"

@@ -1,0 +1,209 @@
+#include "ui/uMain.h"
+
+#include "ui/ErrorBox.h"
+#include "ui/LogChart.h"
+#include "ui/LogTableModel.h"
+#include "ui/PanelSplitter.h"
+
+#include <QCompleter>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+// The window's components, laid out as the form lays them: the tool band
+// above, the chart, the splitter and the record grid below it.
+
+namespace {
+
+QFrame *createPanel(QWidget *parent, const char *name, bool bevel)
+{
+    auto *panel = new QFrame(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    if (bevel) {
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Raised);
+        panel->setLineWidth(1);
+    }
+    return panel;
+}
+
+} // namespace
+
+void TFQuintara::createComponents()
+{
+    setWindowTitle(QStringLiteral("Quintara"));
+    setWindowIcon(QIcon(QStringLiteral(":/images/quintara-256.png")));
+    QFont windowFont(QStringLiteral("Tahoma"));
+    windowFont.setPointSize(8);
+    setFont(windowFont);
+    resize(1450, 868);
+
+    auto *windowLayout = new QVBoxLayout(this);
+    windowLayout->setContentsMargins(0, 0, 0, 0);
+    windowLayout->setSpacing(0);
+
+    // Tool band.
+    pnlTools = createPanel(this, "pnlTools", true);
+    pnlTools->setFixedHeight(82);
+    btnExecute = createToolButton("btnExecute", QStringLiteral(":/images/open.png"), 8, 3);
+    btnPrint = createToolButton("btnPrint", QStringLiteral(":/images/print.png"), 104, 2);
+    connect(btnExecute, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { btnExecuteClick(); }); });
+    connect(btnPrint, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { btnPrintClick(); }); });
+    setTabOrder(btnExecute, btnPrint);
+    windowLayout->addWidget(pnlTools);
+
+    // Chart | splitter | grid panel.
+    pnlDataView = createPanel(this, "pnlDataView", true);
+    windowLayout->addWidget(pnlDataView, 1);
+    auto *viewLayout = new QHBoxLayout(pnlDataView);
+    viewLayout->setContentsMargins(1, 1, 1, 1);
+    viewLayout->setSpacing(0);
+
+    pnlDataChart = createPanel(pnlDataView, "pnlDataChart", true);
+    pnlDataChart->setMinimumWidth(0);
+    auto *chartLayout = new QVBoxLayout(pnlDataChart);
+    chartLayout->setContentsMargins(1, 1, 1, 1);
+    tmscLogData = new LogChart(pnlDataChart);
+    tmscLogData->setObjectName(QStringLiteral("tmscLogData"));
+    designLogChart(tmscLogData->model());
+    chartLayout->addWidget(tmscLogData);
+
+    pnlDataGrid = createPanel(pnlDataView, "pnlDataGrid", true);
+    pnlDataGrid->setFixedWidth(422);
+    spl1 = new PanelSplitter(pnlDataGrid, pnlDataView);
+    spl1->setObjectName(QStringLiteral("spl1"));
+
+    viewLayout->addWidget(pnlDataChart, 1);
+    viewLayout->addWidget(spl1);
+    viewLayout->addWidget(pnlDataGrid);
+
+    auto *gridLayout = new QVBoxLayout(pnlDataGrid);
+    gridLayout->setContentsMargins(1, 1, 1, 1);
+    gridLayout->setSpacing(0);
+
+    pnlDataGridInfo = createPanel(pnlDataGrid, "pnlDataGridInfo", true);
+    pnlDataGridInfo->setFixedHeight(72);
+    auto *infoLayout = new QVBoxLayout(pnlDataGridInfo);
+    infoLayout->setContentsMargins(1, 1, 1, 1);
+    infoLayout->setSpacing(0);
+    infoLayout->addWidget(createValueRow("pnlDGNomePreparazione", "lblNomePreparazione",
+                                         QStringLiteral("Nome preparazione"), "pnlDGNomePreparazioneValue",
+                                         "lblNomePreparazioneValue", lblNomePreparazioneValue));
+    infoLayout->addWidget(createValueRow("pnlDGDataPreparazione", "lblDataPreparazione",
+                                         QStringLiteral("Data preparazione"), "pnlDGDataPreparazioneValue",
+                                         "lblDataPreparazioneValue", lblDataPreparazioneValue));
+    QFrame *pnl1 = createPanel(pnlDataGridInfo, "pnl1", false);
+    pnl1->setMaximumHeight(11);
+    infoLayout->addWidget(pnl1);
+    gridLayout->addWidget(pnlDataGridInfo);
+
+    // The record grid.
+    gLogData = new QWidget(pnlDataGrid);
+    gLogData->setObjectName(QStringLiteral("gLogData"));
+    auto *gLayout = new QVBoxLayout(gLogData);
+    gLayout->setContentsMargins(0, 0, 0, 0);
+    gtvLogData = new QTableView(gLogData);
+    gtvLogData->setObjectName(QStringLiteral("gtvLogData"));
+    gLayout->addWidget(gtvLogData);
+    gridLayout->addWidget(gLogData, 1);
+
+    dsLogData = new LogTableModel(tbLogData, this);
+    dsLogData->setObjectName(QStringLiteral("dsLogData"));
+    dsLogData->setAttached(true);
+    gtvLogData->setModel(dsLogData);
+    dsLogData->setRowBackground([this](const LogRecord &record) { return gtvLogDataCustomDrawCell(record); });
+    gtvLogData->setColumnHidden(LogTableModel::RecId, true);
+    const int widths[] = {0, 85, 50, 50, 85, 85, 50};
+    for (int column = LogTableModel::Time; column < LogTableModel::ColumnCount; ++column)
+        gtvLogData->setColumnWidth(column, widths[column]);
+    gtvLogData->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    gtvLogData->setSelectionBehavior(QAbstractItemView::SelectRows);
+    gtvLogData->setSelectionMode(QAbstractItemView::SingleSelection);
+    gtvLogData->setWordWrap(false);
+    gtvLogData->setCornerButtonEnabled(false);
+    // Fixed row heights keep a week of rows (604,800) cheap to lay out.
+    gtvLogData->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    gtvLogData->verticalHeader()->setDefaultSectionSize(gtvLogData->fontMetrics().height() + 6);
+    gtvLogData->verticalHeader()->hide();
+    gtvLogData->horizontalHeader()->setSectionsMovable(true);
+    gtvLogData->horizontalHeader()->setHighlightSections(false);
+    gtvLogData->horizontalHeader()->setSortIndicator(LogTableModel::RecId, Qt::AscendingOrder);
+    gtvLogData->setSortingEnabled(true);
+
+    // Open dialog: it keeps its last file from one use to the next.
+    dlgOpenLogFile = new QFileDialog(this);
+    dlgOpenLogFile->setObjectName(QStringLiteral("dlgOpenLogFile"));
+    dlgOpenLogFile->setNameFilter(QStringLiteral("Log File (????????.log)"));
+    dlgOpenLogFile->setDefaultSuffix(QStringLiteral("log"));
+    dlgOpenLogFile->setAcceptMode(QFileDialog::AcceptOpen);
+    dlgOpenLogFile->setFileMode(QFileDialog::AnyFile);
+#ifndef Q_OS_WIN
+    dlgOpenLogFile->setOption(QFileDialog::DontUseNativeDialog);
+#endif
+    // Its completion list is a window of its own: one still open when a typed
+    // name is confirmed would stay painted over the chart.
+    connect(dlgOpenLogFile, &QDialog::finished, this, [this] {
+        for (QCompleter *completer : dlgOpenLogFile->findChildren<QCompleter *>())
+            completer->popup()->hide();
+    });
+
+    tmrInit = new QTimer(this);
+    tmrInit->setObjectName(QStringLiteral("tmrInit"));
+    tmrInit->setInterval(100);
+    connect(tmrInit, &QTimer::timeout, this, [this] { runGuarded(this, [this] { tmrInitTimer(); }); });
+    tmrInit->start();
+}
+
+QPushButton *TFQuintara::createToolButton(const char *name, const QString &image, int left, int top)
+{
+    auto *button = new QPushButton(pnlTools);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(left, top, 75, 75);
+    button->setIcon(QIcon(image));
+    button->setIconSize(QSize(48, 48));
+    return button;
+}
+
+QFrame *TFQuintara::createValueRow(const char *rowName, const char *captionName, const QString &caption,
+                                   const char *valuePanelName, const char *valueName, QLabel *&value)
+{
+    QFrame *row = createPanel(pnlDataGridInfo, rowName, false);
+    row->setFixedHeight(32);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *captionArea = new QWidget(row);
+    auto *captionLabel = new QLabel(caption, captionArea);
+    captionLabel->setObjectName(QString::fromLatin1(captionName));
+    // 94 x 14 fits the caption in Tahoma; a substitute font may need more.
+    const QSize hint = captionLabel->sizeHint();
+    captionLabel->setGeometry(4, 9, std::max(94, hint.width()), std::max(14, hint.height()));
+    layout->addWidget(captionArea, 1);
+
+    auto *valuePanel = new QFrame(row);
+    valuePanel->setObjectName(QString::fromLatin1(valuePanelName));
+    valuePanel->setFrameShape(QFrame::Panel);
+    valuePanel->setFrameShadow(QFrame::Sunken);
+    valuePanel->setLineWidth(1);
+    valuePanel->setFixedWidth(314);
+    layout->addWidget(valuePanel);
+
+    value = new QLabel(QStringLiteral("-"), valuePanel);
+    value->setObjectName(QString::fromLatin1(valueName));
+    // The value comes from the log file: shown as written, never as markup.
+    value->setTextFormat(Qt::PlainText);
+    QFont bold = font();
+    bold.setBold(true);
+    value->setFont(bold);
+    value->move(8, 9);
+    value->adjustSize();
+    return row;
+}
