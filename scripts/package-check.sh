@@ -133,26 +133,9 @@ shopt -u nullglob
 echo "$(basename "$page") and $(basename "${images[0]}") written"
 
 echo "== /usr/bin/quintara under Xvfb"
-# A display number nobody uses; one that turns out to be taken makes Xvfb
-# quit, and the next is tried.
-display=
-for number in $(seq 110 129); do
-  [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]] && continue
-  Xvfb ":$number" -screen 0 1600x1000x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    if [[ -e /tmp/.X11-unix/X$number ]] && DISPLAY=":$number" xdotool getdisplaygeometry >/dev/null 2>&1; then
-      display=":$number"
-      break
-    fi
-    sleep 0.1
-  done
-  [[ -n $display ]] && break
-  kill "$xvfb_pid" 2>/dev/null
-  wait "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=
-done
+# shellcheck source=start-xvfb.sh
+source "$here/scripts/start-xvfb.sh"
+start_xvfb 110 129 "$work/xvfb.log" || true
 [[ -n $display ]] || { cat "$work/xvfb.log"; fail "no Xvfb display could be started on :110 to :129"; }
 export DISPLAY=$display
 

@@ -71,26 +71,10 @@ chmod +x "$work/bin/xdg-open"
 cp "$source_dir/examples/20231220.log" "$work/log/" || fail "cannot copy the sample log"
 cp "$source_dir/examples/20231220.log" "$work/log/20231230.log" || fail "cannot copy the sample log"
 
-# Our own X server on a display nobody else uses; a number that turns out to
-# be taken makes Xvfb quit, and the next one is tried.
-display=
-for number in $(seq 90 99); do
-  [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]] && continue
-  Xvfb ":$number" -screen 0 1600x1000x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    if [[ -e /tmp/.X11-unix/X$number ]] && DISPLAY=":$number" xdotool getdisplaygeometry >/dev/null 2>&1; then
-      display=":$number"
-      break
-    fi
-    sleep 0.1
-  done
-  [[ -n $display ]] && break
-  kill "$xvfb_pid" 2>/dev/null
-  wait "$xvfb_pid" 2>/dev/null
-  xvfb_pid=
-done
+# Our own X server on a display nobody else uses.
+# shellcheck source=../../scripts/start-xvfb.sh
+source "$source_dir/scripts/start-xvfb.sh"
+start_xvfb 90 99 "$work/xvfb.log" || true
 [[ -n $display ]] || { cat "$work/xvfb.log"; skip "no Xvfb display could be started on :90 to :99"; }
 export DISPLAY=$display
 
