@@ -159,19 +159,9 @@ report_of "$work/fonts-none" "$example" "WINEQT_QPA_FONTDIR=$(winpath "$work/no-
 ok "quintara-report draws its text in the system's fonts by itself"
 
 # ---- The installed program's window -----------------------------------------
-display=
-for number in $(seq 90 99); do
-  [[ -e /tmp/.X$number-lock || -e /tmp/.X11-unix/X$number ]] && continue
-  Xvfb ":$number" -screen 0 1600x1000x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    if DISPLAY=":$number" xdotool getdisplaygeometry >/dev/null 2>&1; then display=":$number"; break; fi
-    sleep 0.1
-  done
-  [[ -n $display ]] && break
-  xvfb_pid=
-done
+# shellcheck source=../start-xvfb.sh
+source "$here/../start-xvfb.sh"
+start_xvfb 130 149 "$work/xvfb.log" || true
 [[ -n $display ]] || fail "no virtual display could be started"
 # A window manager, as on a desktop: without one, wine sizes a maximised
 # window by guesswork, and the picture shows it cut off or shrunk.
