@@ -9,6 +9,7 @@
 #include "chart/ProgramFont.h"
 #include "core/CommandLine.h"
 #include "core/RunSummary.h"
+#include "report/HeapReserve.h"
 #include "report/ReportJobs.h"
 #include "report/ReportOptions.h"
 
@@ -79,6 +80,7 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    reserveHeapInLargePages();
     if (options.mode == ReportOptions::Mode::Summary) {
         // Numbers and text only: no drawing, so no display and no fonts.
         QCoreApplication application(argc, argv);
