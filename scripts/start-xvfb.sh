@@ -5,8 +5,8 @@
 # Starts Xvfb (1600x1000, 24 bits) on the first free display number from
 # FIRST to LAST, its output in LOG, and sets `display` (":N") and `xvfb_pid`.
 # A number that turns out to be taken makes Xvfb quit, and the next one is
-# tried. Returns 1, with both empty, when none starts; the caller's clean-up
-# stops the server that did.
+# tried. Returns 1, with both empty, when none starts. Stopping the server
+# that did start is left to the caller's clean-up.
 start_xvfb() {
   local first=$1 last=$2 log=$3 number
   display=
