@@ -3,6 +3,7 @@
 //   bench_window LOG [runs]
 #include "BenchUtil.h"
 
+#include "core/HeapReserve.h"
 #include "ui/CharcoalDarkSlate.h"
 #include "ui/LogChart.h"
 #include "ui/uMain.h"
@@ -17,6 +18,8 @@
 
 int main(int argc, char *argv[])
 {
+    // As the program's own main does.
+    reserveHeapInLargePages();
     QApplication application(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: bench_window LOG [runs]\n");
@@ -58,9 +61,13 @@ int main(int argc, char *argv[])
         window->findChild<QTableView *>(QStringLiteral("gtvLogData"))->viewport()->repaint();
         times.push_back(bench::msSince(clicked));
     }
+    // The first load is the one a user waits for after starting the
+    // program: its memory is touched for the first time.
+    const double first = times.front();
     std::sort(times.begin(), times.end());
-    std::printf("window: chosen file to chart and grid drawn %s: %lld records, median %.1f ms (min %.1f, max %.1f)\n",
-                argv[1], static_cast<long long>(window->logTable().RecordCount()), times[times.size() / 2],
+    std::printf("window: chosen file to chart and grid drawn %s: %lld records, first %.1f ms, median %.1f ms "
+                "(min %.1f, max %.1f)\n",
+                argv[1], static_cast<long long>(window->logTable().RecordCount()), first, times[times.size() / 2],
                 times.front(), times.back());
     std::printf("window: peak RSS with the log shown: %.1f MB\n", bench::peakRssKb() / 1024.0);
     window->close();

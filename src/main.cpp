@@ -1,4 +1,5 @@
 #include "core/CommandLine.h"
+#include "core/HeapReserve.h"
 #include "ui/CharcoalDarkSlate.h"
 #include "chart/ProgramFont.h"
 #include "ui/uMain.h"
@@ -7,6 +8,7 @@
 
 int main(int argc, char *argv[])
 {
+    reserveHeapInLargePages();
     // The program has no switches: its first argument is always the log.
     const QStringList arguments = commandLineArguments(argc, argv);
     QApplication application(argc, argv);

@@ -9,7 +9,7 @@
 #include "chart/ProgramFont.h"
 #include "core/CommandLine.h"
 #include "core/RunSummary.h"
-#include "report/HeapReserve.h"
+#include "core/HeapReserve.h"
 #include "report/ReportJobs.h"
 #include "report/ReportOptions.h"
 

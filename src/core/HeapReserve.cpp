@@ -1,4 +1,4 @@
-#include "report/HeapReserve.h"
+#include "core/HeapReserve.h"
 
 #include <cstdint>
 #include <cstdlib>  // defines __GLIBC__ where the C library is glibc
