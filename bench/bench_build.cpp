@@ -1,7 +1,9 @@
-// The worker's walk (chart points and report rows) and the grid's attach.
+// The load's walk (the series' values and ranges, the report's lines) and
+// the grid's attach.
 //   bench_build LOG [runs]
 #include "BenchUtil.h"
 
+#include "chart/LogBuild.h"
 #include "core/LogDocument.h"
 #include "ui/LogTableModel.h"
 
@@ -19,16 +21,16 @@ int main(int argc, char *argv[])
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
     LogDocument document;
     document.load(QString::fromLocal8Bit(argv[1]));
-    const LogTable &table = document.table();
-    const long long records = table.RecordCount();
+    const std::shared_ptr<const LogTable> table = document.sharedTable();
+    const long long records = table->RecordCount();
 
     const RegionalFormat format = RegionalFormat::fromLocale(QLocale());
-    const double walk = bench::medianMs(runs, [&] { document.build(format); });
+    const double walk = bench::medianMs(runs, [&] { buildLog(table, format, {}); });
     std::printf("walk %s: %lld records, median %.1f ms\n", argv[1], records, walk);
 
     // The grid as the window sets it up, attached to the loaded table.
     QTableView view;
-    LogTableModel model(table);
+    LogTableModel model;
     view.setModel(&model);
     view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     view.verticalHeader()->setDefaultSectionSize(20);
@@ -36,8 +38,8 @@ int main(int argc, char *argv[])
     view.resize(422, 700);
     view.show();
     const double attach = bench::medianMs(runs, [&] {
-        model.setAttached(false);
-        model.setAttached(true);
+        model.setDataSet(nullptr);
+        model.setDataSet(table);
         view.setCurrentIndex(model.index(0, LogTableModel::Time));
         view.viewport()->repaint();
     });

@@ -56,11 +56,11 @@ void fill(Chart &chart, const Run &run)
 {
     chart.BeginUpdate();
     const LogChartSeries s = bindLogChartSeries(chart);
-    s.stato->setPoints(run.stato);
-    s.temperatura->setPoints(run.temperatura);
-    s.setpoint1->setPoints(run.setpoint1);
-    s.setpoint2->setPoints(run.setpoint2);
-    s.heater->setPoints(run.heater);
+    s[LogSeries::Stato]->setPoints(run.stato);
+    s[LogSeries::Temperatura]->setPoints(run.temperatura);
+    s[LogSeries::SetPoint1]->setPoints(run.setpoint1);
+    s[LogSeries::SetPoint2]->setPoints(run.setpoint2);
+    s[LogSeries::Heater]->setPoints(run.heater);
     chart.EndUpdate();
 }
 

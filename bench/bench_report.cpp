@@ -3,9 +3,11 @@
 //   bench_report LOG [runs] [path of quintara-report]
 #include "BenchUtil.h"
 
-#include "core/LogDocument.h"
-#include "ui/LogChart.h"
 #include "chart/LogChartDesign.h"
+#include "core/LogDocument.h"
+#include "core/ReportRows.h"
+#include "print/ReportPage.h"
+#include "ui/LogChart.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,21 +27,22 @@ int main(int argc, char *argv[])
 
     LogDocument document;
     document.load(log);
-    document.build(RegionalFormat::fromLocale(QLocale()));
+    const ReportTableLines lines(document.sharedTable(), RegionalFormat::fromLocale(QLocale()));
 
     LogChart chart;
     designLogChart(chart.model());
     chart.resize(1400, 800);
     const LogChartSeries series = bindLogChartSeries(chart.model());
     chart.BeginUpdate();
-    setLogChartPoints(series, document.takeChartPoints());
+    setLogChartValues(series, logChartValues(document.sharedTable()));
     chart.EndUpdate();
     chart.renderToImage();  // the reduction is cached once the chart has been on screen
 
     QTemporaryDir dir;
     qint64 pageBytes = 0;
     const double print = bench::medianMs(runs, [&] {
-        const auto files = document.writeReport(dir.path() + QLatin1Char('/'), ReportChart::of(chart.renderToImage()));
+        const auto files = writeReportFiles(dir.path() + QLatin1Char('/'), ReportChart::of(chart.renderToImage()),
+                                            document.nomePreparazione(), document.dataPreparazione(), lines);
         pageBytes = QFileInfo(files->pagePath).size();
     });
     std::printf("print %s: %lld records, page %.1f MB, image 1400x800, median %.1f ms\n", argv[1],

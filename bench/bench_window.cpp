@@ -3,7 +3,6 @@
 //   bench_window LOG [runs]
 #include "BenchUtil.h"
 
-#include "core/HeapReserve.h"
 #include "ui/CharcoalDarkSlate.h"
 #include "ui/LogChart.h"
 #include "ui/uMain.h"
@@ -18,8 +17,6 @@
 
 int main(int argc, char *argv[])
 {
-    // As the program's own main does.
-    reserveHeapInLargePages();
     QApplication application(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: bench_window LOG [runs]\n");
@@ -35,6 +32,9 @@ int main(int argc, char *argv[])
     auto *open = window->findChild<QPushButton *>(QStringLiteral("btnExecute"));
     if (!QTest::qWaitFor([open] { return open->isEnabled(); }, 5000))
         return 1;
+    // What Qt itself takes, beside what a log adds.
+    window->repaint();
+    const double emptyRssMb = bench::peakRssKb() / 1024.0;
 
     bench::Clock::time_point clicked;
     QTimer answer;
@@ -69,7 +69,7 @@ int main(int argc, char *argv[])
                 "(min %.1f, max %.1f)\n",
                 argv[1], static_cast<long long>(window->logTable().RecordCount()), first, times[times.size() / 2],
                 times.front(), times.back());
-    std::printf("window: peak RSS with the log shown: %.1f MB\n", bench::peakRssKb() / 1024.0);
+    std::printf("window: peak RSS empty %.1f MB, with the log shown %.1f MB\n", emptyRssMb, bench::peakRssKb() / 1024.0);
     window->close();
     return 0;
 }

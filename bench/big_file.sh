@@ -4,7 +4,7 @@
 #   bench/big_file.sh
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-"$here/scripts/ensure-packages.sh" build-essential cmake qt6-base-dev python3
+"$here/scripts/ensure-packages.sh" build bench
 
 build="$here/build/bench"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null

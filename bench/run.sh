@@ -5,7 +5,7 @@
 # example generator.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
-"$here/scripts/ensure-packages.sh" build-essential cmake qt6-base-dev qt6-qpa-plugins fonts-dejavu-core fonts-liberation2 python3
+"$here/scripts/ensure-packages.sh" build run bench
 
 build="$here/build/bench"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null

@@ -77,7 +77,7 @@ def find_peer(given):
 def ensure_gnuplot():
     if shutil.which("gnuplot"):
         return
-    subprocess.run([os.path.join(REPO, "scripts", "ensure-packages.sh"), "gnuplot-nox"], check=True)
+    subprocess.run([os.path.join(REPO, "scripts", "ensure-packages.sh"), "bench"], check=True)
     if not shutil.which("gnuplot"):
         fail("gnuplot is still missing after installing gnuplot-nox")
 

@@ -4,7 +4,7 @@
 
 #include "FuzzLog.h"
 
-#include "core/ReportPage.h"
+#include "print/ReportPage.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

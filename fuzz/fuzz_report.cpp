@@ -6,7 +6,7 @@
 #include "FuzzLog.h"
 
 #include "core/DisplayFormat.h"
-#include "core/ReportPage.h"
+#include "print/ReportPage.h"
 #include "core/ReportRows.h"
 
 #include <QBuffer>
@@ -198,18 +198,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkParsedLog(log);
 
     const RegionalFormat format = formatFor(size > 0 ? data[0] : 0);
-    const ReportBuild build = LogDocument::buildFrom(log.table, format);
+    const ReportTableLines table(log.document.sharedTable(), format);
     const qsizetype records = log.table.RecordCount();
-    FUZZ_CHECK(build.lines.count() == ReportTableLines::HeaderLineCount
-                                          + ReportTableLines::LinesPerRecord * records + 1);
-    for (const std::vector<double> *series : {&build.points.stato, &build.points.temperatura,
-                                              &build.points.setpoint1, &build.points.setpoint2,
-                                              &build.points.heater})
-        FUZZ_CHECK(qsizetype(series->size()) == records);
+    FUZZ_CHECK(table.count() == ReportTableLines::HeaderLineCount + ReportTableLines::LinesPerRecord * records + 1);
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    writeReportPage(buffer, reportPageHead(log.nome(), log.date(), QStringLiteral("/tmp/~1.png")), build.lines);
+    writeReportPage(buffer, reportPageHead(log.nome(), log.date(), QStringLiteral("/tmp/~1.png")), table);
 
     // The page must decode cleanly in the code page it was written in.
     QByteArrayView bytes(buffer.data());
@@ -226,7 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Every line ends in CR LF and nothing from the log breaks one: five head
     // lines, the record table, the closing line and the empty rest.
     const QStringList lines = page.split(QStringLiteral("\r\n"));
-    FUZZ_CHECK(lines.size() == 5 + build.lines.count() + 1 + 1);
+    FUZZ_CHECK(lines.size() == 5 + table.count() + 1 + 1);
     for (const QString &line : lines)
         FUZZ_CHECK(!line.contains(u'\r') && !line.contains(u'\n'));
     checkHeading(lines[1], log);
@@ -240,6 +235,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         checkRecordLines(lines,
                          tableStart + ReportTableLines::HeaderLineCount + ReportTableLines::LinesPerRecord * i,
                          log.table.record(i), shown);
-    FUZZ_CHECK(lines[tableStart + build.lines.count() - 1] == u"</table>");
+    FUZZ_CHECK(lines[tableStart + table.count() - 1] == u"</table>");
     return 0;
 }

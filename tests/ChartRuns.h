@@ -67,11 +67,11 @@ inline Run flatRun(qsizetype n, double temperatura)
 
 inline void setPoints(const LogChartSeries &s, const Run &run)
 {
-    s.stato->setPoints(run.stato);
-    s.temperatura->setPoints(run.temperatura);
-    s.setpoint1->setPoints(run.setpoint1);
-    s.setpoint2->setPoints(run.setpoint2);
-    s.heater->setPoints(run.heater);
+    s[LogSeries::Stato]->setPoints(run.stato);
+    s[LogSeries::Temperatura]->setPoints(run.temperatura);
+    s[LogSeries::SetPoint1]->setPoints(run.setpoint1);
+    s[LogSeries::SetPoint2]->setPoints(run.setpoint2);
+    s[LogSeries::Heater]->setPoints(run.heater);
 }
 
 // The chart of the main window, loaded the way the window loads a log.

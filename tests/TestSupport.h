@@ -5,6 +5,7 @@
 // report's table, log lines written as the machine writes them, and the
 // over-temperature cases that every layer showing the rule checks.
 
+#include "core/LogTable.h"
 #include "core/OverTemperature.h"
 
 #include <QByteArray>
@@ -13,8 +14,16 @@
 #include <QString>
 #include <QtTest>
 
+#include <memory>
 #include <optional>
 #include <vector>
+
+// A table on the test's stack, seen as the shared table that views of a
+// finished log hold; it must outlive them.
+inline std::shared_ptr<const LogTable> borrowed(const LogTable &table)
+{
+    return std::shared_ptr<const LogTable>(&table, [](const LogTable *) {});
+}
 
 // A file of tests/data.
 inline QString dataFile(const char *name)

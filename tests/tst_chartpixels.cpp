@@ -219,8 +219,8 @@ void TstChartPixels::noSeriesDrawnDuringUpdate()
     c.chart.BeginUpdate();
     const QImage during = c.render();
     // The window may move the points away mid-update; that must not matter.
-    c.series.temperatura->clearPoints();
-    c.series.heater->setPoints({25.0});
+    c.series[LogSeries::Temperatura]->clearPoints();
+    c.series[LogSeries::Heater]->setPoints({25.0});
     const QImage afterClearing = c.render();
     for (const QImage &image : {during, afterClearing}) {
         QCOMPARE(countPixels(image, lowerHalf(image), isYellow), 0);
@@ -249,8 +249,8 @@ void TstChartPixels::translucentAreaShowsWhatLiesBeneath()
     // area (green, 85 %): shown, it must tint the grey background, not
     // cover it.
     LoadedChart c;
-    c.series.stato->ChartType = ChartSeries::Kind::Area;
-    c.series.stato->Visible = true;
+    c.series[LogSeries::Stato]->ChartType = ChartSeries::Kind::Area;
+    c.series[LogSeries::Stato]->Visible = true;
     Run run = flatRun(records, 10.0);
     run.stato.assign(size_t(records), 80.0);
     c.load(run);

@@ -64,7 +64,8 @@ void TstLogChart::bindingFindsTheFiveSeriesEmpty()
         chart.series(i)->setPoints({1.0, 2.0, 3.0});
 
     const LogChartSeries s = bindLogChartSeries(chart.model());
-    const ChartSeries *const bound[] = {s.stato, s.temperatura, s.setpoint1, s.setpoint2, s.heater};
+    const ChartSeries *const bound[] = {s[LogSeries::Stato], s[LogSeries::Temperatura], s[LogSeries::SetPoint1],
+                                        s[LogSeries::SetPoint2], s[LogSeries::Heater]};
     for (int i = 0; i < 5; ++i) {
         QCOMPARE(bound[i], chart.series(i));
         QCOMPARE(bound[i]->pointCount(), 0);
@@ -208,7 +209,7 @@ void TstLogChart::bracketDefersRangeToLastEnd()
     std::vector<double> hot(3000);
     for (size_t i = 0; i < hot.size(); ++i)
         hot[i] = 500.0 + double(i % 400);
-    c.series.temperatura->setPoints(hot);
+    c.series[LogSeries::Temperatura]->setPoints(hot);
     c.chart.model().pointsChanged();
     for (int i = 0; i < depth - 1; ++i) {
         c.chart.EndUpdate();
@@ -229,9 +230,8 @@ void TstLogChart::emptyTableThenFill()
     // Opening an empty log: the window clears the series inside a bracket
     // and closes it with no points at all.
     c.chart.BeginUpdate();
-    for (ChartSeries *s : {c.series.stato, c.series.temperatura, c.series.setpoint1, c.series.setpoint2,
-                           c.series.heater})
-        s->clearPoints();
+    for (LogSeries series : AllLogSeries)
+        c.series[series]->clearPoints();
     c.chart.EndUpdate();
     QVERIFY(!c.chart.IsUpdating());
     QCOMPARE(c.chart.yMin(), 0.0);

@@ -61,12 +61,12 @@ void TestLogTableModel::detachedShowsNothing()
 {
     LogTable table;
     fill(table);
-    LogTableModel model(table);
+    LogTableModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(model.rowCount(), 0);
-    model.setAttached(true);
+    model.setDataSet(borrowed(table));
     QCOMPARE(model.rowCount(), 4);
-    model.setAttached(false);
+    model.setDataSet(nullptr);
     QCOMPARE(model.rowCount(), 0);
     QCOMPARE(model.columnCount(), 7);
 }
@@ -75,9 +75,9 @@ void TestLogTableModel::attachedShowsEveryRecord()
 {
     LogTable table;
     fill(table);
-    LogTableModel model(table);
+    LogTableModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.setAttached(true);
+    model.setDataSet(borrowed(table));
 
     QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Time"));
     QCOMPARE(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Run"));
@@ -103,8 +103,8 @@ void TestLogTableModel::commaLocale()
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     LogTable table;
     fill(table);
-    LogTableModel model(table);
-    model.setAttached(true);
+    LogTableModel model;
+    model.setDataSet(borrowed(table));
     QCOMPARE(column(model, LogTableModel::Temperatura),
              QStringList({"62,5 °C", "1.234,6 °C", "-3,5 °C", "20,0 °C"}));
 }
@@ -113,8 +113,8 @@ void TestLogTableModel::readOnly()
 {
     LogTable table;
     fill(table);
-    LogTableModel model(table);
-    model.setAttached(true);
+    LogTableModel model;
+    model.setDataSet(borrowed(table));
     for (int c = 0; c < model.columnCount(); ++c) {
         const Qt::ItemFlags flags = model.flags(model.index(0, c));
         QVERIFY(!(flags & Qt::ItemIsEditable));
@@ -128,9 +128,9 @@ void TestLogTableModel::sortingLeavesTableOrder()
 {
     LogTable table;
     fill(table);
-    LogTableModel model(table);
+    LogTableModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.setAttached(true);
+    model.setDataSet(borrowed(table));
 
     model.sort(LogTableModel::Temperatura, Qt::DescendingOrder);
     QCOMPARE(column(model, LogTableModel::RecId), QStringList({"2", "1", "4", "3"}));
@@ -144,8 +144,8 @@ void TestLogTableModel::sortingLeavesTableOrder()
 
     // A sort survives a reload.
     model.sort(LogTableModel::Temperatura, Qt::AscendingOrder);
-    model.setAttached(false);
-    model.setAttached(true);
+    model.setDataSet(nullptr);
+    model.setDataSet(borrowed(table));
     QCOMPARE(column(model, LogTableModel::RecId), QStringList({"3", "4", "1", "2"}));
 }
 
@@ -169,8 +169,8 @@ void TestLogTableModel::rowBackground()
     record.setPoint = double(float(setPoint));
     record.heater = true;
     table.Append(record, 0);
-    LogTableModel model(table);
-    model.setAttached(true);
+    LogTableModel model;
+    model.setDataSet(borrowed(table));
     // Without a hook the view keeps its own background.
     for (int column = 0; column < model.columnCount(); ++column)
         QVERIFY(!model.index(0, column).data(Qt::BackgroundRole).isValid());

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 #ifdef Q_OS_WIN
@@ -60,6 +61,8 @@ private slots:
     void logs();
     void imageSize();
     void defaultFolderIsTheTemporaryFolder();
+    void relativeFolder_data();
+    void relativeFolder();
     void badArguments_data();
     void badArguments();
     void helpAndVersion_data();
@@ -149,6 +152,46 @@ void TestReportCommand::defaultFolderIsTheTemporaryFolder()
 #endif
 }
 
+void TestReportCommand::relativeFolder_data()
+{
+    QTest::addColumn<QString>("folder");  // as given, from <temporary>/work
+    QTest::addColumn<QString>("where");   // where it is, from there
+    QTest::newRow("name") << "out" << "out";
+    QTest::newRow("./name/") << "./out/" << "out";
+    QTest::newRow("../name") << "../out" << "../out";
+}
+
+void TestReportCommand::relativeFolder()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, where);
+
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("work/out")) && QDir(dir.path()).mkpath(QStringLiteral("out")));
+    const QString saved = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.filePath(QStringLiteral("work"))));
+    const QString out = QDir::cleanPath(QDir::currentPath() + QLatin1Char('/') + where);
+    const ReportRun run = runReport({"--dir", folder, dataFile("20231220.log")});  // started from work
+    QDir::setCurrent(saved);
+    QCOMPARE(run.exitCode, 0);
+
+    const QStringList images = QDir(out).entryList({QStringLiteral("*.png")}, QDir::Files);
+    QCOMPARE(images.size(), 1);
+    const QString image = out + QLatin1Char('/') + images.first();
+    const QString page = run.out.trimmed();
+    QVERIFY2(QFileInfo(page).isAbsolute(), qPrintable(page));
+    QCOMPARE(QFileInfo(page).absolutePath(), out);
+    QFile file(page);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(page));
+    // A browser opens the page from anywhere: the image is named by its
+    // absolute path, bare or, with characters a URL escapes, quoted.
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QVERIFY(lines.size() > 3);
+    const QByteArray url = QUrl::fromLocalFile(image).toEncoded();
+    QVERIFY2(lines[2].contains("<img src=" + url + '>') || lines[2].contains("<img src=\"" + url + "\">"),
+             lines[2].constData());
+}
+
 void TestReportCommand::badArguments_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -159,6 +202,9 @@ void TestReportCommand::badArguments_data()
     QTest::newRow("summary with --dir") << QStringList{"--summary", "--dir", "out", dataFile("20231220.log")};
     QTest::newRow("summary with --size") << QStringList{"--summary", "--size", "640x360", dataFile("20231220.log")};
     QTest::newRow("summary without a log") << QStringList{"--summary"};
+    // Not the temporary folder: nothing may be written there.
+    QTest::newRow("empty --dir") << QStringList{"--dir", "", dataFile("20231220.log")};
+    QTest::newRow("single-dash word") << QStringList{"-x", dataFile("20231220.log")};
 }
 
 void TestReportCommand::badArguments()

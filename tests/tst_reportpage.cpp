@@ -2,7 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/LogTable.h"
-#include "core/ReportPage.h"
+#include "print/ReportPage.h"
 #include "core/ReportRows.h"
 #include "core/uRoutines.h"
 
@@ -21,23 +21,21 @@ namespace {
 
 ReportTableLines twoRecordTable(const RegionalFormat &format)
 {
-    LogTable table;
-    table.Open();
+    auto table = std::make_shared<LogTable>();
+    table->Open();
     LogRecord a;
     a.stato = true;
     a.fase = 1;
     a.temperatura = double(62.5f);
     a.setPoint = 60.0;
     a.heater = true;
-    table.Append(a, ((10 * 60) * 60 + 1) * qint64(1000));
+    table->Append(a, ((10 * 60) * 60 + 1) * qint64(1000));
     LogRecord b;
     b.fase = 2;
     b.temperatura = double(23.4f);
     b.setPoint = 85.0;
-    table.Append(b, ((10 * 60) * 60 + 2) * qint64(1000));
-    ReportBuild build;
-    walkLogTable(table, format, build);
-    return std::move(build.lines);
+    table->Append(b, ((10 * 60) * 60 + 2) * qint64(1000));
+    return ReportTableLines(table, format);
 }
 
 QByteArray readAll(const QString &path)
@@ -300,20 +298,20 @@ void TestReportPage::pageLongerThanOneSlice()
         r.heater = i % 2 == 0;
         table.Append(r, (8 * 3600 + i) * qint64(1000));
     }
-    ReportBuild build;
-    walkLogTable(table, RegionalFormat{QStringLiteral(":"), QStringLiteral(","), QStringLiteral(".")}, build);
-    QCOMPARE(build.lines.count(), reportLineCount(4200));
+    const ReportTableLines lines(borrowed(table),
+                                 RegionalFormat{QStringLiteral(":"), QStringLiteral(","), QStringLiteral(".")});
+    QCOMPARE(lines.count(), reportLineCount(4200));
 
     QTemporaryDir dir;
     const std::optional<ReportFiles> files = writeReportFiles(dir.path() + QLatin1Char('/'), ReportChart::of(chartImage()),
                                                               QStringLiteral("Lungo"), QStringLiteral("01/02/2024"),
-                                                              build.lines);
+                                                              lines);
     QVERIFY(files);
     QString expected;
     for (const QString &line : reportPageHead(QStringLiteral("Lungo"), QStringLiteral("01/02/2024"), files->imagePath))
         expected += line + QStringLiteral("\r\n");
-    for (qsizetype i = 0; i < build.lines.count(); ++i)
-        expected += build.lines.at(i) + QStringLiteral("\r\n");
+    for (qsizetype i = 0; i < lines.count(); ++i)
+        expected += lines.at(i) + QStringLiteral("\r\n");
     expected += QStringLiteral("</table></body></html>\r\n");
     QByteArray bytes = readAll(files->pagePath);
 #ifndef Q_OS_WIN

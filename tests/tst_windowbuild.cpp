@@ -1,7 +1,9 @@
 // A load's build in the window: the chart, the grid and the report rows it
-// fills, the guards while the worker runs, and the grid's colours after it.
+// fills, the guards while the walk runs, a walk that fails or is cut short,
+// and the grid's colours after it.
 #include "MainWindowSupport.h"
 
+#include "core/AppError.h"
 #include "ui/LogChart.h"
 
 #include <QStyleHints>
@@ -15,14 +17,25 @@
 
 namespace {
 
+// A walk that goes on until it is told to stop, as a week's log on a slow
+// machine would.
+LogBuild walkUntilCanceled(const std::shared_ptr<const LogTable> &table, const RegionalFormat &format,
+                           const std::function<bool()> &canceled)
+{
+    while (!canceled())
+        QThread::msleep(2);
+    return buildLog(table, format, canceled);
+}
+
 // Opens the sample log through the Open button and returns while the
-// worker's build is still open: its final step needs the event loop, which
+// walk's build is still open: its final step needs the event loop, which
 // has not run since the click.
-QPointer<TFQuintara> windowInMidBuild(ModalWatcher &watcher)
+QPointer<TFQuintara> windowInMidBuild(ModalWatcher &watcher, LogBuildJob job = buildLog)
 {
     QPointer<TFQuintara> window = startWindow({});
     if (!waitIdle(window))
         return window;
+    window->setBuildJob(std::move(job));
     watcher.answerFileDialog = [] { return dataFile("20231220.log"); };
     QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
     return window;
@@ -41,7 +54,10 @@ private slots:
     void emptyLogLeavesGridDetached();
     void requestsDuringBuildAreHeldOff();
     void closeDuringBuildWaits();
+    void closeEndsALongWalk();
     void destroyedDuringBuild();
+    void failedWalkKeepsWhatWasShown_data();
+    void failedWalkKeepsWhatWasShown();
     void overTemperatureRowsAreColoured();
     void firstRecordIsCurrentWhateverTheSortOrder();
 };
@@ -141,29 +157,107 @@ void TestWindowBuild::closeDuringBuildWaits()
     ModalWatcher watcher;
     QPointer<TFQuintara> window = windowInMidBuild(watcher);
     QVERIFY(window->isBuilding());
+
+    QVERIFY(!window->close());  // held until the walk has ended
+    QVERIFY(window);
+    QVERIFY(window->isBuilding());
+    QTRY_VERIFY(window.isNull());
+    QCOMPARE(watcher.boxes.size(), 0);
+}
+
+void TestWindowBuild::closeEndsALongWalk()
+{
+    // A walk that would run on is told to stop, and the window goes without
+    // drawing what the walk would have made.
+    ModalWatcher watcher;
+    QPointer<TFQuintara> window = windowInMidBuild(watcher, walkUntilCanceled);
+    QVERIFY(window->isBuilding());
+    const QFuture<LogBuild> build = window->build();
     QSignalSpy finished(window.data(), &TFQuintara::buildFinished);
 
-    QVERIFY(!window->close());  // held until the final step has run
-    QVERIFY(window);
+    QVERIFY(!window->close());
     QTRY_VERIFY(window.isNull());
-    QCOMPARE(finished.size(), 1);
+    QVERIFY(build.isFinished());
+    QVERIFY(build.isCanceled());
+    QCOMPARE(finished.size(), 0);
+    QCOMPARE(watcher.boxes.size(), 0);
 }
 
 void TestWindowBuild::destroyedDuringBuild()
 {
-    // Destroying the window while the worker still reads its table must
-    // neither hang nor leave the worker reading freed memory.
+    // Destroying the window while the walk still runs must neither hang nor
+    // leave the walk reading freed memory: the walk owns its table, and the
+    // destructor stops it and waits.
     ModalWatcher watcher;
-    QPointer<TFQuintara> window = windowInMidBuild(watcher);
+    QPointer<TFQuintara> window = windowInMidBuild(watcher, walkUntilCanceled);
     QVERIFY(window->isBuilding());
-    QPointer<QThread> worker = window->builder();
-    QVERIFY(worker);
-    QVERIFY(!worker->isFinished());
+    const QFuture<LogBuild> build = window->build();
+    QVERIFY(build.isStarted() || build.isRunning());
+    QVERIFY(!build.isFinished());
     delete window.data();
-    // The destructor returns only once the worker no longer runs, and the
-    // worker then goes too.
-    QVERIFY(worker.isNull() || worker->isFinished());
-    QTRY_VERIFY(worker.isNull());
+    QVERIFY(build.isFinished());
+}
+
+void TestWindowBuild::failedWalkKeepsWhatWasShown_data()
+{
+    QTest::addColumn<bool>("logBefore");
+    QTest::addColumn<bool>("outOfMemory");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("error, a log shown") << true << false << "Cannot walk the log: disk gone";
+    QTest::newRow("out of memory, a log shown") << true << true << "Out of memory";
+    QTest::newRow("error, first load") << false << false << "Cannot walk the log: disk gone";
+}
+
+void TestWindowBuild::failedWalkKeepsWhatWasShown()
+{
+    QFETCH(bool, logBefore);
+    QFETCH(bool, outOfMemory);
+    QFETCH(QString, message);
+    // A walk that fails part way: no half-drawn chart, no grid of a log the
+    // user cannot print, but the error and the window as it was before the
+    // load, still usable.
+    ModalWatcher watcher;
+    QPointer<TFQuintara> window = startWindow(logBefore ? QStringList{dataFile("20231220.log")} : QStringList{});
+    QVERIFY(waitIdle(window));
+    const QString title = window->windowTitle();
+    const QString name = labelText(window, "lblNomePreparazioneValue");
+    const QString date = labelText(window, "lblDataPreparazioneValue");
+    const qsizetype records = window->logTable().RecordCount();
+    const qsizetype lines = window->dataGridHtml()->count();
+    const int rows = gridView(window)->model()->rowCount();
+    const qsizetype points = window->chart()->series(1)->pointCount();
+
+    window->setBuildJob([outOfMemory](const std::shared_ptr<const LogTable> &, const RegionalFormat &,
+                                      const std::function<bool()> &) -> LogBuild {
+        if (outOfMemory)
+            throw std::bad_alloc();
+        throw AppError(QStringLiteral("Cannot walk the log: disk gone"));
+    });
+    watcher.answerFileDialog = [] { return dataFile("20240105.log"); };
+    QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
+    QVERIFY(waitIdle(window));
+
+    QCOMPARE(watcher.texts(), QStringList{message});
+    QCOMPARE(watcher.boxes.first().icon, QMessageBox::Critical);
+    QCOMPARE(window->windowTitle(), title);
+    QCOMPARE(labelText(window, "lblNomePreparazioneValue"), name);
+    QCOMPARE(labelText(window, "lblDataPreparazioneValue"), date);
+    QCOMPARE(window->logTable().RecordCount(), records);
+    QCOMPARE(window->dataGridHtml()->count(), lines);
+    QCOMPARE(gridView(window)->model()->rowCount(), rows);
+    QVERIFY(!window->chart()->IsUpdating());
+    QCOMPARE(window->chart()->series(1)->pointCount(), points);
+    QVERIFY(button(window, "btnPrint")->isEnabled());
+
+    // The next load, with a walk that works, shows its log.
+    window->setBuildJob(buildLog);
+    QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
+    QVERIFY(waitIdle(window));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Quintara - 20240105.log"));
+    QCOMPARE(gridView(window)->model()->rowCount(), 2);
+    QCOMPARE(window->chart()->series(1)->pointCount(), 2);
+    closeWindow(window);
 }
 
 void TestWindowBuild::overTemperatureRowsAreColoured()

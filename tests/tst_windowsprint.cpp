@@ -7,7 +7,7 @@
 #include "TempFolderOverride.h"
 #include "TestSupport.h"
 
-#include "core/ReportPage.h"
+#include "print/ReportPage.h"
 #include "core/ReportRows.h"
 #include "core/uRoutines.h"
 #include "platform/Win32Platform.h"

@@ -99,7 +99,7 @@ void Chart::recompute()
         if (!s->Visible)
             continue;
         double slo, shi;
-        if (!finiteRange(s->yValues(), slo, shi))
+        if (!s->values() || !s->values()->finiteRange(slo, shi))
             continue;
         if (s->AutoYRange == ChartAutoYRange::CommonZeroBased)
             slo = std::min(slo, 0.0), shi = std::max(shi, 0.0);
@@ -143,18 +143,19 @@ double Chart::xMax(qsizetype index) const
 
 const std::vector<ChartColumn> &Chart::columns(qsizetype index, int width) const
 {
-    const std::vector<double> &y = m_series[size_t(index)]->yValues();
+    const ChartValues *values = m_series[size_t(index)]->values();
     SeriesState &st = m_states[size_t(index)];
+    const qsizetype count = values ? values->count() : 0;
     if (st.columnsWidth == width && st.columnsXMax == st.xMax && st.columnsGeneration == m_generation
-        && st.columnsData == y.data() && st.columnsCount == qsizetype(y.size()))
+        && st.columnsData == values && st.columnsCount == count)
         return st.columns;
 
-    st.columns = chartColumns(y, st.xMax, width);
+    st.columns = values ? chartColumns(*values, st.xMax, width) : std::vector<ChartColumn>(size_t(std::max(width, 0)));
     st.columnsWidth = width;
     st.columnsXMax = st.xMax;
     st.columnsGeneration = m_generation;
-    st.columnsData = y.data();
-    st.columnsCount = qsizetype(y.size());
+    st.columnsData = values;
+    st.columnsCount = count;
     return st.columns;
 }
 

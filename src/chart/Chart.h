@@ -94,7 +94,7 @@ private:
         int columnsWidth = -1;
         double columnsXMax = 0.0;
         quint64 columnsGeneration = 0;
-        const double *columnsData = nullptr;
+        const ChartValues *columnsData = nullptr;
         qsizetype columnsCount = -1;
     };
 

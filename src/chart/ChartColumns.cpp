@@ -32,23 +32,27 @@ void minMax(const double *values, qsizetype count, double &min, double &max)
     max = std::max(std::max(mx0, mx1), std::max(mx2, mx3));
 }
 
-bool finiteRange(const std::vector<double> &values, double &lo, double &hi)
+// Min and max of one run of values, with the finite ones found by a second
+// pass only when infinities or NaNs got in the way.
+bool finiteRange(const double *values, qsizetype n, double &lo, double &hi)
 {
     double mn, mx;
-    minMax(values.data(), qsizetype(values.size()), mn, mx);
-    if (!(mn <= mx) || !std::isfinite(mn) || !std::isfinite(mx)) {
-        // Rare: infinities or only NaNs; fall back to a filtered pass.
-        mn = std::numeric_limits<double>::infinity();
-        mx = -mn;
-        for (double v : values) {
-            if (std::isfinite(v)) {
-                mn = std::min(mn, v);
-                mx = std::max(mx, v);
-            }
-        }
-        if (!(mn <= mx))
-            return false;
+    minMax(values, n, mn, mx);
+    if (mn <= mx && std::isfinite(mn) && std::isfinite(mx)) {
+        lo = mn;
+        hi = mx;
+        return true;
     }
+    mn = std::numeric_limits<double>::infinity();
+    mx = -mn;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (std::isfinite(values[i])) {
+            mn = std::min(mn, values[i]);
+            mx = std::max(mx, values[i]);
+        }
+    }
+    if (!(mn <= mx))
+        return false;
     lo = mn;
     hi = mx;
     return true;
@@ -56,10 +60,63 @@ bool finiteRange(const std::vector<double> &values, double &lo, double &hi)
 
 namespace {
 
+// A vector seen as chart values without copying it.
+class VectorView final : public ChartValues
+{
+public:
+    explicit VectorView(const std::vector<double> &values) : m_values(values) {}
+    qsizetype count() const override { return qsizetype(m_values.size()); }
+    void read(qsizetype first, qsizetype n, double *out) const override
+    {
+        std::copy_n(m_values.data() + first, n, out);
+    }
+
+private:
+    const std::vector<double> &m_values;
+};
+
+} // namespace
+
+ChartValues::~ChartValues() = default;
+
+bool ChartValues::finiteRange(double &lo, double &hi) const
+{
+    bool any = false;
+    forEachRun(0, count(), [&](const double *values, qsizetype n, qsizetype) {
+        double runLo, runHi;
+        if (!::finiteRange(values, n, runLo, runHi))
+            return;
+        lo = any ? std::min(lo, runLo) : runLo;
+        hi = any ? std::max(hi, runHi) : runHi;
+        any = true;
+    });
+    return any;
+}
+
+void ChartVectorValues::read(qsizetype first, qsizetype n, double *out) const
+{
+    std::copy_n(m_values.data() + first, n, out);
+}
+
+bool finiteRange(const ChartValues &values, double &lo, double &hi)
+{
+    return values.finiteRange(lo, hi);
+}
+
+bool finiteRange(const std::vector<double> &values, double &lo, double &hi)
+{
+    return finiteRange(values.data(), qsizetype(values.size()), lo, hi);
+}
+
+namespace {
+
 // Few points: the polyline between them, traced across every column it
 // passes, so a segment spanning many columns covers each of them.
-void traceColumns(const std::vector<double> &y, double scale, std::vector<ChartColumn> &columns)
+void traceColumns(const ChartValues &values, double scale, std::vector<ChartColumn> &columns)
 {
+    // Few points by definition (no more than columns): read at once.
+    std::vector<double> y(size_t(values.count()));
+    values.read(0, values.count(), y.data());
     const int width = int(columns.size());
     // Clamped as a double: with a fixed X range, points past it may lie
     // far beyond any int.
@@ -95,12 +152,13 @@ void traceColumns(const std::vector<double> &y, double scale, std::vector<ChartC
 }
 
 // Many points: first, min, max and last of the points falling into each
-// column. The inner loop is a plain min/max over a contiguous run; the run
-// ends at the first point whose column, by floor(k * scale), is past this one.
-void reduceColumns(const std::vector<double> &y, double scale, std::vector<ChartColumn> &columns)
+// column. The inner loop is a plain min/max over contiguous runs read from
+// the source; a column ends at the first point whose column, by
+// floor(k * scale), is past this one.
+void reduceColumns(const ChartValues &values, double scale, std::vector<ChartColumn> &columns)
 {
     const int width = int(columns.size());
-    const qsizetype n = qsizetype(y.size());
+    const qsizetype n = values.count();
     qsizetype k = 0;
     for (int c = 0; c < width && k < n; ++c) {
         qsizetype end;
@@ -115,15 +173,25 @@ void reduceColumns(const std::vector<double> &y, double scale, std::vector<Chart
         }
         if (end <= k)
             continue;
-        double mn, mx;
-        minMax(y.data() + k, end - k, mn, mx);
+        double mn = std::numeric_limits<double>::infinity(), mx = -mn;
+        double firstValue = 0.0, lastValue = 0.0;
+        values.forEachRun(k, end - k, [&](const double *run, qsizetype count, qsizetype at) {
+            double runMin, runMax;
+            minMax(run, count, runMin, runMax);
+            mn = std::min(mn, runMin);
+            mx = std::max(mx, runMax);
+            if (at == k)
+                firstValue = run[0];
+            if (at + count == end)
+                lastValue = run[count - 1];
+        });
         if (mn <= mx && std::isfinite(mn) && std::isfinite(mx)) {
             ChartColumn &col = columns[size_t(c)];
             col.empty = false;
             col.min = mn;
             col.max = mx;
-            col.first = std::isfinite(y[size_t(k)]) ? y[size_t(k)] : mn;
-            col.last = std::isfinite(y[size_t(end - 1)]) ? y[size_t(end - 1)] : mx;
+            col.first = std::isfinite(firstValue) ? firstValue : mn;
+            col.last = std::isfinite(lastValue) ? lastValue : mx;
         }
         k = end;
     }
@@ -131,7 +199,7 @@ void reduceColumns(const std::vector<double> &y, double scale, std::vector<Chart
 
 } // namespace
 
-std::vector<ChartColumn> chartColumns(const std::vector<double> &values, double xMax, int width)
+std::vector<ChartColumn> chartColumns(const ChartValues &values, double xMax, int width)
 {
     std::vector<ChartColumn> columns(size_t(std::max(width, 0)));
     if (columns.empty())
@@ -142,4 +210,9 @@ std::vector<ChartColumn> chartColumns(const std::vector<double> &values, double 
     else
         reduceColumns(values, scale, columns);
     return columns;
+}
+
+std::vector<ChartColumn> chartColumns(const std::vector<double> &values, double xMax, int width)
+{
+    return chartColumns(VectorView(values), xMax, width);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chart/ChartValues.h"
+
 #include <QtGlobal>
 
 #include <vector>
@@ -22,6 +24,8 @@ struct ChartColumn
 void minMax(const double *values, qsizetype count, double &min, double &max);
 
 // Min and max of the finite values; false when there are none.
+bool finiteRange(const double *values, qsizetype count, double &lo, double &hi);
+bool finiteRange(const ChartValues &values, double &lo, double &hi);
 bool finiteRange(const std::vector<double> &values, double &lo, double &hi);
 
 // Point k lies at X = k, and X = xMax is the right edge of width columns.
@@ -29,4 +33,5 @@ bool finiteRange(const std::vector<double> &values, double &lo, double &hi);
 // (few points), the polyline between the points is traced through every
 // column it crosses; otherwise each column gets the first, min, max and last
 // of the points falling into it. A width below one gives no columns.
+std::vector<ChartColumn> chartColumns(const ChartValues &values, double xMax, int width);
 std::vector<ChartColumn> chartColumns(const std::vector<double> &values, double xMax, int width);

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "chart/ChartValues.h"
+
 #include <QColor>
 #include <QString>
 #include <QtGlobal>
 
+#include <memory>
 #include <vector>
 
 // How a series' X range follows its points.
@@ -19,8 +22,9 @@ enum class ChartAutoYRange {
     CommonZeroBased,  // the same, stretched to include zero
 };
 
-// One series of a chart: its design settings, and its points. Point k has
-// X value k; only the Y values are stored.
+// One series of a chart: its design settings, and a view of its points.
+// Point k has X value k; the Y values are read from a ChartValues that the
+// series shares with whoever else holds it.
 class ChartSeries
 {
 public:
@@ -45,13 +49,15 @@ public:
 
     // The chart recomputes its ranges only when told: Chart::pointsChanged()
     // or the end of an update bracket.
-    void clearPoints() { std::vector<double>().swap(m_y); }
-    void setPoints(std::vector<double> y) { m_y = std::move(y); }
-    void addPoint(double y) { m_y.push_back(y); }
-    qsizetype pointCount() const { return qsizetype(m_y.size()); }
-    double yValue(qsizetype index) const { return m_y[size_t(index)]; }
-    const std::vector<double> &yValues() const { return m_y; }
+    void clearPoints() { m_values.reset(); }
+    void setValues(std::shared_ptr<const ChartValues> values) { m_values = std::move(values); }
+    // Points that exist nowhere else: the series keeps them.
+    void setPoints(std::vector<double> y) { m_values = std::make_shared<ChartVectorValues>(std::move(y)); }
+    qsizetype pointCount() const { return m_values ? m_values->count() : 0; }
+    double yValue(qsizetype index) const { return m_values->at(index); }
+    // The points' source; nullptr when the series has none.
+    const ChartValues *values() const { return m_values.get(); }
 
 private:
-    std::vector<double> m_y;
+    std::shared_ptr<const ChartValues> m_values;
 };

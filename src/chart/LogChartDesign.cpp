@@ -4,10 +4,10 @@
 
 namespace {
 
-ChartSeries *addSeries(Chart &chart, const char *legend, ChartSeries::Kind kind, bool visible)
+ChartSeries *addSeries(Chart &chart, LogSeries which, ChartSeries::Kind kind, bool visible)
 {
     ChartSeries *series = chart.addSeries();
-    series->LegendText = QString::fromLatin1(legend);
+    series->LegendText = logSeriesLegend(which);
     series->ChartType = kind;
     series->Visible = visible;
     series->ShowInLegend = visible;
@@ -25,12 +25,12 @@ void designLogChart(Chart &chart)
     chart.FillBottom = QColor(0x00, 0x00, 0x00);
     chart.StrokeColor = QColor(0x80, 0x80, 0x80);
 
-    ChartSeries *stato = addSeries(chart, "Stato", ChartSeries::Kind::Line, false);
+    ChartSeries *stato = addSeries(chart, LogSeries::Stato, ChartSeries::Kind::Line, false);
     stato->FillColor = QColor(0x9A, 0xCD, 0x32);
     stato->StrokeColor = QColor(0x00, 0x64, 0x00);
     stato->StrokeWidth = 1;
 
-    ChartSeries *temperatura = addSeries(chart, "Temperatura", ChartSeries::Kind::Area, true);
+    ChartSeries *temperatura = addSeries(chart, LogSeries::Temperatura, ChartSeries::Kind::Area, true);
     temperatura->FillColor = QColor(0xA0, 0xA0, 0xA4);
     temperatura->StrokeColor = QColor(0xFF, 0xFF, 0xFF);
     temperatura->StrokeWidth = 2;
@@ -39,42 +39,46 @@ void designLogChart(Chart &chart)
     temperatura->XGrid = true;
     temperatura->YGrid = true;
 
-    ChartSeries *setpoint1 = addSeries(chart, "Set point Fase1", ChartSeries::Kind::Line, true);
+    ChartSeries *setpoint1 = addSeries(chart, LogSeries::SetPoint1, ChartSeries::Kind::Line, true);
     setpoint1->StrokeColor = QColor(0x4C, 0x85, 0x77);
     setpoint1->StrokeWidth = 3;
 
-    ChartSeries *setpoint2 = addSeries(chart, "Set point Fase2", ChartSeries::Kind::Line, true);
+    ChartSeries *setpoint2 = addSeries(chart, LogSeries::SetPoint2, ChartSeries::Kind::Line, true);
     setpoint2->StrokeColor = QColor(0x34, 0x5B, 0x50);
     setpoint2->StrokeWidth = 3;
 
-    ChartSeries *heater = addSeries(chart, "Riscaldatore", ChartSeries::Kind::Area, true);
+    ChartSeries *heater = addSeries(chart, LogSeries::Heater, ChartSeries::Kind::Area, true);
     heater->FillColor = QColor(0xFF, 0xFF, 0x00);
 }
 
-void setLogChartPoints(const LogChartSeries &series, ChartPoints points)
+LogChartValues logChartValues(const std::shared_ptr<const LogTable> &table, const std::function<bool()> &canceled)
 {
-    series.stato->setPoints(std::move(points.stato));
-    series.temperatura->setPoints(std::move(points.temperatura));
-    series.setpoint1->setPoints(std::move(points.setpoint1));
-    series.setpoint2->setPoints(std::move(points.setpoint2));
-    series.heater->setPoints(std::move(points.heater));
+    LogChartValues values;
+    for (LogSeries series : AllLogSeries)
+        values[size_t(series)] = std::make_shared<LogSeriesValues>(table, series, canceled);
+    return values;
+}
+
+void setLogChartValues(const LogChartSeries &series, const LogChartValues &values)
+{
+    for (LogSeries which : AllLogSeries) {
+        if (ChartSeries *bound = series[which])
+            bound->setValues(values[size_t(which)]);
+    }
 }
 
 LogChartSeries bindLogChartSeries(Chart &chart)
 {
     LogChartSeries bound;
-    ChartSeries **const fields[] = {&bound.stato, &bound.temperatura, &bound.setpoint1, &bound.setpoint2,
-                                    &bound.heater};
-    const char *const names[] = {"Stato", "Temperatura", "Set point Fase1", "Set point Fase2", "Riscaldatore"};
-    for (int i = 0; i < 5; ++i) {
-        ChartSeries *series = chart.GetSerieByName(QString::fromLatin1(names[i]));
-        *fields[i] = series;
+    for (LogSeries which : AllLogSeries) {
+        ChartSeries *series = chart.GetSerieByName(logSeriesLegend(which));
+        bound[which] = series;
         if (!series)
             continue;
         series->AutoXRange = ChartAutoXRange::Enabled;
         series->AutoYRange = ChartAutoYRange::Common;
         series->clearPoints();
-        if (i == 0)
+        if (which == LogSeries::Stato)
             series->FillOpacity = 0.85;
     }
     chart.pointsChanged();

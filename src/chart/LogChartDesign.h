@@ -1,29 +1,40 @@
 #pragma once
 
-#include "core/ReportRows.h"
+#include "chart/LogSeries.h"
+
+#include <array>
+#include <memory>
 
 class Chart;
 class ChartSeries;
 
 // The log chart as the main window lays it out: its background, and its five
-// series in this order with these legend texts: "Stato" (hidden),
-// "Temperatura", "Set point Fase1", "Set point Fase2", "Riscaldatore".
+// series in LogSeries order, each named by its legend text; "Stato" is
+// hidden.
 void designLogChart(Chart &chart);
 
-// The five series, bound by their legend texts.
-struct LogChartSeries
+// The five series, bound by their legend texts (nullptr where the chart has
+// none).
+class LogChartSeries
 {
-    ChartSeries *stato = nullptr;
-    ChartSeries *temperatura = nullptr;
-    ChartSeries *setpoint1 = nullptr;
-    ChartSeries *setpoint2 = nullptr;
-    ChartSeries *heater = nullptr;
+public:
+    ChartSeries *operator[](LogSeries series) const { return m_series[size_t(series)]; }
+    ChartSeries *&operator[](LogSeries series) { return m_series[size_t(series)]; }
+
+private:
+    std::array<ChartSeries *, AllLogSeries.size()> m_series{};
 };
+
+// The values of the five series over one finished log table, made off the
+// main thread; see LogSeriesValues.
+using LogChartValues = std::array<std::shared_ptr<const ChartValues>, AllLogSeries.size()>;
+LogChartValues logChartValues(const std::shared_ptr<const LogTable> &table,
+                              const std::function<bool()> &canceled = {});
 
 // Looks the five series up by their legend texts and gives each the ranges a
 // loaded log needs: X from the first to the last point, Y shared by the drawn
 // series and not forced to include zero. Removes their points.
 LogChartSeries bindLogChartSeries(Chart &chart);
 
-// Gives each series its points from one walk over the log table.
-void setLogChartPoints(const LogChartSeries &series, ChartPoints points);
+// Gives each bound series its values.
+void setLogChartValues(const LogChartSeries &series, const LogChartValues &values);

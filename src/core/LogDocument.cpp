@@ -11,7 +11,7 @@ void LogDocument::read(Read readInto)
         if (observer)
             observer(value);
     };
-    LogFileParser parser(m_table, {[this, &tell](const QString &value) {
+    LogFileParser parser(*m_table, {[this, &tell](const QString &value) {
                                        m_nomePreparazione = value;
                                        tell(m_observer.nomePreparazione, value);
                                    },
@@ -34,38 +34,7 @@ void LogDocument::parseBytes(QByteArrayView bytes)
 
 void LogDocument::load(const QString &path)
 {
-    if (m_table.Active())
-        m_table.Close();
-    m_table.Open();
+    m_table = std::make_shared<LogTable>();
+    m_table->Open();
     parseFile(path);
-}
-
-ReportBuild LogDocument::buildFrom(const LogTable &table, const RegionalFormat &format)
-{
-    ReportBuild build;
-    walkLogTable(table, format, build);
-    return build;
-}
-
-void LogDocument::buildReportRows(const RegionalFormat &format)
-{
-    m_build.points = ChartPoints();
-    walkReportRows(m_table, format, m_build.lines);
-}
-
-ChartPoints LogDocument::chartPointsFrom(const LogTable &table)
-{
-    ChartPoints points;
-    walkChartPoints(table, points);
-    return points;
-}
-
-void LogDocument::adoptBuild(ReportBuild build)
-{
-    m_build = std::move(build);
-}
-
-std::optional<ReportFiles> LogDocument::writeReport(const QString &folder, const ReportChart &chart) const
-{
-    return writeReportFiles(folder, chart, m_nomePreparazione, m_dataPreparazione, m_build.lines);
 }

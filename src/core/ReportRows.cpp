@@ -3,9 +3,6 @@
 #include "core/uRoutines.h"
 
 #include <cstring>
-#include <optional>
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -62,35 +59,9 @@ constexpr qsizetype MaxAsciiRecordBytes = 1024;
 
 qsizetype ReportTableLines::count() const
 {
-    if (!m_hasHeader)
+    if (!m_table)
         return 0;
-    return HeaderLineCount + LinesPerRecord * qsizetype(m_rows.size()) + (m_closed ? 1 : 0);
-}
-
-void ReportTableLines::clear()
-{
-    std::vector<Row>().swap(m_rows);
-    m_hasHeader = false;
-    m_closed = false;
-}
-
-void ReportTableLines::appendHeader(const RegionalFormat &format)
-{
-    clear();
-    m_format = format;
-    m_hasHeader = true;
-}
-
-void ReportTableLines::appendRecord(const LogRecord &record)
-{
-    m_rows.push_back(Row{record.temperatura, record.setPoint, record.timeMs, record.fase, record.stato,
-                         record.heater,
-                         overTemperature(record.stato, record.temperatura, record.setPoint)});
-}
-
-void ReportTableLines::appendClosing()
-{
-    m_closed = true;
+    return HeaderLineCount + LinesPerRecord * m_table->RecordCount() + 1;
 }
 
 QString ReportTableLines::at(qsizetype index) const
@@ -149,12 +120,12 @@ void ReportTableLines::writeLine(Writer &out, qsizetype index) const
         return;
     }
     const qsizetype recordLine = index - HeaderLineCount;
-    const qsizetype rowIndex = recordLine / LinesPerRecord;
-    if (rowIndex >= qsizetype(m_rows.size())) {
+    const qsizetype recordIndex = recordLine / LinesPerRecord;
+    if (recordIndex >= m_table->RecordCount()) {
         out.text(QLatin1String("</table>"));
         return;
     }
-    const Row &row = m_rows[size_t(rowIndex)];
+    const LogRecord &row = m_table->record(recordIndex);
     switch (recordLine % LinesPerRecord) {
     case 0:
         out.text(QLatin1String("<tr width=100%>"));
@@ -176,7 +147,8 @@ void ReportTableLines::writeLine(Writer &out, qsizetype index) const
         break;
     case 4: {
         out.text(QLatin1String("<td align=center"));
-        const QLatin1String colour = overTemperatureColour(row.level);
+        const QLatin1String colour =
+            overTemperatureColour(overTemperature(row.stato, row.temperatura, row.setPoint));
         if (!colour.isEmpty()) {
             out.text(QLatin1String(" bgcolor="));
             out.text(colour);
@@ -202,57 +174,3 @@ void ReportTableLines::writeLine(Writer &out, qsizetype index) const
     }
 }
 
-// An error stops a part of the walk where it is: what was built stays.
-void walkChartPoints(const LogTable &table, ChartPoints &points)
-{
-    const qsizetype n = table.RecordCount();
-    try {
-        for (std::vector<double> *series :
-             {&points.stato, &points.temperatura, &points.setpoint1, &points.setpoint2, &points.heater})
-            series->reserve(size_t(n));
-    } catch (const std::bad_alloc &) {
-        // Grows as it goes instead; a real shortage stops the walk below.
-    }
-    try {
-        for (const LogRecord &record : table.records()) {
-            points.stato.push_back(ChooseValue(record.stato, 10.0, 0.0));
-            points.temperatura.push_back(record.temperatura);
-            points.setpoint1.push_back(ChooseValue(record.fase == 1, record.setPoint, 0.0));
-            points.setpoint2.push_back(ChooseValue(record.fase == 2, record.setPoint, 0.0));
-            points.heater.push_back(ChooseValue(record.heater, 25.0, 0.0));
-        }
-    } catch (const std::exception &) {
-    }
-}
-
-void walkReportRows(const LogTable &table, const RegionalFormat &format, ReportTableLines &lines)
-{
-    lines.appendHeader(format);
-    try {
-        lines.reserveRecords(table.RecordCount());
-    } catch (const std::bad_alloc &) {
-    }
-    try {
-        for (const LogRecord &record : table.records())
-            lines.appendRecord(record);
-        lines.appendClosing();
-    } catch (const std::exception &) {
-        // The closing line is missing then.
-    }
-}
-
-void walkLogTable(const LogTable &table, const RegionalFormat &format, ReportBuild &build)
-{
-    // The chart's points and the report's rows need nothing of each other:
-    // a second core builds the rows meanwhile. A week's log is walked in
-    // well under half the time this way.
-    std::optional<std::thread> rows;
-    try {
-        rows.emplace([&table, &format, &lines = build.lines] { walkReportRows(table, format, lines); });
-    } catch (const std::system_error &) {
-        walkReportRows(table, format, build.lines);  // no thread to be had: one after the other
-    }
-    walkChartPoints(table, build.points);
-    if (rows)
-        rows->join();
-}

@@ -3,56 +3,45 @@
 #include "chart/Chart.h"
 #include "chart/LogChartDesign.h"
 #include "core/AppError.h"
+#include "core/FutureResult.h"
 #include "core/LogDocument.h"
+#include "core/ReportRows.h"
 #include "core/RunSummary.h"
 #include "core/uRoutines.h"
+#include "print/ReportPage.h"
 
 #include <QDir>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
-namespace {
-
-// The steps of the window's load and Print, spread over the cores: once the
-// log is read, the chart's points are gathered and the chart is drawn while
-// the page's rows are built, and its image is encoded while the page is
-// written. The chart waits only for the fonts, which the main thread finds
-// while the log is read.
-QString reportOf(const QString &log, const ReportOptions &options, const RegionalFormat &format,
-                 const DrawingGate &drawing)
+QString writeLogReport(const QString &log, QSize size, const QString &folder, const RegionalFormat &format)
 {
     LogDocument document;
     document.load(log);
-    const LogTable &table = document.table();
-    if (table.RecordCount() <= 0)
+    const std::shared_ptr<const LogTable> table = document.sharedTable();
+    if (table->RecordCount() <= 0)
         throw AppError(QStringLiteral("Nessun dato da stampare!"));
 
-    // Destroyed before the document, so that every way out waits for it.
-    const QSize size = options.size;
-    std::future<QImage> picture = std::async(std::launch::async, [&table, size, &drawing] {
-        ChartPoints points = LogDocument::chartPointsFrom(table);
-        QImage canvas = Chart::canvas(size);
-        drawing.wait();
-        Chart chart;
-        designLogChart(chart);
-        const LogChartSeries series = bindLogChartSeries(chart);
-        chart.BeginUpdate();
-        setLogChartPoints(series, std::move(points));
-        chart.EndUpdate();
-        chart.renderOn(canvas);
-        return canvas;
-    });
-    document.buildReportRows(format);
+    // The window's chart, over the same table that the page's lines read.
+    Chart chart;
+    designLogChart(chart);
+    const LogChartSeries series = bindLogChartSeries(chart);
+    chart.BeginUpdate();
+    setLogChartValues(series, logChartValues(table));
+    chart.EndUpdate();
 
-    const QString folder = options.folder.isEmpty() ? LocalTempFolder()
-                           : options.folder.endsWith(QLatin1Char('/')) ? options.folder
-                                                                      : options.folder + QLatin1Char('/');
+    const QString into = folder.isEmpty()                   ? LocalTempFolder()
+                         : folder.endsWith(QLatin1Char('/')) ? folder
+                                                            : folder + QLatin1Char('/');
     const std::optional<ReportFiles> files =
-        document.writeReport(folder, {size, [&picture] { return picture.get(); }});
+        writeReportFiles(into, {size, [&chart, size] { return chart.renderToImage(size); }},
+                         document.nomePreparazione(), document.dataPreparazione(), ReportTableLines(table, format));
     if (!files)
-        throw AppError(QStringLiteral("The chart image vanished from \"%1\" before the page was written.").arg(folder));
+        throw AppError(QStringLiteral("The chart image vanished from \"%1\" before the page was written.").arg(into));
     return QDir::toNativeSeparators(files->pagePath);
 }
+
+namespace {
 
 QString summaryOf(const QString &log)
 {
@@ -61,30 +50,41 @@ QString summaryOf(const QString &log)
     return runSummaryLine(log, document.nomePreparazione(), document.dataPreparazione(), document.table());
 }
 
-LogOutcome outcomeOf(const QString &log, const ReportOptions &options, const RegionalFormat &format,
-                     const DrawingGate &drawing)
+} // namespace
+
+LogJobs::LogJobs(const ReportOptions &options, const RegionalFormat &format)
+{
+    m_pool.setMaxThreadCount(QThread::idealThreadCount());
+    const bool summary = options.mode == ReportOptions::Mode::Summary;
+    for (const QString &log : options.logs) {
+        m_outcomes << QtConcurrent::run(&m_pool, [log, summary, size = options.size, folder = options.folder, format] {
+            return summary ? summaryOf(log) : writeLogReport(log, size, folder, format);
+        });
+    }
+}
+
+LogJobs::~LogJobs()
+{
+    for (QFuture<QString> &future : m_outcomes) {
+        try {
+            future.waitForFinished();
+        } catch (...) {
+            // Its outcome was read, or nobody asked for it.
+        }
+    }
+}
+
+LogOutcome LogJobs::outcome(qsizetype index) const
 {
     try {
-        if (options.mode == ReportOptions::Mode::Summary)
-            return {summaryOf(log), {}};
-        return {reportOf(log, options, format, drawing), {}};
+        return {futureResult(m_outcomes[index]), {}};
     } catch (const AppError &error) {
         return {{}, error.text()};
     } catch (const std::bad_alloc &) {
         return {{}, QStringLiteral("Out of memory")};
     } catch (const std::exception &error) {
         return {{}, QString::fromLocal8Bit(error.what())};
-    }
-}
-
-} // namespace
-
-LogJobs::LogJobs(const ReportOptions &options, const RegionalFormat &format, const DrawingGate &drawing)
-{
-    m_pool.setMaxThreadCount(QThread::idealThreadCount());
-    for (const QString &log : options.logs) {
-        m_outcomes << QtConcurrent::run(&m_pool, [log, &options, format, &drawing] {
-            return outcomeOf(log, options, format, drawing);
-        });
+    } catch (...) {
+        return {{}, QStringLiteral("Unexpected error")};
     }
 }

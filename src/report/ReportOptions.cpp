@@ -1,6 +1,11 @@
 #include "report/ReportOptions.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QDir>
 #include <QRegularExpression>
+
+#include <optional>
 
 QString reportUsage()
 {
@@ -19,6 +24,22 @@ QString reportUsage()
         "log was handled, 1 when one failed, 2 for bad arguments.\n");
 }
 
+namespace {
+
+// WIDTHxHEIGHT, each side 1 to 20000 pixels.
+std::optional<QSize> sizeFrom(const QString &value)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,5})[xX](\\d{1,5})$"));
+    const QRegularExpressionMatch match = pattern.match(value);
+    const int width = match.hasMatch() ? match.captured(1).toInt() : 0;
+    const int height = match.hasMatch() ? match.captured(2).toInt() : 0;
+    if (width < 1 || height < 1 || width > 20000 || height > 20000)
+        return std::nullopt;
+    return QSize(width, height);
+}
+
+} // namespace
+
 ParsedOptions parseReportOptions(const QStringList &arguments)
 {
     ParsedOptions parsed;
@@ -27,48 +48,73 @@ ParsedOptions parseReportOptions(const QStringList &arguments)
         parsed.error = message;
         return parsed;
     };
-    bool sized = false;
+
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringLiteral("version"));
+    const QCommandLineOption summary(QStringLiteral("summary"));
+    const QCommandLineOption size(QStringLiteral("size"), QString(), QStringLiteral("WxH"));
+    const QCommandLineOption dir(QStringLiteral("dir"), QString(), QStringLiteral("DIR"));
+    const QCommandLineOption *const all[] = {&help, &version, &summary, &size, &dir};
+    // A one-letter name takes one dash, a word two.
+    const auto spelledAs = [&all](const QString &word) -> const QCommandLineOption * {
+        for (const QCommandLineOption *option : all)
+            for (const QString &name : option->names())
+                if (word == QString(name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name)
+                    return option;
+        return nullptr;
+    };
+
+    // The parser alone would take "-size" and "--size=640x360" as --size and
+    // a lone "-" as a log, and it cannot say which word came first; so the
+    // words are checked here in order, and the parser only reads a line
+    // found good. A word after --size or --dir is its value, whatever it
+    // looks like, as the parser has it too.
     for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments[i];
-        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-            options.mode = ReportOptions::Mode::Help;
-            return parsed;
-        }
-        if (argument == QLatin1String("--version")) {
-            options.mode = ReportOptions::Mode::Version;
-            return parsed;
-        }
-        if (argument == QLatin1String("--summary")) {
-            options.mode = ReportOptions::Mode::Summary;
-            continue;
-        }
-        if (argument == QLatin1String("--size") || argument == QLatin1String("--dir")) {
-            if (i + 1 >= arguments.size())
-                return fail(QStringLiteral("%1 needs a value").arg(argument));
-            const QString value = arguments[++i];
-            if (argument == QLatin1String("--dir")) {
-                options.folder = value;
-                continue;
-            }
-            static const QRegularExpression pattern(QStringLiteral("^(\\d{1,5})[xX](\\d{1,5})$"));
-            const QRegularExpressionMatch match = pattern.match(value);
-            const int width = match.hasMatch() ? match.captured(1).toInt() : 0;
-            const int height = match.hasMatch() ? match.captured(2).toInt() : 0;
-            if (width < 1 || height < 1 || width > 20000 || height > 20000)
-                return fail(QStringLiteral("--size wants WIDTHxHEIGHT in pixels, not '%1'").arg(value));
-            options.size = QSize(width, height);
-            sized = true;
-            continue;
-        }
-        if (argument == QLatin1String("--")) {
-            options.logs += arguments.mid(i + 1);
+        const QString &word = arguments[i];
+        if (word == QLatin1String("--"))
             break;
+        if (!word.startsWith(QLatin1Char('-')))
+            continue;
+        const QCommandLineOption *option = spelledAs(word);
+        if (!option)
+            return fail(QStringLiteral("unknown option '%1'").arg(word));
+        if (option == &help || option == &version) {
+            options.mode = option == &help ? ReportOptions::Mode::Help : ReportOptions::Mode::Version;
+            return parsed;
         }
-        if (argument.startsWith(QLatin1String("--")))
-            return fail(QStringLiteral("unknown option '%1'").arg(argument));
-        options.logs << argument;
+        if (option->valueName().isEmpty())
+            continue;
+        if (++i == arguments.size())
+            return fail(QStringLiteral("%1 needs a value").arg(word));
+        const QString &value = arguments[i];
+        if (option == &size && !sizeFrom(value))
+            return fail(QStringLiteral("--size wants WIDTHxHEIGHT in pixels, not '%1'").arg(value));
+        // An empty folder would otherwise mean the temporary one.
+        if (option == &dir && value.isEmpty())
+            return fail(QStringLiteral("--dir needs a folder"));
     }
-    if (options.mode == ReportOptions::Mode::Summary && (sized || !options.folder.isEmpty()))
+
+    QCommandLineParser parser;
+    // Words are read whole, as the check above reads them: never a cluster
+    // of one-letter options.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const QCommandLineOption *option : all)
+        parser.addOption(*option);
+    // The parser skips the first word as the program's own name.
+    if (!parser.parse(QStringList{QStringLiteral("quintara-report")} + arguments))
+        return fail(parser.errorText());
+    if (parser.isSet(summary))
+        options.mode = ReportOptions::Mode::Summary;
+    // A repeated option's last value counts.
+    if (parser.isSet(size))
+        options.size = *sizeFrom(parser.value(size));
+    // The page names its image by this path: a relative one would be taken
+    // from the root by the browser.
+    if (parser.isSet(dir))
+        options.folder = QDir(parser.value(dir)).absolutePath();
+    options.logs = parser.positionalArguments();
+
+    if (options.mode == ReportOptions::Mode::Summary && (parser.isSet(size) || parser.isSet(dir)))
         return fail(QStringLiteral("--summary writes no files: --size and --dir do not apply"));
     if (options.logs.isEmpty())
         return fail(QStringLiteral("no log given"));

@@ -11,18 +11,27 @@
 //   quintara-report [--size WxH] [--dir DIR] LOG...   the report of each log
 //   quintara-report --summary LOG...                  one CSV line per log
 //   quintara-report --help | --version
+//
+// Each option has the one spelling shown, and --help also -h: any other word
+// that starts with "-" is a mistake. "--" ends the options, so that a log
+// whose name starts with "-" can follow it.
 struct ReportOptions
 {
     enum class Mode { Report, Summary, Help, Version };
 
     Mode mode = Mode::Report;
     QSize size{1400, 800};
-    QString folder;  // empty: the temporary folder
+    // Absolute and clean, ending in a separator only when it is the root,
+    // whatever form was given: the page names its image by this path, so a
+    // browser finds it from anywhere. Empty: the temporary folder.
+    QString folder;
     QStringList logs;
 };
 
 // The options, or the message for arguments that make no sense (exit
-// status 2 with the usage).
+// status 2 with the usage). The words are taken in order: the first one at
+// fault, or a call for help or the version before it, decides; only then
+// do --summary with --size or --dir, and no log, count as faults.
 struct ParsedOptions
 {
     ReportOptions options;

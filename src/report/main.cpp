@@ -1,24 +1,26 @@
 // quintara-report: the printable report of one or more logs, or their run
 // summary, without a window (see ReportOptions.h for the command line).
 //
-// For each log it runs the steps of the window's load and Print on one
-// document and writes the chart image and the page exactly as Print would,
-// then prints the page's path; it opens nothing. Logs are handled side by
-// side on every core, and what each gives is printed in the order given.
+// For each log it runs the steps of the window's load and Print and writes
+// the chart image and the page exactly as Print would, then prints the
+// page's path; it opens nothing. Logs are handled side by side on every
+// core, and what each gives is printed in the order given.
 
 #include "chart/ProgramFont.h"
 #include "core/CommandLine.h"
 #include "core/RunSummary.h"
-#include "core/HeapReserve.h"
 #include "report/ReportJobs.h"
 #include "report/ReportOptions.h"
+
+#include "QuintaraVersion.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGuiApplication>
 
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 
 #ifdef Q_OS_WIN
 #include "platform/Win32Platform.h"
@@ -49,6 +51,21 @@ int printOutcomes(const LogJobs &jobs, const ReportOptions &options)
     return failures ? 1 : 0;
 }
 
+// Output that did not arrive is a failure like any other: a full disk or a
+// closed pipe behind standard output must not pass for a run that printed
+// its lines. Returns the exit status.
+int finishOutput(int status)
+{
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        const int error = errno;
+        print(stderr, QStringLiteral("quintara-report: cannot write to standard output: %1\n")
+                          .arg(QString::fromLocal8Bit(std::strerror(error ? error : EIO))));
+        return 1;
+    }
+    return status;
+}
+
 // Qt warns on standard error when XDG_RUNTIME_DIR is not set, as under cron
 // or ssh, while it starts; a good run of this tool prints nothing there.
 QtMessageHandler standardMessageHandler = nullptr;
@@ -73,27 +90,20 @@ int main(int argc, char *argv[])
     }
     if (options.mode == ReportOptions::Mode::Help) {
         print(stdout, reportUsage());
-        return 0;
+        return finishOutput(0);
     }
     if (options.mode == ReportOptions::Mode::Version) {
-        print(stdout, QStringLiteral("quintara-report 1.0.0.0\n"));
-        return 0;
+        print(stdout, QStringLiteral("quintara-report " QUINTARA_VERSION "\n"));
+        return finishOutput(0);
     }
 
-    reserveHeapInLargePages();
     if (options.mode == ReportOptions::Mode::Summary) {
         // Numbers and text only: no drawing, so no display and no fonts.
         QCoreApplication application(argc, argv);
-        DrawingGate noDrawing;
-        const LogJobs jobs(options, RegionalFormat(), noDrawing);
+        const LogJobs jobs(options, RegionalFormat());
         print(stdout, runSummaryHeader() + QLatin1Char('\n'));
-        return printOutcomes(jobs, options);
+        return finishOutput(printOutcomes(jobs, options));
     }
-
-    // The logs are read while the application that draws is made: the
-    // separators come from the user's settings, which need no application.
-    DrawingGate drawing;
-    const LogJobs jobs(options, RegionalFormat::fromLocale(QLocale()), drawing);
 
     // Draws without a display; fonts still come from the system.
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -103,23 +113,14 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_FONTDIR", QString::fromStdWString(win32::fontsFolder()).toLocal8Bit());
 #endif
     standardMessageHandler = qInstallMessageHandler(quietStartUpWarning);
-    auto *application = new QGuiApplication(argc, argv);
-    Q_UNUSED(application);
+    QGuiApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("quintara-report"));
-    QGuiApplication::setApplicationVersion(QStringLiteral("1.0.0.0"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(QUINTARA_VERSION));
     installTahomaSubstitutes();
-    // Finding the chart's font reads the system's font configuration, a
-    // good part of a day's report: done once, here, before any chart.
+    // Finding the chart's font reads the system's font configuration: done
+    // once, here, before the jobs draw their charts side by side.
     QFontMetrics(chartFont()).height();
-    drawing.open();
 
-    const int status = printOutcomes(jobs, options);
-
-    // The run ends with its output. What Qt would tear down at exit, its font
-    // configuration above all, costs as much as drawing a day's chart: it is
-    // left to the system, which takes the whole process back anyway. Every
-    // file written is closed by now.
-    std::fflush(stdout);
-    std::fflush(stderr);
-    std::_Exit(status);
+    const LogJobs jobs(options, RegionalFormat::fromLocale(QLocale()));
+    return finishOutput(printOutcomes(jobs, options));
 }

@@ -7,16 +7,16 @@
 #include <algorithm>
 #include <numeric>
 
-LogTableModel::LogTableModel(const LogTable &table, QObject *parent) : QAbstractTableModel(parent), m_table(table)
+LogTableModel::LogTableModel(QObject *parent) : QAbstractTableModel(parent)
 {
 }
 
-void LogTableModel::setAttached(bool attached)
+void LogTableModel::setDataSet(std::shared_ptr<const LogTable> table)
 {
     beginResetModel();
-    m_attached = attached;
+    m_table = std::move(table);
     m_order.clear();
-    if (attached) {
+    if (m_table) {
         // Separators are read when the records are loaded, as the grid would.
         m_format = RegionalFormat::fromLocale(QLocale());
         applySort();
@@ -41,9 +41,9 @@ int LogTableModel::rowOfRecord(qsizetype record) const
 
 int LogTableModel::rowCount(const QModelIndex &parent) const
 {
-    if (parent.isValid() || !m_attached)
+    if (parent.isValid() || !m_table)
         return 0;
-    return int(std::min<qsizetype>(m_table.RecordCount(), std::numeric_limits<int>::max()));
+    return int(std::min<qsizetype>(m_table->RecordCount(), std::numeric_limits<int>::max()));
 }
 
 int LogTableModel::columnCount(const QModelIndex &parent) const
@@ -53,12 +53,12 @@ int LogTableModel::columnCount(const QModelIndex &parent) const
 
 QVariant LogTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) || !m_attached)
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) || !m_table)
         return {};
     const qsizetype record = recordIndex(index.row());
-    if (record >= m_table.RecordCount())
+    if (record >= m_table->RecordCount())
         return {};
-    const LogRecord &r = m_table.record(record);
+    const LogRecord &r = m_table->record(record);
     const int column = index.column();
 
     if (role == Qt::EditRole) {
@@ -137,7 +137,7 @@ void LogTableModel::sort(int column, Qt::SortOrder order)
         return;
     m_sortColumn = column;
     m_sortOrder = order;
-    if (!m_attached)
+    if (!m_table)
         return;
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -164,7 +164,7 @@ void LogTableModel::sort(int column, Qt::SortOrder order)
 
 void LogTableModel::applySort()
 {
-    const qsizetype n = m_table.RecordCount();
+    const qsizetype n = m_table->RecordCount();
     if (m_sortColumn == RecId) {
         // The table's own order, or its reverse.
         m_order.clear();
@@ -177,7 +177,7 @@ void LogTableModel::applySort()
     }
     m_order.resize(size_t(n));
     std::iota(m_order.begin(), m_order.end(), 0);
-    const auto &records = m_table.records();
+    const auto &records = m_table->records();
     const auto key = [this, &records](qint32 i) -> double {
         const LogRecord &r = records[i];
         switch (m_sortColumn) {

@@ -6,14 +6,15 @@
 #include <QColor>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class LogTable;
 struct LogRecord;
 
 // The grid's view of the log table (the data source dsLogData). Detached, it
-// shows no rows and reads nothing from the table, which a worker may then be
-// reading; attached, it shows every record. Sorting by a column only orders
+// shows no rows; attached to a finished table, which it shares, it shows
+// every record. Sorting by a column only orders
 // the rows on screen: the table keeps its own order.
 class LogTableModel : public QAbstractTableModel
 {
@@ -22,12 +23,11 @@ class LogTableModel : public QAbstractTableModel
 public:
     enum Column { RecId, Time, Stato, Fase, Temperatura, SetPoint, Heater, ColumnCount };
 
-    explicit LogTableModel(const LogTable &table, QObject *parent = nullptr);
+    explicit LogTableModel(QObject *parent = nullptr);
 
-    // DataSet = tbLogData (true) or nothing (false). Attaching reloads all
-    // records.
-    void setAttached(bool attached);
-    bool isAttached() const { return m_attached; }
+    // DataSet = table, or nothing (nullptr). Attaching reloads all records.
+    void setDataSet(std::shared_ptr<const LogTable> table);
+    bool isAttached() const { return m_table != nullptr; }
 
     // Picks a row's background (Qt::BackgroundRole) from its record; an
     // invalid colour leaves the view's own.
@@ -49,11 +49,10 @@ public:
 private:
     void applySort();
 
-    const LogTable &m_table;
+    std::shared_ptr<const LogTable> m_table;
     RowBackground m_rowBackground;
     RegionalFormat m_format;
     std::vector<qint32> m_order;  // row -> record index; empty: table order
-    bool m_attached = false;
     int m_sortColumn = RecId;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

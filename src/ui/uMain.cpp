@@ -1,7 +1,10 @@
 #include "ui/uMain.h"
 
+#include "core/FutureResult.h"
+#include "core/LogDocument.h"
 #include "core/OverTemperature.h"
 #include "core/uRoutines.h"
+#include "print/ReportPage.h"
 #include "ui/ErrorBox.h"
 #include "ui/LogChart.h"
 #include "ui/LogTableModel.h"
@@ -12,7 +15,6 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QSettings>
 #include <QTableView>
 #include <QTimer>
 #include <QUrl>
@@ -21,41 +23,22 @@
 #include "platform/Win32Platform.h"
 #endif
 
-namespace {
-
-// Qt's file dialog keeps its history and last folder in a settings file
-// that every Qt program shares, and writes it when the dialog goes. This
-// program keeps nothing from one run to the next, so that file is looked for
-// where none can exist; the dialog still remembers its last file for the run.
-void keepFileDialogStateInMemory()
-{
-#ifndef Q_OS_WIN
-    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
-#endif
-}
-
-} // namespace
-
 TFQuintara::TFQuintara(QStringList arguments, QWidget *parent)
     : QWidget(parent)
     , m_arguments(std::move(arguments))
-    , m_document({[this](const QString &name) { setNomePreparazione(name); },
-                  [this](const QString &date) { setDataPreparazione(date); }})
-    , m_builder(this, [this](ReportBuild build) { drawChartFinalStep(std::move(build)); })
 {
     Q_INIT_RESOURCE(quintara);
     setObjectName(QStringLiteral("FQuintara"));
-    keepFileDialogStateInMemory();
     createComponents();
+    connect(&m_buildWatcher, &QFutureWatcherBase::finished, this, [this] { drawChartFinalStep(); });
     updateButtons();
 }
 
-TFQuintara::~TFQuintara() = default;
-
-QThread *TFQuintara::builder()
+TFQuintara::~TFQuintara()
 {
-    return m_building ? &m_builder : nullptr;
+    m_buildWatcher.disconnect(this);
+    m_buildWatcher.cancel();
+    m_buildWatcher.waitForFinished();
 }
 
 void TFQuintara::updateButtons()
@@ -115,9 +98,9 @@ void TFQuintara::btnExecuteClick()
 void TFQuintara::closeEvent(QCloseEvent *event)
 {
     if (m_building) {
-        // The worker is still reading the table: close once it has handed
-        // over its result.
+        // The walk is told to stop; the window closes once it has.
         m_closeAfterBuild = true;
+        m_buildWatcher.cancel();
         event->ignore();
         return;
     }
@@ -134,20 +117,42 @@ void TFQuintara::closeEvent(QCloseEvent *event)
 
 void TFQuintara::FormClose(CloseAction &action)
 {
-    if (FDataGridHTML)
-        FDataGridHTML->clear();
-    FDataGridHTML = nullptr;
+    FDataGridHTML.reset();
     action = CloseAction::caFree;
+}
+
+TFQuintara::ShownLog TFQuintara::shownLog() const
+{
+    return {tbLogData,
+            FNomePreparazione,
+            FDataPreparazione,
+            FTheLogFileName,
+            lblNomePreparazioneValue->text(),
+            lblDataPreparazioneValue->text(),
+            windowTitle(),
+            dsLogData->isAttached()};
+}
+
+void TFQuintara::showLog(const ShownLog &shown)
+{
+    tbLogData = shown.table;
+    FNomePreparazione = shown.nomePreparazione;
+    FDataPreparazione = shown.dataPreparazione;
+    FTheLogFileName = shown.logFileName;
+    lblNomePreparazioneValue->setText(shown.nomeLabel);
+    lblNomePreparazioneValue->adjustSize();
+    lblDataPreparazioneValue->setText(shown.dataLabel);
+    lblDataPreparazioneValue->adjustSize();
+    setWindowTitle(shown.title);
+    dsLogData->setDataSet(shown.gridAttached ? tbLogData : nullptr);
 }
 
 void TFQuintara::LoadLogFile(const QString &path)
 {
     if (!m_initialized || m_building)
         return;
+    m_beforeLoad = shownLog();
     setTheLogFileName(ExtractFileName(path));
-    if (tbLogData.Active())
-        tbLogData.Close();
-    tbLogData.Open();
     ParseLogFile(path);
     DrawChart();
 }
@@ -156,52 +161,76 @@ void TFQuintara::ParseLogFile(const QString &path)
 {
     setNomePreparazione(QString());
     setDataPreparazione(QString());
-    dsLogData->setAttached(false);
-    // The document shows each header value as it reads it.
-    m_document.parseFile(path);
+    dsLogData->setDataSet(nullptr);
+    // A new table, opened empty; the document shows each header value as it
+    // reads it.
+    LogDocument document({[this](const QString &name) { setNomePreparazione(name); },
+                          [this](const QString &date) { setDataPreparazione(date); }});
+    document.table().Open();
+    tbLogData = document.sharedTable();
+    document.parseFile(path);
 }
 
 void TFQuintara::InitChart()
 {
     m_series = bindLogChartSeries(tmscLogData->model());
-    FDataGridHTML = &m_document.reportLines();
-    FDataGridHTML->clear();
+    FDataGridHTML.emplace();
 }
 
 void TFQuintara::DrawChart()
 {
     tmscLogData->BeginUpdate();
-    for (ChartSeries *series : {m_series.stato, m_series.temperatura, m_series.setpoint1, m_series.setpoint2, m_series.heater})
-        series->clearPoints();
-    FDataGridHTML->clear();
-    if (tbLogData.RecordCount() <= 0) {
+    if (tbLogData->RecordCount() <= 0) {
+        for (LogSeries series : AllLogSeries)
+            m_series[series]->clearPoints();
+        FDataGridHTML->clear();
         tmscLogData->EndUpdate();
         return;
     }
+    // The series and the report's lines keep the previous log until the walk
+    // has made the new ones: a walk that fails leaves them as they were.
     m_building = true;
     updateButtons();
-    m_builder.startBuild(tbLogData, RegionalFormat::fromLocale(QLocale()));
+    m_buildWatcher.setFuture(startLogBuild(tbLogData, RegionalFormat::fromLocale(QLocale()), m_buildJob));
 }
 
-void TFQuintara::drawChartFinalStep(ReportBuild build)
+void TFQuintara::drawChartFinalStep()
 {
-    m_document.adoptBuild(std::move(build));
-    setLogChartPoints(m_series, m_document.takeChartPoints());
-    tmscLogData->EndUpdate();
-    dsLogData->setAttached(true);
-    // The first record, wherever the grid's sort order shows it.
-    const int first = dsLogData->rowOfRecord(0);
-    if (first >= 0) {
-        const QModelIndex current = dsLogData->index(first, LogTableModel::Time);
-        gtvLogData->setCurrentIndex(current);
-        gtvLogData->scrollTo(current);
-    }
-
+    const QFuture<LogBuild> future = m_buildWatcher.future();
     m_building = false;
-    updateButtons();
-    emit buildFinished();
-    if (m_closeAfterBuild)
+    if (m_closeAfterBuild) {
+        // The walk was told to stop because the window is going: whatever
+        // it made is not shown.
+        tmscLogData->EndUpdate();
+        updateButtons();
         QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    runGuarded(this, [this, &future] {
+        try {
+            const LogBuild build = futureResult(future);
+            setLogChartValues(m_series, build.chart);
+            FDataGridHTML = build.lines;
+        } catch (...) {
+            // The walk failed: the window shows the log it showed before.
+            showLog(m_beforeLoad);
+            tmscLogData->EndUpdate();
+            updateButtons();
+            throw;
+        }
+        tmscLogData->EndUpdate();
+        dsLogData->setDataSet(tbLogData);
+        // The first record, wherever the grid's sort order shows it.
+        const int first = dsLogData->rowOfRecord(0);
+        if (first >= 0) {
+            const QModelIndex current = dsLogData->index(first, LogTableModel::Time);
+            gtvLogData->setCurrentIndex(current);
+            gtvLogData->scrollTo(current);
+        }
+        updateButtons();
+        emit buildFinished();
+    });
+    m_beforeLoad = {};
 }
 
 QColor TFQuintara::gtvLogDataCustomDrawCell(const LogRecord &record) const
@@ -215,7 +244,7 @@ void TFQuintara::btnPrintClick()
 {
     if (!m_initialized || m_building)
         return;
-    if (tbLogData.RecordCount() <= 0) {
+    if (tbLogData->RecordCount() <= 0) {
         QMessageBox box(QMessageBox::Information, QStringLiteral("Information"),
                         QStringLiteral("Nessun dato da stampare!"), QMessageBox::Ok, this);
         box.exec();
@@ -230,8 +259,9 @@ void TFQuintara::PrintReport()
     const QSize size = tmscLogData->size();
     const qreal ratio = tmscLogData->devicePixelRatioF();
     const Chart &chart = tmscLogData->model();
-    const std::optional<ReportFiles> files = m_document.writeReport(
-        LocalTempFolder(), {size, [&chart, size, ratio] { return chart.renderToImage(size, ratio); }});
+    const std::optional<ReportFiles> files =
+        writeReportFiles(LocalTempFolder(), {size, [&chart, size, ratio] { return chart.renderToImage(size, ratio); }},
+                         FNomePreparazione, FDataPreparazione, *FDataGridHTML);
     if (!files)
         return;
     // The handler's result is not looked at: the files stay either way.

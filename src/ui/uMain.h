@@ -1,13 +1,17 @@
 #pragma once
 
+#include "chart/LogBuild.h"
 #include "chart/LogChartDesign.h"
-#include "core/LogBuildWorker.h"
-#include "core/LogDocument.h"
+#include "core/LogTable.h"
+#include "core/ReportRows.h"
 
+#include <QFutureWatcher>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 class LogChart;
 class LogTableModel;
@@ -17,7 +21,6 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QTableView;
-class QThread;
 class QTimer;
 
 // The main window: the tool band with Open and Print, the chart on the left,
@@ -47,13 +50,17 @@ public:
     void setTheLogFileName(const QString &value);
 
     // Read access for tests and benchmarks.
-    const LogTable &logTable() const { return tbLogData; }
-    const ReportTableLines *dataGridHtml() const { return FDataGridHTML; }
+    const LogTable &logTable() const { return *tbLogData; }
+    const ReportTableLines *dataGridHtml() const { return FDataGridHTML ? &*FDataGridHTML : nullptr; }
     LogChart *chart() const { return tmscLogData; }
     // True from the start of a build until its final step has run.
     bool isBuilding() const { return m_building; }
-    // The thread of the build under way, if any.
-    QThread *builder();
+    // The build under way, if any.
+    QFuture<LogBuild> build() const { return m_building ? m_buildWatcher.future() : QFuture<LogBuild>(); }
+
+    // The walk a load runs off the main thread; replaceable so that a test
+    // can make it fail or hold it up.
+    void setBuildJob(LogBuildJob job) { m_buildJob = std::move(job); }
 
     // Hands a written report page to the desktop; replaceable so that a test
     // can record the call instead of starting a browser.
@@ -84,11 +91,23 @@ private:
     // running record, or none.
     QColor gtvLogDataCustomDrawCell(const LogRecord &record) const;
 
+    // What the window shows of a log, kept while a load is under way so that
+    // a load that fails in its walk can put it back.
+    struct ShownLog
+    {
+        std::shared_ptr<const LogTable> table;
+        QString nomePreparazione, dataPreparazione, logFileName;
+        QString nomeLabel, dataLabel, title;
+        bool gridAttached = false;
+    };
+    ShownLog shownLog() const;
+    void showLog(const ShownLog &shown);
+
     void LoadLogFile(const QString &path);
     void ParseLogFile(const QString &path);
     void InitChart();
     void DrawChart();
-    void drawChartFinalStep(ReportBuild build);
+    void drawChartFinalStep();
     void PrintReport();
 
     QStringList m_arguments;
@@ -98,13 +117,13 @@ private:
     QString FDataPreparazione;
     QString FTheLogFileName;
 
-    // The open log: its records, its header values as read and what the
-    // latest build made of them.
-    LogDocument m_document;
-    LogTable &tbLogData = m_document.table();
-    // The report's table rows, the document's: from the deferred start-up
-    // until the window closes.
-    ReportTableLines *FDataGridHTML = nullptr;
+    // The open log's records: a finished table, shared with the grid, the
+    // chart's series and the report's lines. Closed and empty until the
+    // first load.
+    std::shared_ptr<const LogTable> tbLogData = std::make_shared<const LogTable>();
+    // The report's table rows: from the deferred start-up until the window
+    // closes.
+    std::optional<ReportTableLines> FDataGridHTML;
     LogTableModel *dsLogData = nullptr;
 
     QFrame *pnlTools = nullptr;
@@ -128,7 +147,9 @@ private:
     bool m_initialized = false;  // the deferred start-up has run
     bool m_building = false;     // from DrawChart's start of a walk to its final step
     bool m_closeAfterBuild = false;
-    // Last, so that it is destroyed first: a walk still reading the table
-    // ends before the table goes.
-    LogBuildWorker m_builder;
+    ShownLog m_beforeLoad;       // what the load under way replaces
+    LogBuildJob m_buildJob = buildLog;
+    // The walk under way. It owns what it reads, so the window may go while
+    // it runs: the destructor cancels it and waits.
+    QFutureWatcher<LogBuild> m_buildWatcher;
 };

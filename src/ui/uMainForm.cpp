@@ -114,9 +114,9 @@ void TFQuintara::createComponents()
     gLayout->addWidget(gtvLogData);
     gridLayout->addWidget(gLogData, 1);
 
-    dsLogData = new LogTableModel(tbLogData, this);
+    dsLogData = new LogTableModel(this);
     dsLogData->setObjectName(QStringLiteral("dsLogData"));
-    dsLogData->setAttached(true);
+    dsLogData->setDataSet(tbLogData);
     gtvLogData->setModel(dsLogData);
     dsLogData->setRowBackground([this](const LogRecord &record) { return gtvLogDataCustomDrawCell(record); });
     gtvLogData->setColumnHidden(LogTableModel::RecId, true);

@@ -1,18 +1,19 @@
-#include "core/ReportPage.h"
+#include "print/ReportPage.h"
 
 #include "core/AppError.h"
-#include "core/PngEncoder.h"
+#include "core/FutureResult.h"
 #include "core/ReportRows.h"
 #include "core/uRoutines.h"
+#include "print/PngEncoder.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStringEncoder>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <system_error>
-#include <thread>
 
 #ifdef Q_OS_WIN
 #include "platform/Win32Platform.h"
@@ -37,22 +38,6 @@ QString cannotWriteText(const QString &path, const QString &reason)
 
 } // namespace
 
-QString htmlEscaped(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'&': out += QLatin1String("&amp;"); break;
-        case u'<': out += QLatin1String("&lt;"); break;
-        case u'>': out += QLatin1String("&gt;"); break;
-        case u'"': out += QLatin1String("&quot;"); break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
 QString reportImageSource(const QString &imagePath)
 {
     QString path = imagePath;
@@ -71,7 +56,7 @@ QStringList reportPageHead(const QString &nomePreparazione, const QString &dataP
                        "Tahoma, sans-serif;}</style><title>Report preparazione cannabis</title></head>"),
         QStringLiteral("<body bgcolor=#000000 text=#FFFFFF><h2 align=center font-family=verdana>Report lavorazione "
                        "cannabis \"")
-            + htmlEscaped(nomePreparazione) + QStringLiteral("\" del ") + htmlEscaped(dataPreparazione)
+            + nomePreparazione.toHtmlEscaped() + QStringLiteral("\" del ") + dataPreparazione.toHtmlEscaped()
             + QStringLiteral("</h2>"),
         QStringLiteral("<table width=100%><tr width=100%><td width=100% align=center><img src=")
             + reportImageSource(imagePath) + QStringLiteral("></td></tr><tr><td align=center width=100%>"),
@@ -157,56 +142,64 @@ std::optional<ReportFiles> writeReportFiles(const QString &folder, const ReportC
     UniqueTempFile image = UniqueTempFileName(QStringLiteral(".png"), folder);
     files.imagePath = image.path;
 
-    // The chart is drawn, encoded and written on a second core while the
-    // page is written; the page's name is drawn once the image's file exists.
-    QString imageError;
-    const auto writeImage = [&chart, &image, &imageError] {
+    // The chart is drawn, encoded and written by a job of its own while the
+    // page is written here; the page's name is drawn once the image's file
+    // exists.
+    QFile &imageFile = *image.file;
+    QFuture<void> imageJob = QtConcurrent::run([&chart, &imageFile, path = image.path] {
+        const auto closeFile = qScopeGuard([&imageFile] { imageFile.close(); });
+        const QImage picture = chart.draw();
+        if (picture.isNull())
+            throw AppError(QStringLiteral("Cannot draw the chart image (%1x%2): out of memory")
+                               .arg(chart.size.width())
+                               .arg(chart.size.height()));
+        const QByteArray png = encodePng(picture);
+        if (imageFile.write(png) != png.size() || !imageFile.flush())
+            throw AppError(cannotWriteText(path, imageFile.errorString()));
+    });
+    // However the page ends, the image's job is waited for: it uses what
+    // this frame holds.
+    const auto waitForImage = qScopeGuard([&imageJob] {
         try {
-            const QByteArray png = encodePng(chart.draw());
-            if (image.file->write(png) != png.size() || !image.file->flush())
-                imageError = cannotWriteText(image.path, image.file->errorString());
-        } catch (const AppError &error) {
-            imageError = error.text();
-        } catch (const std::bad_alloc &) {
-            imageError = QStringLiteral("Out of memory");
-        } catch (const std::exception &error) {
-            imageError = QString::fromLocal8Bit(error.what());
+            imageJob.waitForFinished();
+        } catch (...) {
+            // Its error is reported by the path that saw it.
         }
-        image.file->close();
+    });
+    // Waits for the image; its error, if any, once its file is gone.
+    const auto finishImage = [&imageJob, &image] {
+        try {
+            futureResult(imageJob);
+        } catch (...) {
+            image.file->remove();
+            throw;
+        }
     };
-    std::thread imageWriter;
+
+    UniqueTempFile page;
     try {
-        imageWriter = std::thread(writeImage);
-    } catch (const std::system_error &) {
-        writeImage();  // no thread to be had: one after the other
+        page = UniqueTempFileName(QStringLiteral(".html"), folder);
+    } catch (...) {
+        // A whole image stays where it is, as it would without a page.
+        finishImage();
+        throw;
     }
-    // However the page ends, the image's writer is waited for.
-    struct Join
-    {
-        std::thread &thread;
-        ~Join()
-        {
-            if (thread.joinable())
-                thread.join();
-        }
-    } join{imageWriter};
-
-    const QStringList head = reportPageHead(nomePreparazione, dataPreparazione, files.imagePath);
-    UniqueTempFile page = UniqueTempFileName(QStringLiteral(".html"), folder);
     files.pagePath = page.path;
-    writeReportPage(*page.file, head, table);
-    if (!page.file->flush())
-        throw AppError(cannotWriteText(page.path, page.file->errorString()));
-    page.file->close();
-
-    if (imageWriter.joinable())
-        imageWriter.join();
-    // A page is only ever left beside its picture.
-    if (!imageError.isEmpty()) {
-        // The image file is this print's own and holds no picture: it goes.
-        image.file->remove();
+    try {
+        writeReportPage(*page.file, reportPageHead(nomePreparazione, dataPreparazione, files.imagePath), table);
+        if (!page.file->flush())
+            throw AppError(cannotWriteText(page.path, page.file->errorString()));
+        page.file->close();
+        // A page is only ever left beside its picture.
+        finishImage();
+    } catch (...) {
         page.file->remove();
-        throw AppError(imageError);
+        try {
+            finishImage();
+        } catch (...) {
+        }
+        image.file->remove();
+        throw;
     }
     if (!QFileInfo::exists(files.imagePath)) {
         page.file->remove();

@@ -32,8 +32,6 @@ QStringList reportPageHead(const QString &nomePreparazione, const QString &dataP
 // character that would break an unquoted attribute or a URL.
 QString reportImageSource(const QString &imagePath);
 
-QString htmlEscaped(const QString &text);
-
 // True when the system's code page is UTF-8.
 bool systemCodePageIsUtf8();
 
@@ -51,8 +49,9 @@ struct ReportFiles
 };
 
 // The chart as the report shows it: its size, and how to draw it at that
-// size. It is drawn once, on another thread, while the page is written, so
-// draw must not touch anything the caller's thread changes meanwhile.
+// size. It is drawn once, by a job of its own while the page is written, so
+// draw must not touch anything the caller's thread changes meanwhile. A null
+// image means the picture could not be made: an error, never an empty file.
 struct ReportChart
 {
     QSize size;
@@ -67,10 +66,11 @@ struct ReportChart
 
 // Writes the chart image and the page, each under a new name drawn in
 // folder: first the image's, then the page's. Throws AppError "Cannot create
-// file ..." when either cannot be created; a page that fails leaves the
-// image in place, an image that fails takes the page with it. A chart
-// with no area throws before anything is written. Returns
-// nothing, and leaves no page, when the image is gone once it was written.
+// file ..." when either cannot be created, and the error of a drawing or a
+// write that fails. A failure leaves neither file behind, except a whole
+// image whose page could not be created. A chart with no area throws before
+// anything is written. Returns nothing, and leaves no page, when the image
+// is gone once it was written.
 std::optional<ReportFiles> writeReportFiles(const QString &folder, const ReportChart &chart,
                                             const QString &nomePreparazione, const QString &dataPreparazione,
                                             const ReportTableLines &table);

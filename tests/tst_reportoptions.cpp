@@ -1,0 +1,192 @@
+// quintara-report's command line read into its options: what each good line
+// gives, and the message for each bad one. What the command does with them
+// is tst_reportcommand's.
+#include "report/ReportOptions.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(ReportOptions::Mode)
+
+class TestReportOptions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void goodLines_data();
+    void goodLines();
+    void badLines_data();
+    void badLines();
+
+private:
+    // The tests run in <m_base>/work, so that a relative folder has a known
+    // place, "../" included.
+    QTemporaryDir m_folder;
+    QString m_base;
+    QString m_work;
+    QString m_saved;
+};
+
+void TestReportOptions::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    QVERIFY(QDir(m_folder.path()).mkdir(QStringLiteral("work")));
+    m_saved = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_folder.filePath(QStringLiteral("work"))));
+    // As the system names it, links resolved, as absolute paths start from it.
+    m_work = QDir::currentPath();
+    m_base = QFileInfo(m_work).path();
+}
+
+void TestReportOptions::cleanupTestCase()
+{
+    QDir::setCurrent(m_saved);
+}
+
+void TestReportOptions::goodLines_data()
+{
+    using Mode = ReportOptions::Mode;
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Mode>("mode");
+    // Report and Summary only:
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QStringList>("logs");
+
+    const QSize standard(1400, 800);
+    const QStringList ab{"a.log", "b.log"};
+    QTest::newRow("one log") << QStringList{"a.log"} << Mode::Report << standard << "" << QStringList{"a.log"};
+    QTest::newRow("size and folder before the logs")
+        << QStringList{"--size", "640x360", "--dir", m_base + "/out", "a.log", "b.log"} << Mode::Report
+        << QSize(640, 360) << m_base + "/out" << ab;
+    QTest::newRow("options among and after the logs")
+        << QStringList{"a.log", "--size", "640X360", "b.log", "--dir", "out"} << Mode::Report << QSize(640, 360)
+        << m_work + "/out" << ab;
+    QTest::newRow("smallest and largest sides")
+        << QStringList{"--size", "1x20000", "a.log"} << Mode::Report << QSize(1, 20000) << "" << QStringList{"a.log"};
+    QTest::newRow("the last size counts") << QStringList{"--size", "10x10", "a.log", "--size", "640x360"}
+                                          << Mode::Report << QSize(640, 360) << "" << QStringList{"a.log"};
+    QTest::newRow("the last folder counts") << QStringList{"--dir", "one", "--dir", "two", "a.log"} << Mode::Report
+                                            << standard << m_work + "/two" << QStringList{"a.log"};
+
+    // The folder as the page will name it: absolute, clean, no separator at
+    // the end but the root's.
+    const struct
+    {
+        const char *row;
+        QString given;
+        QString folder;
+    } folders[] = {
+        {"relative folder", "out", m_work + "/out"},
+        {"folder with ./", "./out", m_work + "/out"},
+        {"folder with a separator at the end", "out/", m_work + "/out"},
+        {"folder with ../", "../out", m_base + "/out"},
+        {"folder with . and .. inside", "out//deep/./x/..", m_work + "/out/deep"},
+        {"current folder", ".", m_work},
+        {"absolute folder with a separator at the end", m_base + "/out/", m_base + "/out"},
+        {"root folder", QDir::rootPath(), QDir::rootPath()},
+        {"folder that looks like an option", "-x", m_work + "/-x"},
+    };
+    for (const auto &[row, given, folder] : folders)
+        QTest::newRow(row) << QStringList{"--dir", given, "a.log"} << Mode::Report << standard << folder
+                           << QStringList{"a.log"};
+
+    QTest::newRow("summary") << QStringList{"--summary", "a.log", "b.log"} << Mode::Summary << standard << "" << ab;
+    QTest::newRow("summary after the logs") << QStringList{"a.log", "b.log", "--summary"} << Mode::Summary
+                                            << standard << "" << ab;
+    QTest::newRow("-- ends the options")
+        << QStringList{"--dir", "out", "--", "-x.log", "--size", "-", "--", "--summary"} << Mode::Report << standard
+        << m_work + "/out" << QStringList{"-x.log", "--size", "-", "--", "--summary"};
+    QTest::newRow("--help after --") << QStringList{"--", "--help"} << Mode::Report << standard << ""
+                                     << QStringList{"--help"};
+
+    QTest::newRow("--help") << QStringList{"--help"} << Mode::Help << QSize() << "" << QStringList();
+    QTest::newRow("-h") << QStringList{"-h"} << Mode::Help << QSize() << "" << QStringList();
+    QTest::newRow("--help before a fault")
+        << QStringList{"a.log", "--help", "--open", "--size", "big"} << Mode::Help << QSize() << "" << QStringList();
+    QTest::newRow("--help with --summary and --dir")
+        << QStringList{"--summary", "--dir", "out", "--help"} << Mode::Help << QSize() << "" << QStringList();
+    QTest::newRow("--version") << QStringList{"--version"} << Mode::Version << QSize() << "" << QStringList();
+    QTest::newRow("--version before --help") << QStringList{"--version", "--help"} << Mode::Version << QSize() << ""
+                                             << QStringList();
+    QTest::newRow("--help before --version") << QStringList{"-h", "--version"} << Mode::Help << QSize() << ""
+                                             << QStringList();
+}
+
+void TestReportOptions::goodLines()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(ReportOptions::Mode, mode);
+    QFETCH(QSize, size);
+    QFETCH(QString, folder);
+    QFETCH(QStringList, logs);
+
+    const ParsedOptions parsed = parseReportOptions(arguments);
+    QCOMPARE(parsed.error, QString());
+    QCOMPARE(parsed.options.mode, mode);
+    if (mode == ReportOptions::Mode::Help || mode == ReportOptions::Mode::Version)
+        return;
+    QCOMPARE(parsed.options.size, size);
+    QCOMPARE(parsed.options.folder, folder);
+    QCOMPARE(parsed.options.logs, logs);
+}
+
+void TestReportOptions::badLines_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error");
+
+    const QString noLog = QStringLiteral("no log given");
+    const QString summaryWithFiles = QStringLiteral("--summary writes no files: --size and --dir do not apply");
+    QTest::newRow("nothing") << QStringList() << noLog;
+    QTest::newRow("options and no log") << QStringList{"--size", "640x360", "--dir", "out"} << noLog;
+    QTest::newRow("nothing after --") << QStringList{"--"} << noLog;
+    QTest::newRow("--summary and no log") << QStringList{"--summary"} << noLog;
+
+    QTest::newRow("--size at the end") << QStringList{"a.log", "--size"} << "--size needs a value";
+    QTest::newRow("--dir at the end") << QStringList{"a.log", "--dir"} << "--dir needs a value";
+    const char *const sizes[] = {"big", "0x800", "1400x20001", "640x360x2", "-640x360", ""};
+    for (const char *size : sizes)
+        QTest::addRow("--size '%s'", size) << QStringList{"--size", size, "a.log"}
+                                           << QStringLiteral("--size wants WIDTHxHEIGHT in pixels, not '%1'").arg(size);
+    QTest::newRow("a bad size before a good one") << QStringList{"--size", "big", "--size", "640x360", "a.log"}
+                                                  << "--size wants WIDTHxHEIGHT in pixels, not 'big'";
+    QTest::newRow("empty folder") << QStringList{"--dir", "", "a.log"} << "--dir needs a folder";
+    QTest::newRow("empty folder after a good one") << QStringList{"--dir", "out", "a.log", "--dir", ""}
+                                                   << "--dir needs a folder";
+
+    // Each option has one spelling; any other word that starts with "-"
+    // is named as it was given.
+    const char *const strays[] = {"--open", "-x", "-", "-size", "-help", "-hx", "--size=640x360", "--dir=out",
+                                  "--summary=yes", "---help", "--HELP"};
+    for (const char *stray : strays)
+        QTest::addRow("unknown option %s", stray) << QStringList{"a.log", stray, "b.log"}
+                                                  << QStringLiteral("unknown option '%1'").arg(stray);
+
+    QTest::newRow("the first of two faults") << QStringList{"-x", "--size", "big", "a.log"} << "unknown option '-x'";
+    QTest::newRow("a fault before --help") << QStringList{"--size", "big", "--help"}
+                                           << "--size wants WIDTHxHEIGHT in pixels, not 'big'";
+    QTest::newRow("an unknown option before --version") << QStringList{"--open", "--version"}
+                                                        << "unknown option '--open'";
+
+    QTest::newRow("--summary with --dir") << QStringList{"--summary", "--dir", "out", "a.log"} << summaryWithFiles;
+    QTest::newRow("--summary after --size") << QStringList{"a.log", "--size", "640x360", "--summary"}
+                                            << summaryWithFiles;
+    QTest::newRow("--summary with --dir and no log") << QStringList{"--dir", "out", "--summary"} << summaryWithFiles;
+    QTest::newRow("--summary with an empty folder") << QStringList{"--summary", "--dir", "", "a.log"}
+                                                    << "--dir needs a folder";
+}
+
+void TestReportOptions::badLines()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    QCOMPARE(parseReportOptions(arguments).error, error);
+}
+
+QTEST_GUILESS_MAIN(TestReportOptions)
+#include "tst_reportoptions.moc"
