@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -22,9 +23,21 @@ struct ReportRun
 // variable.
 using EnvironmentChanges = QList<std::pair<QString, std::optional<QString>>>;
 
-inline ReportRun runReport(const QStringList &arguments, const EnvironmentChanges &changes = {})
+// inChild runs in the child before the command starts (Unix only: limits,
+// signals); standardOutput, when given, is the file the command writes its
+// standard output into.
+inline ReportRun runReport(const QStringList &arguments, const EnvironmentChanges &changes = {},
+                           const std::function<void()> &inChild = {}, const QString &standardOutput = {})
 {
     QProcess process;
+#ifdef Q_OS_UNIX
+    if (inChild)
+        process.setChildProcessModifier(inChild);
+#else
+    Q_UNUSED(inChild);
+#endif
+    if (!standardOutput.isEmpty())
+        process.setStandardOutputFile(standardOutput);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));  // it must not need one
     environment.remove(QStringLiteral("QT_QPA_PLATFORM"));

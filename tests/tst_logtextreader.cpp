@@ -1,11 +1,14 @@
 // The text reader: the encoding a log is read in, lines that straddle the
-// chunks a long log is read in, and paths that name no log file.
+// chunks a long log is read in, paths that name no log file, and a log that
+// another program changes while it is read.
 #include "TestSupport.h"
 
 #include "core/AppError.h"
 #include "core/LogDocument.h"
 #include "core/LogTextReader.h"
 
+#include <QSaveFile>
+#include <QScopeGuard>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -82,7 +85,55 @@ AcrossChunks acrossChunks(const QByteArray &mark, const QString &head, const QSt
     return {before + encode(rest), lines};
 }
 
+// What another program does to the log while it is read.
+enum class Change { Nothing, Shrink, RenameOver, Recreate, Delete, Append };
+
+// A header and three data lines, as the machine writes them.
+const QByteArray ThreeRecords = "*DATE_TIME=2023/12/20 10:15:30\r\nPREP=Torta\r\n"
+                                "#R 1 025.5 060.0 P=075 H\r\n"
+                                "#R 1 026.0 060.0 P=075 H\r\n"
+                                "#S 2 026.5 060.0 P=000 -\r\n";
+
+// Another log of the same size, so that only the file's identity tells them
+// apart.
+QByteArray sameSizeOther()
+{
+    QByteArray other = ThreeRecords;
+    other.replace("025.5", "031.5");
+    return other;
+}
+
+// Runs change on the log at path; false (after recording why) when the
+// change itself could not be made.
+bool apply(Change change, const QString &path)
+{
+    switch (change) {
+    case Change::Nothing:
+        return true;
+    case Change::Shrink:
+        return QFile::resize(path, QFileInfo(path).size() / 2);
+    case Change::RenameOver: {
+        QSaveFile replacement(path);
+        return replacement.open(QIODevice::WriteOnly) && replacement.write(sameSizeOther()) > 0
+               && replacement.commit();
+    }
+    case Change::Recreate:
+        return QFile::remove(path) && writeFile(path, sameSizeOther());
+    case Change::Delete:
+        return QFile::remove(path);
+    case Change::Append: {
+        QFile log(path);
+        return log.open(QIODevice::WriteOnly | QIODevice::Append)
+               && log.write("#R 1 027.0 060.0 P=075 H\r\n#R 1 027.5 060.0 P=075 H\r\n") > 0;
+    }
+    }
+    return false;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(LogTextReader::ReadStep)
 
 class TestLogTextReader : public QObject
 {
@@ -96,6 +147,8 @@ private slots:
     void unreadableFile();
     void folderIsNotALog();
     void fifoDoesNotHang();
+    void changedWhileRead_data();
+    void changedWhileRead();
 };
 
 void TestLogTextReader::encodings_data()
@@ -218,6 +271,72 @@ void TestLogTextReader::fifoDoesNotHang()
 #else
     QSKIP("FIFOs are a Unix matter");
 #endif
+}
+
+void TestLogTextReader::changedWhileRead_data()
+{
+    QTest::addColumn<QByteArray>("log");
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<LogTextReader::ReadStep>("step");
+    QTest::addColumn<bool>("changed");
+
+    using Step = LogTextReader::ReadStep;
+    // A machine that preallocates its log fills the rest with NULs.
+    const QByteArray padded = ThreeRecords + QByteArray(64, '\0');
+
+    QTest::newRow("untouched") << ThreeRecords << Change::Nothing << Step::Read << false;
+    QTest::newRow("appended before the first byte is read")
+        << ThreeRecords << Change::Append << Step::Opened << false;
+    QTest::newRow("appended after the last byte is read") << ThreeRecords << Change::Append << Step::Read << false;
+    QTest::newRow("truncated before the first byte is read")
+        << ThreeRecords << Change::Shrink << Step::Opened << true;
+    QTest::newRow("truncated after the last byte is read") << ThreeRecords << Change::Shrink << Step::Read << true;
+    QTest::newRow("truncated after a NUL ended the text") << padded << Change::Shrink << Step::Read << true;
+    QTest::newRow("renamed over by a file of the same size")
+        << ThreeRecords << Change::RenameOver << Step::Read << true;
+    QTest::newRow("deleted and written again, same size")
+        << ThreeRecords << Change::Recreate << Step::Read << true;
+    QTest::newRow("deleted") << ThreeRecords << Change::Delete << Step::Read << true;
+}
+
+void TestLogTextReader::changedWhileRead()
+{
+    QFETCH(QByteArray, log);
+    QFETCH(Change, change);
+    QFETCH(LogTextReader::ReadStep, step);
+    QFETCH(bool, changed);
+#ifdef Q_OS_WIN
+    if (change != Change::Nothing)
+        QSKIP("Windows keeps writers out of a log while it is read; nothing can change it");
+#endif
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("20231220.log"));
+    QVERIFY(writeFile(path, log));
+
+    int calls = 0;
+    LogTextReader::s_testHook = [&](LogTextReader::ReadStep at) {
+        if (at != step)
+            return;
+        ++calls;
+        QVERIFY2(apply(change, path), "the change to the log could not be made");
+    };
+    const auto unhook = qScopeGuard([] { LogTextReader::s_testHook = nullptr; });
+
+    LogDocument document;
+    document.table().Open();
+    try {
+        document.parseFile(path);
+        QVERIFY2(!changed, "the change went unnoticed");
+        // What the machine appended during the read is left for the next one.
+        QCOMPARE(document.table().RecordCount(), 3);
+        QCOMPARE(document.nomePreparazione(), QStringLiteral("Torta"));
+    } catch (const AppError &error) {
+        QVERIFY2(changed, qPrintable(error.text()));
+        QCOMPARE(error.text(), QStringLiteral("The log \"%1\" changed while it was read.")
+                                   .arg(QDir::toNativeSeparators(path)));
+    }
+    QCOMPARE(calls, 1);
 }
 
 QTEST_GUILESS_MAIN(TestLogTextReader)

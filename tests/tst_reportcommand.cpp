@@ -10,6 +10,14 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
@@ -72,6 +80,10 @@ private slots:
     void reportsInTheOrderGiven();
     void quietStandardError_data();
     void quietStandardError();
+    void failureLeavesNoFiles_data();
+    void failureLeavesNoFiles();
+    void lostOutputIsAFailure_data();
+    void lostOutputIsAFailure();
 };
 
 void TestReportCommand::logs_data()
@@ -347,6 +359,88 @@ void TestReportCommand::quietStandardError()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.err, QString());
     QCOMPARE(run.out.count(QLatin1Char('\n')), summary ? 3 : 2);
+}
+
+void TestReportCommand::failureLeavesNoFiles_data()
+{
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("error");  // a pattern
+#if defined(Q_OS_UNIX)
+    const QString tooLarge = QRegularExpression::escape(qt_error_string(EFBIG));
+    const QString name = QStringLiteral("~(0|[1-9][0-9]{0,3})");
+    QTest::newRow("disk full at the page") << "file size" << 20000 << QStringList()
+                                           << "Cannot write file \".*/" + name + "\\.html\"\\. " + tooLarge + "$";
+    QTest::newRow("disk full at the image") << "file size" << 3 << QStringList()
+                                            << "Cannot write file \".*/" + name + "\\.png\"\\. " + tooLarge + "$";
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // The sanitizers reserve more address space than any such limit leaves.
+    QTest::newRow("out of memory for the image")
+        << "address space" << 3 << QStringList{"--size", "20000x20000"}
+        << "Cannot draw the chart image \\(20000x20000\\): out of memory$";
+#endif
+#endif
+}
+
+void TestReportCommand::failureLeavesNoFiles()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("the limits are set with setrlimit");
+#else
+    QFETCH(QString, limit);
+    QFETCH(int, records);
+    QFETCH(QStringList, options);
+    QFETCH(QString, error);
+    // The disk fills up, or memory runs out, part way through a log: the
+    // command says why, exits 1 and leaves that log's folder as it was.
+    QTemporaryDir logs;
+    const QString log = logs.filePath(QStringLiteral("20231220.log"));
+    QVERIFY(writeFile(log, numberedLog(1, records)));
+    QTemporaryDir out;
+    const bool fileSize = limit == QLatin1String("file size");
+    const ReportRun run = runReport(QStringList{"--dir", out.path()} + options + QStringList{log}, {}, [fileSize] {
+        rlimit bound{};
+        if (fileSize) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            bound.rlim_cur = bound.rlim_max = 8 * 1024;
+            ::setrlimit(RLIMIT_FSIZE, &bound);
+        } else {
+            bound.rlim_cur = bound.rlim_max = rlim_t(1) << 30;
+            ::setrlimit(RLIMIT_AS, &bound);
+        }
+    });
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QString());
+    QVERIFY2(run.err.startsWith(QStringLiteral("quintara-report: %1: ").arg(log)), qPrintable(run.err));
+    QVERIFY2(QRegularExpression(error).match(run.err.trimmed()).hasMatch(), qPrintable(run.err));
+    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+#endif
+}
+
+void TestReportCommand::lostOutputIsAFailure_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("report") << QStringList{dataFile("20231220.log")};
+    QTest::newRow("summary") << QStringList{"--summary", dataFile("20231220.log")};
+    QTest::newRow("help") << QStringList{"--help"};
+    QTest::newRow("version") << QStringList{"--version"};
+}
+
+void TestReportCommand::lostOutputIsAFailure()
+{
+    QFETCH(QStringList, arguments);
+#ifndef Q_OS_LINUX
+    QSKIP("/dev/full is Linux's");
+#else
+    // Standard output on a full disk: what was to be printed is lost, and
+    // the command must not say it succeeded.
+    QTemporaryDir out;
+    const ReportRun run = runReport(arguments, {{QStringLiteral("TMPDIR"), out.path()}}, {}, QStringLiteral("/dev/full"));
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.err, QStringLiteral("quintara-report: cannot write to standard output: %1\n")
+                          .arg(QString::fromLocal8Bit(std::strerror(ENOSPC))));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestReportCommand)

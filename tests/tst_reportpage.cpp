@@ -7,6 +7,7 @@
 #include "core/uRoutines.h"
 
 #include <QImage>
+#include <QRandomGenerator>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -74,6 +75,8 @@ private slots:
     void exhaustedNamesEndWithError();
     void missingFolderWritesNothing();
     void pageThatCannotBeCreatedKeepsImage();
+    void failureLeavesNothing_data();
+    void failureLeavesNothing();
     void pageLongerThanOneSlice();
 };
 
@@ -280,6 +283,71 @@ void TestReportPage::pageThatCannotBeCreatedKeepsImage()
     const QStringList images = QDir(dir.path()).entryList({QStringLiteral("~*.png")}, QDir::Files);
     QCOMPARE(images.size(), 1);
     QCOMPARE(QImage(dir.filePath(images.first())).size(), QSize(40, 20));
+}
+
+void TestReportPage::failureLeavesNothing_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("error");  // a pattern
+    const QString name = QStringLiteral("~(0|[1-9][0-9]{0,3})");
+    QTest::newRow("no picture to be had") << "null image"
+                                          << "^Cannot draw the chart image \\(40x20\\): out of memory$";
+    QTest::newRow("drawing out of memory") << "bad_alloc" << "^std::bad_alloc$";
+#ifdef Q_OS_UNIX
+    const QString tooLarge = QRegularExpression::escape(qt_error_string(EFBIG));
+    QTest::newRow("disk full at the page") << "page too large"
+                                           << "^Cannot write file \".*/" + name + "\\.html\"\\. " + tooLarge + "$";
+    QTest::newRow("disk full at the image") << "image too large"
+                                            << "^Cannot write file \".*/" + name + "\\.png\"\\. " + tooLarge + "$";
+#endif
+}
+
+void TestReportPage::failureLeavesNothing()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, error);
+    // A print that fails leaves the folder as it was: no cut-off page that a
+    // reader could take for a whole one, no empty or broken image.
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    QVERIFY(writeFile(dir.filePath(QStringLiteral("before.txt")), "kept"));
+    ReportChart chart = ReportChart::of(chartImage());
+    if (failure == QLatin1String("null image"))
+        chart.draw = [] { return QImage(); };
+    if (failure == QLatin1String("bad_alloc"))
+        chart.draw = []() -> QImage { throw std::bad_alloc(); };
+    // A noisy picture, whose PNG cannot be small.
+    QImage noise(300, 300, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, QRandomGenerator::global()->generate());
+    if (failure == QLatin1String("image too large"))
+        chart = ReportChart::of(noise);
+    // Records enough for a page far larger than the image.
+    LogTable table;
+    table.Open();
+    for (int i = 0; i < (failure == QLatin1String("page too large") ? 20000 : 2); ++i)
+        table.Append(LogRecord{}, i * qint64(1000));
+    const ReportTableLines lines(borrowed(table), RegionalFormat{QStringLiteral(":"), QStringLiteral("."), QString()});
+
+    QString seen;
+    {
+#ifdef Q_OS_UNIX
+        std::optional<FileSizeLimit> limit;
+        if (failure.endsWith(QLatin1String("too large")))
+            limit.emplace(64 * 1024);
+#endif
+        try {
+            writeReportFiles(folder, chart, QStringLiteral("A"), QStringLiteral("1"), lines);
+            seen = QStringLiteral("no error");
+        } catch (const AppError &e) {
+            seen = e.text();
+        } catch (const std::bad_alloc &e) {
+            seen = QString::fromLatin1(e.what());
+        }
+    }
+    QVERIFY2(QRegularExpression(error).match(seen).hasMatch(), qPrintable(seen));
+    QCOMPARE(filesIn(dir.path()), QStringList{"before.txt"});
 }
 
 void TestReportPage::pageLongerThanOneSlice()

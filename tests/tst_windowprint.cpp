@@ -82,6 +82,8 @@ private slots:
     void printWithoutRecords();
     void printFails_data();
     void printFails();
+    void printOnAFullDisk_data();
+    void printOnAFullDisk();
     void printMatchesReportCommand_data();
     void printMatchesReportCommand();
 };
@@ -209,6 +211,55 @@ void TestWindowPrint::printFails()
     QCOMPARE(folder.files(), QStringList());  // nothing left behind
     QCOMPARE(opened, 0);
     closeWindow(window);
+}
+
+void TestWindowPrint::printOnAFullDisk_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QString>("file");  // the one that fills the disk
+    QTest::newRow("at the page") << 20000 << "html";
+    QTest::newRow("at the image") << 3 << "png";
+}
+
+void TestWindowPrint::printOnAFullDisk()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("the disk is filled with setrlimit");
+#else
+    QFETCH(int, records);
+    QFETCH(QString, file);
+    // Each Print on a full disk: the system's reason in the box, and no
+    // cut-off page or broken image left behind, however often it is tried.
+    QTemporaryDir logs;
+    const QString log = logs.filePath(QStringLiteral("20231225.log"));
+    QVERIFY(writeFile(log, generatedLog(records)));
+    TempFolder folder;
+    ModalWatcher watcher;
+    QPointer<TFQuintara> window = startWindow({log});
+    int opened = 0;
+    window->setReportOpener([&opened](const QString &) { ++opened; });
+    QVERIFY(waitIdle(window));
+    const QString pattern = QStringLiteral("^Cannot write file \"%1~(0|[1-9][0-9]{0,3})\\.%2\"\\. %3$")
+                                .arg(QRegularExpression::escape(folder.path() + QLatin1Char('/')), file,
+                                     QRegularExpression::escape(qt_error_string(EFBIG)));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        {
+            const FileSizeLimit full(8 * 1024);
+            QTest::mouseClick(button(window, "btnPrint"), Qt::LeftButton);
+        }
+        QCOMPARE(watcher.boxes.size(), attempt + 1);
+        QVERIFY2(QRegularExpression(pattern).match(watcher.boxes.last().text).hasMatch(),
+                 qPrintable(watcher.boxes.last().text));
+        QCOMPARE(folder.files(), QStringList());
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+    }
+    QCOMPARE(opened, 0);
+    // With room again, Print works.
+    QTest::mouseClick(button(window, "btnPrint"), Qt::LeftButton);
+    QCOMPARE(folder.files().size(), 2);
+    QCOMPARE(opened, 1);
+    closeWindow(window);
+#endif
 }
 
 void TestWindowPrint::printMatchesReportCommand_data()

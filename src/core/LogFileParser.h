@@ -36,8 +36,12 @@ public:
 
     // Reads the file at path. Throws AppError when the file cannot be opened
     // or read ("Cannot open file ...": the table is then empty and both header
-    // values empty) and when the date line's time is unusable ("'%s' is not a
-    // valid integer value", "Invalid argument to time encode").
+    // values empty), when another program shortened or replaced the file
+    // during the read ("The log ... changed while it was read.", as
+    // LogTextReader::readFile says) and when the date line's time is unusable
+    // ("'%s' is not a valid integer value", "Invalid argument to time
+    // encode"). After the last two the table and the header values keep what
+    // was read before the error: the caller drops it or shows it.
     void parseFile(const QString &path);
 
     // The same for bytes already in memory, decoded as a file would be.

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 #ifdef Q_OS_WIN
 #include "platform/Win32Platform.h"
 #endif
@@ -139,9 +141,16 @@ QString fullPath(const QString &path)
 
 } // namespace
 
+std::function<void(LogTextReader::ReadStep)> LogTextReader::s_testHook;
+
 QString LogTextReader::cannotOpenText(const QString &path, const QString &reason)
 {
     return QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(fullPath(path)), reason);
+}
+
+QString LogTextReader::changedText(const QString &path)
+{
+    return QStringLiteral("The log \"%1\" changed while it was read.").arg(QDir::toNativeSeparators(fullPath(path)));
 }
 
 void LogTextReader::readBytes(QByteArrayView bytes, const LineHandler &onLine)
@@ -197,31 +206,59 @@ void LogTextReader::readFile(const QString &path, const LineHandler &onLine)
     const auto fail = [&path](int error) {
         throw CannotOpenFileError(cannotOpenText(path, qt_error_string(error)));
     };
+    const auto changed = [&path] { throw AppError(changedText(path)); };
+    const QByteArray localPath = QFile::encodeName(path);
 
     // O_NONBLOCK so that a pipe without a writer cannot hang the window
     // before the type check below rejects it.
     FileDescriptor file;
-    file.fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    file.fd = ::open(localPath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (file.fd < 0)
         fail(errno);
 
-    struct stat status {};
-    if (::fstat(file.fd, &status) != 0)
+    struct stat opened {};
+    if (::fstat(file.fd, &opened) != 0)
         fail(errno);
-    if (S_ISDIR(status.st_mode))
+    if (S_ISDIR(opened.st_mode))
         fail(EISDIR);
-    if (!S_ISREG(status.st_mode))
+    if (!S_ISREG(opened.st_mode))
         throw CannotOpenFileError(cannotOpenText(path, QStringLiteral("Not a regular file")));
 
+    if (s_testHook)
+        s_testHook(ReadStep::Opened);
+
+    qint64 left = opened.st_size;
     splitChunks(onLine, [&](char *buffer, qsizetype size) -> qint64 {
+        if (left == 0)
+            return 0;
         for (;;) {
-            const ssize_t count = ::read(file.fd, buffer, size_t(size));
-            if (count >= 0)
+            const ssize_t count = ::read(file.fd, buffer, size_t(std::min<qint64>(size, left)));
+            if (count > 0) {
+                left -= count;
                 return count;
+            }
+            // The end came before the size the file had when it was opened.
+            if (count == 0)
+                changed();
             if (errno != EINTR)
                 fail(errno);
         }
     });
+
+    if (s_testHook)
+        s_testHook(ReadStep::Read);
+
+    // A truncation after the last byte was read is caught by the size; a
+    // file put in the log's place, by the path naming another inode (the one
+    // read is still open, so its number cannot have been given to the new
+    // file). A path that names nothing any more counts as changed too.
+    struct stat now {};
+    if (::fstat(file.fd, &now) != 0)
+        fail(errno);
+    struct stat atPath {};
+    if (now.st_size < opened.st_size || ::stat(localPath.constData(), &atPath) != 0
+        || atPath.st_dev != opened.st_dev || atPath.st_ino != opened.st_ino)
+        changed();
 }
 
 #elif defined(Q_OS_WIN)
@@ -238,12 +275,19 @@ void LogTextReader::readFile(const QString &path, const LineHandler &onLine)
     if (!file.isDiskFile())
         throw CannotOpenFileError(cannotOpenText(path, QStringLiteral("Not a regular file")));
 
+    // No writer can open the file while it is open here, and it cannot be
+    // deleted or renamed over either: the end is the size it had, and the
+    // file is the one the path names.
+    if (s_testHook)
+        s_testHook(ReadStep::Opened);
     splitChunks(onLine, [&](char *buffer, qsizetype size) -> qint64 {
         const long long count = file.read(buffer, DWORD(size));
         if (count < 0)
             fail(file.error());
         return count;
     });
+    if (s_testHook)
+        s_testHook(ReadStep::Read);
 }
 
 #else

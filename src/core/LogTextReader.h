@@ -14,6 +14,12 @@
 // byte-order mark selects that encoding and is not part of the text; any
 // other file is in the system's code page. CR LF, a lone LF and a lone CR
 // each end a line. The text ends at its first NUL character.
+//
+// A running machine keeps appending to its log. A file is read exactly as
+// far as it reached when it was opened, never into what is appended
+// meanwhile, so the text read is the log of one moment. (On Windows nobody
+// can append while the file is open here, so that end is the file's end.)
+//
 // "Cannot open file "<full path>". <reason>": the file could not be opened or
 // read to its end.
 class CannotOpenFileError : public AppError
@@ -36,10 +42,33 @@ public:
     // one of them holds open for writing is refused. A read error can
     // come after some lines were handed on; callers that must not keep a
     // partial result undo it.
+    //
+    // Other systems let writers in, so there the file is checked once the
+    // reading has ended, however it ended (at the size it had, or at a NUL).
+    // Throws AppError "The log "<full path>" changed while it was read." when
+    // the file got shorter than it was when opened (truncated: what was read
+    // may mix the old text with the new), or when the path no longer names
+    // the file that was read: renamed over, deleted and written again, or
+    // just deleted, since the text read then belongs to no log anyone can
+    // open again. Lines handed on before that stay handed on: what to do
+    // with them is the caller's business. A log that only grew is no error.
     static void readFile(const QString &path, const LineHandler &onLine);
 
     // The same decoding and splitting for bytes already in memory.
     static void readBytes(QByteArrayView bytes, const LineHandler &onLine);
 
     static QString cannotOpenText(const QString &path, const QString &reason);
+    static QString changedText(const QString &path);
+
+    // Where readFile stands when the test hook is called.
+    enum class ReadStep {
+        Opened,  // the size and identity are taken; no byte is read yet
+        Read,    // the reading has ended; the file is not checked yet
+    };
+
+private:
+    // Lets a test change the file at a known point of the read, which no
+    // timing could do reliably. Empty outside tests.
+    friend class TestLogTextReader;
+    static std::function<void(ReadStep)> s_testHook;
 };

@@ -90,7 +90,9 @@ QString tempName(const QString &folder, int number, const QString &extension)
 std::unique_ptr<QFile> createNew(const QString &path)
 {
     auto file = std::make_unique<QFile>(path);
-    if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    // Unbuffered: a write that fails says so at once, with the system's
+    // reason, instead of at a flush that has lost it.
+    if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
         return file;
     // QFile reports "already exists" only through the file system itself.
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())

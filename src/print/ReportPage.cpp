@@ -36,6 +36,20 @@ QString cannotWriteText(const QString &path, const QString &reason)
     return QStringLiteral("Cannot write file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason);
 }
 
+// Writes all of bytes or throws. A write cut short (a full disk, a size
+// limit) returns what it managed without a reason; the rest is tried again,
+// and that write fails with the system's reason.
+void writeAll(QIODevice &device, QByteArrayView bytes, const QString &path)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const qint64 written = device.write(bytes.data() + done, bytes.size() - done);
+        if (written <= 0)
+            throw AppError(cannotWriteText(path, device.errorString()));
+        done += qsizetype(written);
+    }
+}
+
 } // namespace
 
 QString reportImageSource(const QString &imagePath)
@@ -93,10 +107,7 @@ void writeReportPage(QIODevice &device, const QStringList &head, const ReportTab
 {
     const auto *file = qobject_cast<const QFile *>(&device);
     const QString name = file ? QFileInfo(*file).absoluteFilePath() : QString();
-    const auto put = [&device, &name](const QByteArray &bytes) {
-        if (device.write(bytes) != bytes.size())
-            throw AppError(cannotWriteText(name, device.errorString()));
-    };
+    const auto put = [&device, &name](const QByteArray &bytes) { writeAll(device, bytes, name); };
 
     if (systemCodePageIsUtf8())
         put(QByteArray("\xEF\xBB\xBF"));
@@ -153,8 +164,8 @@ std::optional<ReportFiles> writeReportFiles(const QString &folder, const ReportC
             throw AppError(QStringLiteral("Cannot draw the chart image (%1x%2): out of memory")
                                .arg(chart.size.width())
                                .arg(chart.size.height()));
-        const QByteArray png = encodePng(picture);
-        if (imageFile.write(png) != png.size() || !imageFile.flush())
+        writeAll(imageFile, encodePng(picture), path);
+        if (!imageFile.flush())
             throw AppError(cannotWriteText(path, imageFile.errorString()));
     });
     // However the page ends, the image's job is waited for: it uses what
@@ -190,6 +201,8 @@ std::optional<ReportFiles> writeReportFiles(const QString &folder, const ReportC
         if (!page.file->flush())
             throw AppError(cannotWriteText(page.path, page.file->errorString()));
         page.file->close();
+        if (page.file->error() != QFileDevice::NoError)
+            throw AppError(cannotWriteText(page.path, page.file->errorString()));
         // A page is only ever left beside its picture.
         finishImage();
     } catch (...) {

@@ -28,11 +28,17 @@
 
 namespace {
 
+// The first reason standard output failed, kept for the exit: by then the
+// stream only knows that it failed.
+int standardOutputError = 0;
+
 void print(FILE *to, const QString &text)
 {
     const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
-    std::fflush(to);
+    errno = 0;
+    if ((std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to) != size_t(bytes.size()) || std::fflush(to) != 0)
+        && to == stdout && standardOutputError == 0)
+        standardOutputError = errno ? errno : EIO;
 }
 
 // Prints what each log gave, in the order given. Returns the exit status.
@@ -57,10 +63,11 @@ int printOutcomes(const LogJobs &jobs, const ReportOptions &options)
 int finishOutput(int status)
 {
     errno = 0;
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        const int error = errno;
+    if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && standardOutputError == 0)
+        standardOutputError = errno ? errno : EIO;
+    if (standardOutputError != 0) {
         print(stderr, QStringLiteral("quintara-report: cannot write to standard output: %1\n")
-                          .arg(QString::fromLocal8Bit(std::strerror(error ? error : EIO))));
+                          .arg(QString::fromLocal8Bit(std::strerror(standardOutputError))));
         return 1;
     }
     return status;
