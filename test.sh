@@ -4,7 +4,7 @@
 #                        and again under the users' Italian ones (it_IT.UTF-8)
 #   ./test.sh --asan     the suite built with AddressSanitizer + UndefinedBehaviorSanitizer,
 #                        under Italian regional settings
-#   ./test.sh --tsan     the worker and its hand-over built with ThreadSanitizer
+#   ./test.sh --tsan     the threaded suites built with ThreadSanitizer
 #   ./test.sh --windows  the cross-build for Windows, its tests under wine and
 #                        its installer (scripts/windows/lane.sh)
 set -euo pipefail
@@ -14,8 +14,7 @@ if [[ $mode == --windows ]]; then
   exec "$here/scripts/windows/lane.sh"
 fi
 
-"$here/scripts/ensure-packages.sh" build-essential cmake qt6-base-dev qt6-qpa-plugins \
-  fonts-dejavu-core fonts-liberation2 xvfb xdotool x11-utils imagemagick chromium python3 locales
+"$here/scripts/ensure-packages.sh" build run test e2e
 
 # The regional settings the suite runs under.
 for name in en_US it_IT; do
@@ -52,13 +51,12 @@ export QT_QPA_PLATFORM=offscreen
 # is a failure, not a skip.
 export QUINTARA_E2E_REQUIRED=1
 if [[ $mode == --tsan ]]; then
-  # The suites whose code runs on more than one thread: the worker and its
-  # hand-over, what it builds, and the page written while its image is made.
-  # Left out are the ones that paint on several threads at once: Qt's image
-  # conversions and the text shaper synchronise in libraries built without
-  # the checker, which it cannot see.
+  # The suites whose code runs on more than one thread: the window's walk and
+  # its hand-over, the walk itself, the page written while its image is made,
+  # and quintara-report's jobs, each log's with its image beside it (the
+  # command is built with the checker too and halts on a report).
   TSAN_OPTIONS="$tsan/tsan.supp" ctest --output-on-failure --timeout 900 \
-    -R 'tst_buildworker|tst_reportrows|tst_logtable|tst_logfileparser|tst_reportpage|tst_logtextreader|tst_runsummary'
+    -R 'tst_logbuild|tst_windowbuild|tst_reportpage|tst_reportcommand|tst_logtable|tst_logfileparser|tst_logtextreader|tst_runsummary'
 else
   for locale in "${locales[@]}"; do
     echo "== the suite under $locale"

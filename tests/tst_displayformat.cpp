@@ -59,7 +59,9 @@ void TestDisplayFormat::tenths()
     RegionalFormat format;
     format.decimalSeparator = decimal;
     format.thousandSeparator = decimal == QLatin1String(",") ? QStringLiteral(".") : QStringLiteral(",");
-    QCOMPARE(formatTenths(value, format, grouped), text);
+    QString tenths;
+    appendTenths(tenths, value, format, grouped);
+    QCOMPARE(tenths, text);
     // The report's ASCII writer gives the same text.
     if (!grouped) {
         char buffer[400];

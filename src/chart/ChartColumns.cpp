@@ -81,15 +81,26 @@ ChartValues::~ChartValues() = default;
 
 bool ChartValues::finiteRange(double &lo, double &hi) const
 {
+    return walkFiniteRange(*this, lo, hi, {});
+}
+
+bool walkFiniteRange(const ChartValues &values, double &lo, double &hi, const std::function<bool()> &canceled)
+{
     bool any = false;
-    forEachRun(0, count(), [&](const double *values, qsizetype n, qsizetype) {
-        double runLo, runHi;
-        if (!::finiteRange(values, n, runLo, runHi))
-            return;
-        lo = any ? std::min(lo, runLo) : runLo;
-        hi = any ? std::max(hi, runHi) : runHi;
-        any = true;
-    });
+    const qsizetype n = values.count();
+    for (qsizetype first = 0; first < n; first += ChartValues::RunLength) {
+        if (canceled && canceled())
+            return false;
+        values.forEachRun(first, std::min(ChartValues::RunLength, n - first),
+                          [&](const double *run, qsizetype count, qsizetype) {
+                              double runLo, runHi;
+                              if (!::finiteRange(run, count, runLo, runHi))
+                                  return;
+                              lo = any ? std::min(lo, runLo) : runLo;
+                              hi = any ? std::max(hi, runHi) : runHi;
+                              any = true;
+                          });
+    }
     return any;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include <functional>
 #include <vector>
 
 // A series reduced to the pixel columns of a plot, so that drawing costs
@@ -27,6 +28,9 @@ void minMax(const double *values, qsizetype count, double &min, double &max);
 bool finiteRange(const double *values, qsizetype count, double &lo, double &hi);
 bool finiteRange(const ChartValues &values, double &lo, double &hi);
 bool finiteRange(const std::vector<double> &values, double &lo, double &hi);
+// The same, read run by run from values, asking canceled between runs; false
+// as well when it says stop.
+bool walkFiniteRange(const ChartValues &values, double &lo, double &hi, const std::function<bool()> &canceled);
 
 // Point k lies at X = k, and X = xMax is the right edge of width columns.
 // Non-finite values leave gaps. When a unit of X is at least a column wide

@@ -54,7 +54,6 @@ public:
     // Points that exist nowhere else: the series keeps them.
     void setPoints(std::vector<double> y) { m_values = std::make_shared<ChartVectorValues>(std::move(y)); }
     qsizetype pointCount() const { return m_values ? m_values->count() : 0; }
-    double yValue(qsizetype index) const { return m_values->at(index); }
     // The points' source; nullptr when the series has none.
     const ChartValues *values() const { return m_values.get(); }
 

@@ -45,20 +45,7 @@ LogSeriesValues::LogSeriesValues(std::shared_ptr<const LogTable> table, LogSerie
 {
     // The range is what the chart asks of every series after each load:
     // found here, off the main thread, run by run so that a cancel is heard.
-    const qsizetype n = count();
-    double buffer[RunLength];
-    for (qsizetype at = 0; at < n; at += RunLength) {
-        if (canceled && canceled())
-            return;
-        const qsizetype run = std::min(RunLength, n - at);
-        read(at, run, buffer);
-        double lo, hi;
-        if (!::finiteRange(buffer, run, lo, hi))
-            continue;
-        m_lo = m_hasRange ? std::min(m_lo, lo) : lo;
-        m_hi = m_hasRange ? std::max(m_hi, hi) : hi;
-        m_hasRange = true;
-    }
+    m_hasRange = walkFiniteRange(*this, m_lo, m_hi, canceled);
 }
 
 void LogSeriesValues::read(qsizetype first, qsizetype n, double *out) const

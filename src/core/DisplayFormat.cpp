@@ -218,13 +218,6 @@ bool RegionalFormat::hasAsciiSeparators() const
     return ascii(timeSeparator) && ascii(decimalSeparator);
 }
 
-QString formatTenths(double value, const RegionalFormat &format, bool grouped)
-{
-    QString out;
-    appendTenths(out, value, format, grouped);
-    return out;
-}
-
 QString formatCelsius(double value, const RegionalFormat &format)
 {
     QString out;

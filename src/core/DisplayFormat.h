@@ -28,7 +28,6 @@ QString formatTimeOfDay(qint32 msOfDay, const RegionalFormat &format);
 // grouped: thousands separated by the thousand separator (",0.0");
 // otherwise no grouping ("#0.0").
 void appendTenths(QString &out, double value, const RegionalFormat &format, bool grouped);
-QString formatTenths(double value, const RegionalFormat &format, bool grouped = false);
 
 // "%.<decimals>f" with the decimal separator in place of ".": no grouping,
 // a minus sign when negative.
