@@ -5,7 +5,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 log="${1:-$here/examples/20231220.log}"
 
-"$here/scripts/ensure-packages.sh" build-essential cmake qt6-base-dev qt6-qpa-plugins fonts-dejavu-core fonts-liberation2
+"$here/scripts/ensure-packages.sh" build run
 
 cmake -S "$here" -B "$here/build/release" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$here/build/release" --target quintara -j"$(nproc)"

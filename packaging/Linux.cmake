@@ -13,6 +13,12 @@ set(QUINTARA_IMAGES_DIR ${PROJECT_SOURCE_DIR}/resources/images)
 # lower case where the project's name is not.
 set(QUINTARA_PACKAGE_DOCDIR ${CMAKE_INSTALL_DATADIR}/doc/${CPACK_PACKAGE_NAME})
 
+# The man pages, the changelog and the metadata name the version: they are
+# templates, filled in from project().
+foreach(source IN ITEMS quintara.1 quintara-report.1 changelog ${QUINTARA_APP_ID}.metainfo.xml)
+  configure_file(${QUINTARA_LINUX_DIR}/${source}.in ${CMAKE_CURRENT_BINARY_DIR}/${source} @ONLY)
+endforeach()
+
 # Folders created by the installation get the usual modes whatever the
 # umask of whoever builds the package.
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -22,7 +28,7 @@ install(TARGETS quintara quintara-report RUNTIME DESTINATION ${CMAKE_INSTALL_BIN
 
 install(FILES ${QUINTARA_LINUX_DIR}/${QUINTARA_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${QUINTARA_LINUX_DIR}/${QUINTARA_APP_ID}.metainfo.xml
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${QUINTARA_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # The 32 px image keeps its old name: the window loads it from the resources.
@@ -48,8 +54,8 @@ foreach(source IN ITEMS quintara.1 quintara-report.1 changelog)
   set(compressed ${CMAKE_CURRENT_BINARY_DIR}/${source}.gz)
   add_custom_command(
     OUTPUT ${compressed}
-    COMMAND sh -c "\"$1\" -9 -n -c \"$2\" > \"$3\"" sh ${QUINTARA_GZIP} ${QUINTARA_LINUX_DIR}/${source} ${compressed}
-    DEPENDS ${QUINTARA_LINUX_DIR}/${source}
+    COMMAND sh -c "\"$1\" -9 -n -c \"$2\" > \"$3\"" sh ${QUINTARA_GZIP} ${CMAKE_CURRENT_BINARY_DIR}/${source} ${compressed}
+    DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${source}
     COMMENT "Compressing ${source}"
     VERBATIM)
   list(APPEND QUINTARA_COMPRESSED ${compressed})
@@ -62,7 +68,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/README.md ${QUINTARA_LINUX_DIR}/copyright
               ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
         DESTINATION ${QUINTARA_PACKAGE_DOCDIR})
 
-# The Debian package: quintara_1.0.0.0_amd64.deb.
+# The Debian package: quintara_<version>_amd64.deb.
 set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Quintara <maintainers@quintara.com>")

@@ -41,9 +41,7 @@ patches=(cve-2023-32762.diff cve-2023-32763.diff cve-2023-33285.diff upstream_Ad
          build_path_embedded_qtbuildinternalsextra_cmake.patch armel-noyield.patch)
 left_out=(cross.patch force_shared_libzstd.patch)
 
-"$here/scripts/ensure-packages.sh" cmake ninja-build perl xz-utils patch \
-  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev \
-  qt6-base-dev qt6-base-dev-tools
+"$here/scripts/ensure-packages.sh" qt-mingw
 
 # moc, rcc and uic come from the host Qt, which must be the same version.
 host=$(dpkg-query -W -f='${Version}' qt6-base-dev)

@@ -5,60 +5,49 @@ Xvfb has no window manager, and Debian 12's xdotool has no command for this.
 
     close-window.py WINDOW_ID        (DISPLAY from the environment)
 """
-import ctypes
-import ctypes.util
+import os
 import sys
 
-CLIENT_MESSAGE = 33
-NO_EVENT_MASK = 0
-
-
-class ClientMessage(ctypes.Structure):
-    _fields_ = [
-        ("type", ctypes.c_int),
-        ("serial", ctypes.c_ulong),
-        ("send_event", ctypes.c_int),
-        ("display", ctypes.c_void_p),
-        ("window", ctypes.c_ulong),
-        ("message_type", ctypes.c_ulong),
-        ("format", ctypes.c_int),
-        ("data", ctypes.c_long * 5),
-    ]
-
-
-class Event(ctypes.Union):
-    # XEvent is a union padded to 24 longs.
-    _fields_ = [("client", ClientMessage), ("pad", ctypes.c_long * 24)]
+try:
+    from Xlib import X, display as xdisplay, error as xerror, protocol
+except ImportError:
+    # Debian's python3-xlib belongs to Debian's own interpreter; another
+    # python3 earlier on the PATH (pyenv, a virtual environment) lacks it.
+    if os.path.realpath(sys.executable) != os.path.realpath("/usr/bin/python3") \
+            and os.path.exists("/usr/bin/python3"):
+        os.execv("/usr/bin/python3", ["/usr/bin/python3", os.path.abspath(__file__)] + sys.argv[1:])
+    sys.exit("close-window.py: needs the Debian package python3-xlib")
 
 
 def main():
     if len(sys.argv) != 2:
         sys.exit("usage: close-window.py WINDOW_ID")
-    window = int(sys.argv[1], 0)
-    xlib = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
-    xlib.XOpenDisplay.restype = ctypes.c_void_p
-    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    xlib.XInternAtom.restype = ctypes.c_ulong
-    xlib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    xlib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                                ctypes.POINTER(Event)]
-    xlib.XFlush.argtypes = [ctypes.c_void_p]
-    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    try:
+        window_id = int(sys.argv[1], 0)
+    except ValueError:
+        sys.exit("usage: close-window.py WINDOW_ID")
+    try:
+        connection = xdisplay.Display()
+    except (xerror.DisplayError, xerror.ConnectionClosedError) as failure:
+        sys.exit("close-window.py: cannot open the display: %s" % failure)
+    window = connection.create_resource_object("window", window_id)
+    message = protocol.event.ClientMessage(
+        window=window,
+        client_type=connection.intern_atom("WM_PROTOCOLS"),
+        data=(32, [connection.intern_atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0]))
+    # A window that is gone is only reported once the request reaches the
+    # server: sync waits for that, so that the failure shows in the status.
+    failures = []
 
-    display = xlib.XOpenDisplay(None)
-    if not display:
-        sys.exit("close-window.py: cannot open the display")
-    event = Event()
-    event.client.type = CLIENT_MESSAGE
-    event.client.window = window
-    event.client.message_type = xlib.XInternAtom(display, b"WM_PROTOCOLS", False)
-    event.client.format = 32
-    event.client.data[0] = xlib.XInternAtom(display, b"WM_DELETE_WINDOW", False)
-    event.client.data[1] = 0  # CurrentTime
-    if not xlib.XSendEvent(display, window, False, NO_EVENT_MASK, ctypes.byref(event)):
-        sys.exit("close-window.py: the message could not be sent")
-    xlib.XFlush(display)
-    xlib.XCloseDisplay(display)
+    def failed(failure, request):
+        failures.append(type(failure).__name__)
+        return True  # handled: python-xlib would print it once more otherwise
+
+    window.send_event(message, event_mask=X.NoEventMask, onerror=failed)
+    connection.sync()
+    connection.close()
+    if failures:
+        sys.exit("close-window.py: the message could not be sent to window %#x: %s" % (window_id, failures[0]))
 
 
 if __name__ == "__main__":

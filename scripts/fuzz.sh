@@ -14,7 +14,7 @@ if ! [[ $seconds =~ ^[0-9]+$ ]] || ((seconds == 0)); then
   exit 2
 fi
 
-bash "$here/scripts/ensure-packages.sh" build-essential cmake qt6-base-dev clang libclang-rt-14-dev llvm
+bash "$here/scripts/ensure-packages.sh" build fuzz
 
 build="$here/build/fuzz"
 # libFuzzer only comes with clang; a folder once configured with another

@@ -9,7 +9,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
 
-bash scripts/ensure-packages.sh desktop-file-utils appstream lintian groff-base xvfb xdotool python3
+bash scripts/ensure-packages.sh package-check
 
 log="$here/examples/20231220.log"
 apt=(apt-get -y -q -o DPkg::Lock::Timeout=600)
@@ -54,6 +54,8 @@ fi
 echo "== building the package"
 deb=$(bash scripts/package-deb.sh)
 version=$(dpkg-deb -f "$deb" Version)
+project_version=$(scripts/project-version.sh)
+[[ $version == "$project_version" ]] || fail "the package's version is $version, the project's $project_version"
 [[ $(dpkg-deb -f "$deb" Package) == quintara ]] || fail "the package is not named quintara"
 [[ $(basename "$deb") == "quintara_${version}_$(dpkg --print-architecture).deb" ]] ||
   fail "unexpected file name $(basename "$deb")"
@@ -118,6 +120,9 @@ clean_env=(env -u QT_QPA_PLATFORMTHEME -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION
   DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus")
 
 echo "== /usr/bin/quintara-report"
+# The version the program was built with, against the package's.
+reported=$("${clean_env[@]}" /usr/bin/quintara-report --version) || fail "quintara-report --version failed"
+[[ $reported == "quintara-report $version" ]] || fail "quintara-report --version says \"$reported\", not version $version"
 out="$work/report"
 mkdir "$out"
 page=$("${clean_env[@]}" /usr/bin/quintara-report --dir "$out" "$log") || fail "quintara-report failed"

@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a fresh Release build and prints its path:
-#   scripts/package-deb.sh        -> build/deb/quintara_1.0.0.0_amd64.deb
-# Install it with: apt-get install ./build/deb/quintara_1.0.0.0_amd64.deb
+#   scripts/package-deb.sh        -> build/deb/quintara_VERSION_amd64.deb
+# (VERSION: scripts/project-version.sh). Install it with:
+#   apt-get install ./build/deb/quintara_VERSION_amd64.deb
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$here/build/deb"
 
-# dpkg-dev brings dpkg-shlibdeps, which works out the Qt and C++ runtime
-# packages the programs need; CPack tells the programs apart with file.
-bash "$here/scripts/ensure-packages.sh" build-essential cmake qt6-base-dev dpkg-dev file >&2
+bash "$here/scripts/ensure-packages.sh" build package >&2
 
 # Afresh every time, so nothing cached from an earlier configuration ends up
 # in the package. The compiler and linker flags are the ones Debian builds

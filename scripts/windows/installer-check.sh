@@ -3,7 +3,8 @@
 #
 #   installer-check.sh INSTALLER WINEPREFIX LINUX_REPORT SOURCE_DIR ARTEFACTS BUILT_EXE...
 #
-#   - the built programs' version records read 1.0.0.0;
+#   - the built programs' version records read the version of SOURCE_DIR's
+#     project() line;
 #   - a silent install (/S /D=C:\Quintara) puts exactly the expected files in
 #     place, a Start-menu entry with the program's icon, and an uninstaller;
 #   - every DLL the installed files load is installed with them or is Windows';
@@ -68,9 +69,10 @@ cd "$work" || fail "no work folder"
 mkdir -p "$artefacts"
 
 # ---- Version records --------------------------------------------------------
+version=$("$source_dir/scripts/project-version.sh") || fail "no version in $source_dir/CMakeLists.txt"
 for exe in "${built[@]}"; do
-  python3 "$here/pe-version.py" "$exe" --expect 1.0.0.0 || fail "version record of $exe"
-  ok "$(basename "$exe") reads version 1.0.0.0"
+  python3 "$here/pe-version.py" "$exe" --expect "$version" || fail "version record of $exe"
+  ok "$(basename "$exe") reads version $version"
 done
 
 # ---- Install ------------------------------------------------------------------
@@ -83,8 +85,8 @@ found=$(cd "$installed" 2>/dev/null && find . -type f | sed 's|^\./||' | LC_ALL=
 [[ $(echo $found) == $(echo $expected) ]] || fail "installed files: $found"
 ok "installed into C:\\Quintara: $(echo "$found" | wc -w) files"
 
-python3 "$here/pe-version.py" "$installed/quintara.exe" --expect 1.0.0.0 >/dev/null || fail "installed version record"
-ok "installed quintara.exe reads version 1.0.0.0"
+python3 "$here/pe-version.py" "$installed/quintara.exe" --expect "$version" >/dev/null || fail "installed version record"
+ok "installed quintara.exe reads version $version"
 
 menu=$(find "$drive_c" -path '*/Start Menu/Programs/Quintara' -type d | head -n 1)
 [[ -n $menu && -f $menu/Quintara.lnk && -f $menu/Uninstall.lnk ]] || fail "no Start-menu entries"

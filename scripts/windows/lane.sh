@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows lane, run by ./test.sh --windows:
 #   1. cross-builds everything for 64-bit Windows (Release, MinGW-w64, the Qt
-#      that shared/windows holds), with no warning allowed;
+#      that shared/windows holds), where warnings are errors (CMakeLists.txt);
 #   2. runs every test under wine, through CTest;
 #   3. makes the installer and checks what it installs (installer-check.sh).
 # Everything lands in build/windows/; artefacts/ there keeps the installer, the
@@ -20,9 +20,8 @@ unset LANGUAGE
 step() { printf '\n=== %s (at %d s)\n' "$*" $((SECONDS - started)); }
 
 step "Packages"
-"$here/scripts/ensure-packages.sh" g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 nsis \
-  cmake ninja-build qt6-base-dev qt6-base-dev-tools fonts-dejavu-core fonts-liberation2 \
-  xvfb openbox x11-utils xdotool imagemagick python3
+# build and run: the Linux quintara-report whose pages the Windows ones are compared with.
+"$here/scripts/ensure-packages.sh" windows build run
 
 build="$here/build/windows"
 qt="$build/qt6.4.2-mingw64"
@@ -64,15 +63,9 @@ step "Cross-build"
 cmake -S "$here" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON \
   -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_PREFIX_PATH="$qt" -DQT_HOST_PATH=/usr \
-  -DCMAKE_CXX_FLAGS="-Werror=format" \
   -DCMAKE_CROSSCOMPILING_EMULATOR="$here/scripts/windows/wine-run.sh;--prefix;$prefix;--path;$(winpath "$qt/bin")" \
   >/dev/null
 nice cmake --build "$out" -j2 2>&1 | tee "$build/build.log"
-# Warnings are not errors to the compiler, but the lane allows none.
-if grep -E -n 'warning:|Warning:' "$build/build.log"; then
-  echo "The cross-build has warnings (above)" >&2
-  exit 1
-fi
 
 step "Tests under wine"
 (cd "$out" && ctest --output-on-failure --timeout 900 -j2)
