@@ -38,7 +38,10 @@ case "$mode" in
   --tsan)
     build="$here/build/tsan"
     options+=(-DQUINTARA_TSAN=ON)
-    tsan="halt_on_error=1:second_deadlock_stack=1:suppressions=$here/tests/sanitizers"
+    # Qt is not built with the checker: what its own code does to memory is
+    # not checked (it would be reported without a frame of ours), while its
+    # threads and locks still count.
+    tsan="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$here/tests/sanitizers"
     ;;
   *) echo "usage: ./test.sh [--asan|--tsan|--windows]" >&2; exit 2 ;;
 esac

@@ -138,7 +138,7 @@ void TestLogBuild::buildViewsTheTable()
     // alive through the build, and the views still read it.
     auto table = tableOf({record(true, 1, 62.5, 60.0, true), record(false, 2, 23.4, 85.0, false)});
     const std::weak_ptr<const LogTable> watch = table;
-    const LogBuild build = startLogBuild(std::exchange(table, nullptr), pointFormat()).result();
+    const LogBuild build = futureResult(startLogBuild(std::exchange(table, nullptr), pointFormat()));
     QVERIFY(!watch.expired());
     QCOMPARE(build.lines.count(), reportLineCount(2));
     QCOMPARE(build.lines.at(reportLine(0, ReportCell::Temperatura)),

@@ -5,6 +5,8 @@
 #include "ReportCommand.h"
 #include "TestSupport.h"
 
+#include "QuintaraVersion.h"
+
 #include <QImage>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -241,7 +243,7 @@ void TestReportCommand::helpAndVersion_data()
                           << false;
     QTest::newRow("help before logs") << QStringList{"--help", dataFile("20231220.log")}
                                       << "usage: quintara-report [--size WxH] [--dir DIR] LOG...\n" << false;
-    QTest::newRow("version") << QStringList{"--version"} << "quintara-report 1.0.0.0\n" << true;
+    QTest::newRow("version") << QStringList{"--version"} << QStringLiteral("quintara-report " QUINTARA_VERSION "\n") << true;
 }
 
 void TestReportCommand::helpAndVersion()

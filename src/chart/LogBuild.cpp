@@ -1,5 +1,7 @@
 #include "chart/LogBuild.h"
 
+#include "core/ThreadChecker.h"
+
 #include <QPromise>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -15,10 +17,13 @@ LogBuild buildLog(const std::shared_ptr<const LogTable> &table, const RegionalFo
 QFuture<LogBuild> startLogBuild(std::shared_ptr<const LogTable> table, const RegionalFormat &format,
                                 LogBuildJob job)
 {
-    return QtConcurrent::run(
-        [table = std::move(table), format, job = std::move(job)](QPromise<LogBuild> &promise) {
-            LogBuild build = job(table, format, [&promise] { return promise.isCanceled(); });
-            if (!promise.isCanceled())
-                promise.addResult(std::move(build));
-        });
+    return threadChecker::handOver([&] {
+        return QtConcurrent::run(
+            [table = std::move(table), format, job = std::move(job)](QPromise<LogBuild> &promise) {
+                const threadChecker::JobScope inJob;
+                LogBuild build = job(table, format, [&promise] { return promise.isCanceled(); });
+                if (!promise.isCanceled())
+                    promise.addResult(std::move(build));
+            });
+    });
 }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/AppError.h"
+#include "core/ThreadChecker.h"
 
 #include <QFuture>
+#include <QScopeGuard>
 #include <QUnhandledException>
 
 #include <exception>
@@ -18,6 +20,7 @@ template<typename T>
 T futureResult(QFuture<T> future)
 {
     try {
+        const auto seen = qScopeGuard(threadChecker::jobsSeen);
         future.waitForFinished();
         if constexpr (!std::is_void_v<T>) {
             if (future.resultCount() == 0)

@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/FutureResult.h"
 #include "core/ReportRows.h"
+#include "core/ThreadChecker.h"
 #include "core/uRoutines.h"
 #include "print/PngEncoder.h"
 
@@ -157,22 +158,25 @@ std::optional<ReportFiles> writeReportFiles(const QString &folder, const ReportC
     // page is written here; the page's name is drawn once the image's file
     // exists.
     QFile &imageFile = *image.file;
-    QFuture<void> imageJob = QtConcurrent::run([&chart, &imageFile, path = image.path] {
-        const auto closeFile = qScopeGuard([&imageFile] { imageFile.close(); });
-        const QImage picture = chart.draw();
-        if (picture.isNull())
-            throw AppError(QStringLiteral("Cannot draw the chart image (%1x%2): out of memory")
-                               .arg(chart.size.width())
-                               .arg(chart.size.height()));
-        writeAll(imageFile, encodePng(picture), path);
-        if (!imageFile.flush())
-            throw AppError(cannotWriteText(path, imageFile.errorString()));
+    QFuture<void> imageJob = threadChecker::handOver([&] {
+        return QtConcurrent::run([&chart, &imageFile, path = image.path] {
+            const threadChecker::JobScope inJob;
+            const auto closeFile = qScopeGuard([&imageFile] { imageFile.close(); });
+            const QImage picture = chart.draw();
+            if (picture.isNull())
+                throw AppError(QStringLiteral("Cannot draw the chart image (%1x%2): out of memory")
+                                   .arg(chart.size.width())
+                                   .arg(chart.size.height()));
+            writeAll(imageFile, encodePng(picture), path);
+            if (!imageFile.flush())
+                throw AppError(cannotWriteText(path, imageFile.errorString()));
+        });
     });
     // However the page ends, the image's job is waited for: it uses what
     // this frame holds.
     const auto waitForImage = qScopeGuard([&imageJob] {
         try {
-            imageJob.waitForFinished();
+            futureResult(imageJob);
         } catch (...) {
             // Its error is reported by the path that saw it.
         }

@@ -7,6 +7,7 @@
 #include "core/LogDocument.h"
 #include "core/ReportRows.h"
 #include "core/RunSummary.h"
+#include "core/ThreadChecker.h"
 #include "core/uRoutines.h"
 #include "print/ReportPage.h"
 
@@ -57,8 +58,11 @@ LogJobs::LogJobs(const ReportOptions &options, const RegionalFormat &format)
     m_pool.setMaxThreadCount(QThread::idealThreadCount());
     const bool summary = options.mode == ReportOptions::Mode::Summary;
     for (const QString &log : options.logs) {
-        m_outcomes << QtConcurrent::run(&m_pool, [log, summary, size = options.size, folder = options.folder, format] {
-            return summary ? summaryOf(log) : writeLogReport(log, size, folder, format);
+        m_outcomes << threadChecker::handOver([&] {
+            return QtConcurrent::run(&m_pool, [log, summary, size = options.size, folder = options.folder, format] {
+                const threadChecker::JobScope inJob;
+                return summary ? summaryOf(log) : writeLogReport(log, size, folder, format);
+            });
         });
     }
 }
@@ -67,7 +71,7 @@ LogJobs::~LogJobs()
 {
     for (QFuture<QString> &future : m_outcomes) {
         try {
-            future.waitForFinished();
+            futureResult(future);
         } catch (...) {
             // Its outcome was read, or nobody asked for it.
         }

@@ -3,6 +3,7 @@
 #include "core/FutureResult.h"
 #include "core/LogDocument.h"
 #include "core/OverTemperature.h"
+#include "core/ThreadChecker.h"
 #include "core/uRoutines.h"
 #include "print/ReportPage.h"
 #include "ui/ErrorBox.h"
@@ -39,6 +40,7 @@ TFQuintara::~TFQuintara()
     m_buildWatcher.disconnect(this);
     m_buildWatcher.cancel();
     m_buildWatcher.waitForFinished();
+    threadChecker::jobsSeen();
 }
 
 void TFQuintara::updateButtons()
