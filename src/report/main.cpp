@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 
@@ -88,6 +89,9 @@ void quietStartUpWarning(QtMsgType type, const QMessageLogContext &context, cons
 
 int main(int argc, char *argv[])
 {
+    // The system's reasons in the user's language from the start, as Qt sets
+    // them once its application exists: --help and --version make none.
+    std::setlocale(LC_ALL, "");
     const QStringList arguments = commandLineArguments(argc, argv);
     const ParsedOptions parsed = parseReportOptions(arguments);
     const ReportOptions &options = parsed.options;
