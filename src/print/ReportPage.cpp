@@ -117,11 +117,13 @@ void writeReportPage(QIODevice &device, const QStringList &head, const ReportTab
     for (const QString &line : head)
         chunk += line + Eol;
     put(encodeForPage(chunk));
-    chunk.clear();
+    chunk.resize(0);
 
-    // The record table runs to millions of lines: written in slices. With
-    // ASCII separators its text is ASCII, the same bytes in every code page,
-    // and is written as bytes straight away.
+    // The record table runs to millions of lines: written in slices through
+    // one buffer, which keeps its room from slice to slice (resize(0), not
+    // clear(), which would give it back). With ASCII separators its text is
+    // ASCII, the same bytes in every code page, and is written as bytes
+    // straight away.
     constexpr qsizetype LinesPerSlice = 32768;
     const qsizetype count = table.count();
     const bool ascii = table.format().hasAsciiSeparators();
@@ -129,13 +131,13 @@ void writeReportPage(QIODevice &device, const QStringList &head, const ReportTab
     for (qsizetype first = 0; first < count; first += LinesPerSlice) {
         const qsizetype n = std::min(LinesPerSlice, count - first);
         if (ascii) {
-            bytes.clear();
+            bytes.resize(0);
             table.appendAsciiLines(bytes, first, n, QLatin1String("\r\n"));
             put(bytes);
         } else {
             table.appendLines(chunk, first, n, Eol);
             put(encodeForPage(chunk));
-            chunk.clear();
+            chunk.resize(0);
         }
     }
     put(encodeForPage(QStringLiteral("</table></body></html>") + Eol));

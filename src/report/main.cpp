@@ -128,10 +128,12 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationName(QStringLiteral("quintara-report"));
     QGuiApplication::setApplicationVersion(QStringLiteral(QUINTARA_VERSION));
     installTahomaSubstitutes();
-    // Finding the chart's font reads the system's font configuration: done
-    // once, here, before the jobs draw their charts side by side.
-    QFontMetrics(chartFont()).height();
 
     const LogJobs jobs(options, RegionalFormat::fromLocale(QLocale()));
+    // Finding the chart's font reads the system's font configuration, a good
+    // part of a day's report: done here while the jobs read their logs, so
+    // that it is ready when they draw. Qt's font database takes one caller
+    // at a time, so a job that draws first simply waits for it.
+    QFontMetrics(chartFont()).height();
     return finishOutput(printOutcomes(jobs, options));
 }
