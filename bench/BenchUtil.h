@@ -1,7 +1,8 @@
 #pragma once
 
 // Small helpers shared by the benchmarks: wall-clock timing on the steady
-// clock, the median of repeated runs, and the process's peak memory.
+// clock, the median of repeated runs, and the process's peak memory and
+// address space.
 
 #include <algorithm>
 #include <chrono>
@@ -43,18 +44,19 @@ double medianMs(int runs, F f)
     return times.size() % 2 ? times[mid] : (times[mid - 1] + times[mid]) / 2.0;
 }
 
-// Peak resident set size of this process in KiB (VmHWM in /proc/self/status),
-// or -1 where that file does not exist.
-inline long peakRssKb()
+// A "Vm...:" figure of this process from /proc/self/status, in KiB, or -1
+// where that file does not exist.
+inline long procStatusKb(const char *field)
 {
     std::FILE *status = std::fopen("/proc/self/status", "r");
     if (!status)
         return -1;
+    const size_t length = std::strlen(field);
     long kb = -1;
     char line[256];
     while (std::fgets(line, sizeof line, status)) {
-        if (std::strncmp(line, "VmHWM:", 6) == 0) {
-            std::sscanf(line + 6, "%ld", &kb);
+        if (std::strncmp(line, field, length) == 0) {
+            std::sscanf(line + length, "%ld", &kb);
             break;
         }
     }
@@ -62,8 +64,23 @@ inline long peakRssKb()
     return kb;
 }
 
+// Peak resident set size of this process in KiB, or -1 where unknown.
+inline long peakRssKb()
+{
+    return procStatusKb("VmHWM:");
+}
+
+// Peak address space of this process in KiB, or -1 where unknown: what a
+// limit on it (ulimit -v) must leave room for, reserved but unused memory
+// included.
+inline long peakAddressSpaceKb()
+{
+    return procStatusKb("VmPeak:");
+}
+
 } // namespace bench
 
 using bench::medianMs;
 using bench::msSince;
+using bench::peakAddressSpaceKb;
 using bench::peakRssKb;

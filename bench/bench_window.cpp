@@ -1,5 +1,6 @@
 // The real window: from the chosen file's confirmation in the Open dialog to
-// chart and grid drawn, and the program's peak memory once the log is shown.
+// chart and grid drawn, and the program's peak memory and address space once
+// the log is shown.
 //   bench_window LOG [runs]
 #include "BenchUtil.h"
 
@@ -35,6 +36,7 @@ int main(int argc, char *argv[])
     // What Qt itself takes, beside what a log adds.
     window->repaint();
     const double emptyRssMb = bench::peakRssKb() / 1024.0;
+    const double emptyAddressSpaceMb = bench::peakAddressSpaceKb() / 1024.0;
 
     bench::Clock::time_point clicked;
     QTimer answer;
@@ -70,6 +72,10 @@ int main(int argc, char *argv[])
                 argv[1], static_cast<long long>(window->logTable().RecordCount()), first, times[times.size() / 2],
                 times.front(), times.back());
     std::printf("window: peak RSS empty %.1f MB, with the log shown %.1f MB\n", emptyRssMb, bench::peakRssKb() / 1024.0);
+    // What ulimit -v must allow: glibc's heaps for other threads are
+    // reserved in 64 MiB steps, used or not.
+    std::printf("window: peak address space empty %.1f MB, with the log shown %.1f MB\n", emptyAddressSpaceMb,
+                bench::peakAddressSpaceKb() / 1024.0);
     window->close();
     return 0;
 }

@@ -5,7 +5,19 @@
 #include "ui/LogTableModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QTableView>
 #include <QtTest>
+
+#include <exception>
+#include <new>
+
+#if defined(Q_OS_LINUX) && defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+// The sanitizers reserve more address space than any limit here leaves.
+#define QUINTARA_LIMITS_ADDRESS_SPACE
+#include <malloc.h>
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -39,6 +51,60 @@ QStringList column(const LogTableModel &model, int column)
     return values;
 }
 
+// A table with so many records that the order of its rows, and a view's
+// record of them, take megabytes: the hottest record comes first, the
+// coldest last.
+constexpr int ManyRecords = 1 << 20;
+
+void fillMany(LogTable &table)
+{
+    table.Open();
+    for (int i = 0; i < ManyRecords; ++i) {
+        LogRecord r;
+        r.temperatura = -i;
+        table.Append(r, qint64(i) * 1000);
+    }
+}
+
+#ifdef QUINTARA_LIMITS_ADDRESS_SPACE
+// While it lives, the process may map at most extra bytes more than it has
+// mapped now, as when memory runs out.
+class AddressSpaceLimit
+{
+public:
+    explicit AddressSpaceLimit(qint64 extra)
+    {
+        // From now on large blocks are mapped afresh, not served from memory
+        // that earlier tests freed but the heap kept: the limit decides.
+        ::mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+        ::mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+        ::malloc_trim(0);
+        ::getrlimit(RLIMIT_AS, &m_saved);
+        rlimit limit = m_saved;
+        limit.rlim_cur = rlim_t(mappedBytes() + extra);
+        ::setrlimit(RLIMIT_AS, &limit);
+    }
+    ~AddressSpaceLimit() { ::setrlimit(RLIMIT_AS, &m_saved); }
+    AddressSpaceLimit(const AddressSpaceLimit &) = delete;
+    AddressSpaceLimit &operator=(const AddressSpaceLimit &) = delete;
+
+private:
+    static qint64 mappedBytes()
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray &line : status.readAll().split('\n')) {
+            if (line.startsWith("VmSize:"))
+                return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+        }
+        return 0;
+    }
+
+    rlimit m_saved{};
+};
+#endif
+
 } // namespace
 
 class TestLogTableModel : public QObject
@@ -53,6 +119,11 @@ private slots:
     void commaLocale();
     void readOnly();
     void sortingLeavesTableOrder();
+    void sortKeepsRowsAndRecordsInStep_data();
+    void sortKeepsRowsAndRecordsInStep();
+    void attachWithoutMemoryLeavesViewAsItWas_data();
+    void attachWithoutMemoryLeavesViewAsItWas();
+    void sortWithoutMemoryLeavesRowsAsTheyWere();
     void rowBackground_data();
     void rowBackground();
 };
@@ -147,6 +218,145 @@ void TestLogTableModel::sortingLeavesTableOrder()
     model.setDataSet(nullptr);
     model.setDataSet(borrowed(table));
     QCOMPARE(column(model, LogTableModel::RecId), QStringList({"3", "4", "1", "2"}));
+}
+
+void TestLogTableModel::sortKeepsRowsAndRecordsInStep_data()
+{
+    QTest::addColumn<int>("firstColumn");
+    QTest::addColumn<Qt::SortOrder>("firstOrder");
+    QTest::addColumn<int>("thenColumn");
+    QTest::addColumn<Qt::SortOrder>("thenOrder");
+    QTest::addColumn<QStringList>("recIds");
+    QTest::newRow("RecId descending") << int(LogTableModel::RecId) << Qt::AscendingOrder
+                                      << int(LogTableModel::RecId) << Qt::DescendingOrder
+                                      << QStringList({"4", "3", "2", "1"});
+    QTest::newRow("RecId ascending again") << int(LogTableModel::RecId) << Qt::DescendingOrder
+                                           << int(LogTableModel::RecId) << Qt::AscendingOrder
+                                           << QStringList({"1", "2", "3", "4"});
+    QTest::newRow("Temperatura after RecId descending") << int(LogTableModel::RecId) << Qt::DescendingOrder
+                                                        << int(LogTableModel::Temperatura) << Qt::AscendingOrder
+                                                        << QStringList({"3", "4", "1", "2"});
+    QTest::newRow("RecId descending after Temperatura") << int(LogTableModel::Temperatura) << Qt::DescendingOrder
+                                                        << int(LogTableModel::RecId) << Qt::DescendingOrder
+                                                        << QStringList({"4", "3", "2", "1"});
+    QTest::newRow("Fase after Temperatura") << int(LogTableModel::Temperatura) << Qt::AscendingOrder
+                                            << int(LogTableModel::Fase) << Qt::DescendingOrder
+                                            << QStringList({"3", "1", "4", "2"});
+}
+
+void TestLogTableModel::sortKeepsRowsAndRecordsInStep()
+{
+    QFETCH(int, firstColumn);
+    QFETCH(Qt::SortOrder, firstOrder);
+    QFETCH(int, thenColumn);
+    QFETCH(Qt::SortOrder, thenOrder);
+    QFETCH(QStringList, recIds);
+    LogTable table;
+    fill(table);
+    LogTableModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setDataSet(borrowed(table));
+    model.sort(firstColumn, firstOrder);
+    // A selection and a current cell hold on to their records, not rows.
+    std::vector<QPersistentModelIndex> held;
+    QStringList heldIds;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        held.emplace_back(model.index(row, LogTableModel::Time));
+        heldIds << model.index(row, LogTableModel::RecId).data().toString();
+    }
+
+    model.sort(thenColumn, thenOrder);
+    QCOMPARE(model.sortColumn(), thenColumn);
+    QCOMPARE(model.sortOrder(), thenOrder);
+    for (size_t i = 0; i < held.size(); ++i)
+        QCOMPARE(held[i].sibling(held[i].row(), LogTableModel::RecId).data().toString(), heldIds[qsizetype(i)]);
+    for (int pass = 0; pass < 2; ++pass) {
+        QCOMPARE(column(model, LogTableModel::RecId), recIds);
+        for (int row = 0; row < model.rowCount(); ++row) {
+            QCOMPARE(model.recordIndex(row), recIds[row].toLongLong() - 1);
+            QCOMPARE(model.rowOfRecord(model.recordIndex(row)), row);
+        }
+        // Loaded again, the table comes in the same order.
+        model.setDataSet(nullptr);
+        model.setDataSet(borrowed(table));
+    }
+}
+
+void TestLogTableModel::attachWithoutMemoryLeavesViewAsItWas_data()
+{
+    // What a million records take: 4 MiB for the order of the rows once
+    // sorted, and 16 MiB for the view's record of them, which Qt allocates
+    // without checking.
+    QTest::addColumn<int>("sortColumn");
+    QTest::addColumn<qint64>("room");
+    QTest::newRow("no room for the view") << int(LogTableModel::RecId) << qint64(4) * 1024 * 1024;
+    QTest::newRow("no room for the view once sorted") << int(LogTableModel::Temperatura) << qint64(18) * 1024 * 1024;
+}
+
+void TestLogTableModel::attachWithoutMemoryLeavesViewAsItWas()
+{
+#ifndef QUINTARA_LIMITS_ADDRESS_SPACE
+    QSKIP("the address space is limited with setrlimit, on Linux with glibc, without sanitizers");
+#else
+    QFETCH(int, sortColumn);
+    QFETCH(qint64, room);
+    LogTable table;
+    fillMany(table);
+    LogTableModel model;
+    model.sort(sortColumn, Qt::AscendingOrder);
+    QTableView view;
+    view.setModel(&model);
+    {
+        const AddressSpaceLimit limit(room);
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, model.setDataSet(borrowed(table)));
+    }
+    QVERIFY(!model.isAttached());
+    QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(view.verticalHeader()->count(), 0);
+
+    model.setDataSet(borrowed(table));
+    QCOMPARE(view.verticalHeader()->count(), ManyRecords);
+    QCOMPARE(model.recordIndex(0), sortColumn == LogTableModel::RecId ? 0 : ManyRecords - 1);
+#endif
+}
+
+void TestLogTableModel::sortWithoutMemoryLeavesRowsAsTheyWere()
+{
+#ifndef QUINTARA_LIMITS_ADDRESS_SPACE
+    QSKIP("the address space is limited with setrlimit, on Linux with glibc, without sanitizers");
+#else
+    LogTable table;
+    fillMany(table);
+    LogTableModel model;
+    QTableView view;
+    view.setModel(&model);
+    model.setDataSet(borrowed(table));
+    view.setCurrentIndex(model.index(5, LogTableModel::Time));
+    int layoutChanges = 0;
+    connect(&model, &QAbstractItemModel::layoutAboutToBeChanged, this, [&] { ++layoutChanges; });
+    std::exception_ptr failure;
+    connect(&model, &LogTableModel::sortFailed, this, [&](const std::exception_ptr &error) { failure = error; });
+    {
+        // Less than the 4 MiB the order of the rows takes. The sort is
+        // called from inside Qt, which lets no exception through.
+        const AddressSpaceLimit limit(1 << 20);
+        model.sort(LogTableModel::Temperatura, Qt::AscendingOrder);
+    }
+    QVERIFY(failure);
+    QVERIFY_THROWS_EXCEPTION(std::bad_alloc, std::rethrow_exception(failure));
+    QCOMPARE(layoutChanges, 0);
+    QCOMPARE(model.sortColumn(), int(LogTableModel::RecId));
+    QCOMPARE(model.sortOrder(), Qt::AscendingOrder);
+    QCOMPARE(model.recordIndex(0), 0);
+    QCOMPARE(view.currentIndex().row(), 5);
+
+    // With the memory back the same sort is made, and the current cell
+    // stays on its record.
+    model.sort(LogTableModel::Temperatura, Qt::AscendingOrder);
+    QCOMPARE(layoutChanges, 1);
+    QCOMPARE(model.recordIndex(0), ManyRecords - 1);
+    QCOMPARE(view.currentIndex().row(), ManyRecords - 1 - 5);
+#endif
 }
 
 void TestLogTableModel::rowBackground_data()

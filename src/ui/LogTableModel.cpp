@@ -5,7 +5,67 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <bit>
+#include <limits>
+#include <new>
 #include <numeric>
+
+namespace {
+
+// What a view keeps for each row: QHeaderView's record of a section, kept
+// for every row whether the header is shown or not and whatever its resize
+// mode.
+constexpr size_t ViewBytesPerRow = 8;
+
+// The views' records of a table's rows are allocated when the model is
+// reset, in one block that Qt grows to a power of two (32 MiB for three
+// million records) and never checks: without it, Qt writes through a null
+// pointer (QHeaderView::initializeSections). Asking for such a block first
+// turns running out of memory into std::bad_alloc before the reset begins.
+void checkRoomForRows(qsizetype rows)
+{
+    // 64: the block's own header, with some to spare.
+    const size_t bytes = std::bit_ceil(size_t(rows) * ViewBytesPerRow + 64);
+    // Called by name rather than through a new-expression, which a compiler
+    // may leave out when nothing uses what it made.
+    void *block = ::operator new(bytes, std::nothrow);
+    if (!block)
+        throw std::bad_alloc();
+    ::operator delete(block);
+}
+
+// The record index of each row sorted by column; empty for RecId, whose
+// orders need no list.
+std::vector<qint32> sortedOrder(const LogTable &table, int column, Qt::SortOrder order)
+{
+    if (column == LogTableModel::RecId)
+        return {};
+    const qsizetype n = std::min<qsizetype>(table.RecordCount(), std::numeric_limits<qint32>::max());
+    std::vector<qint32> rows(static_cast<size_t>(n));
+    std::iota(rows.begin(), rows.end(), 0);
+    const LogRecords &records = table.records();
+    const auto key = [column, &records](qint32 i) -> double {
+        const LogRecord &r = records[i];
+        switch (column) {
+        case LogTableModel::Time: return r.timeMs;
+        case LogTableModel::Stato: return r.stato;
+        case LogTableModel::Fase: return r.fase;
+        case LogTableModel::Temperatura: return r.temperatura;
+        case LogTableModel::SetPoint: return r.setPoint;
+        case LogTableModel::Heater: return r.heater;
+        }
+        return i;
+    };
+    // Stable, so equal values keep the table's order. Its buffer is
+    // optional: without the memory for one it sorts in place, more slowly.
+    if (order == Qt::AscendingOrder)
+        std::stable_sort(rows.begin(), rows.end(), [&](qint32 a, qint32 b) { return key(a) < key(b); });
+    else
+        std::stable_sort(rows.begin(), rows.end(), [&](qint32 a, qint32 b) { return key(a) > key(b); });
+    return rows;
+}
+
+} // namespace
 
 LogTableModel::LogTableModel(QObject *parent) : QAbstractTableModel(parent)
 {
@@ -13,20 +73,33 @@ LogTableModel::LogTableModel(QObject *parent) : QAbstractTableModel(parent)
 
 void LogTableModel::setDataSet(std::shared_ptr<const LogTable> table)
 {
+    // Whatever may run out of memory is done before the reset begins, so
+    // that a failure leaves the model, and its views, as they were.
+    std::vector<qint32> order;
+    RegionalFormat format = m_format;
+    if (table) {
+        // Separators are read when the records are loaded, as the grid would.
+        format = RegionalFormat::fromLocale(QLocale());
+        order = sortedOrder(*table, m_sortColumn, m_sortOrder);
+        checkRoomForRows(table->RecordCount());
+    }
     beginResetModel();
     m_table = std::move(table);
-    m_order.clear();
-    if (m_table) {
-        // Separators are read when the records are loaded, as the grid would.
-        m_format = RegionalFormat::fromLocale(QLocale());
-        applySort();
-    }
+    m_order = std::move(order);
+    m_format = std::move(format);
     endResetModel();
+}
+
+bool LogTableModel::reversed() const
+{
+    return m_order.empty() && m_sortColumn == RecId && m_sortOrder == Qt::DescendingOrder;
 }
 
 qsizetype LogTableModel::recordIndex(int row) const
 {
-    return m_order.empty() ? row : m_order[size_t(row)];
+    if (!m_order.empty())
+        return m_order[size_t(row)];
+    return reversed() ? rowCount() - 1 - row : row;
 }
 
 int LogTableModel::rowOfRecord(qsizetype record) const
@@ -34,9 +107,31 @@ int LogTableModel::rowOfRecord(qsizetype record) const
     if (record < 0 || record >= rowCount())
         return -1;
     if (m_order.empty())
-        return int(record);
+        return int(reversed() ? rowCount() - 1 - record : record);
     const auto at = std::find(m_order.cbegin(), m_order.cend(), qint32(record));
     return at == m_order.cend() ? -1 : int(at - m_order.cbegin());
+}
+
+std::vector<int> LogTableModel::rowsOfRecords(const std::vector<qsizetype> &records) const
+{
+    std::vector<int> rows(records.size(), -1);
+    if (m_order.empty() || records.empty()) {
+        for (size_t i = 0; i < records.size(); ++i)
+            rows[i] = rowOfRecord(records[i]);
+        return rows;
+    }
+    // One pass over the order finds them all: the few records asked for are
+    // looked up in it, rather than every record in a list of rows.
+    std::vector<size_t> byRecord(records.size());
+    std::iota(byRecord.begin(), byRecord.end(), size_t(0));
+    std::sort(byRecord.begin(), byRecord.end(), [&](size_t a, size_t b) { return records[a] < records[b]; });
+    const auto lower = [&](size_t i, qsizetype record) { return records[i] < record; };
+    for (size_t row = 0; row < m_order.size(); ++row) {
+        for (auto at = std::lower_bound(byRecord.cbegin(), byRecord.cend(), qsizetype(m_order[row]), lower);
+             at != byRecord.cend() && records[*at] == m_order[row]; ++at)
+            rows[*at] = int(row);
+    }
+    return rows;
 }
 
 int LogTableModel::rowCount(const QModelIndex &parent) const
@@ -135,10 +230,20 @@ void LogTableModel::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= ColumnCount)
         return;
-    m_sortColumn = column;
-    m_sortOrder = order;
-    if (!m_table)
+    if (!m_table) {
+        m_sortColumn = column;
+        m_sortOrder = order;
         return;
+    }
+    // The new order is made before the views hear of a change: a sort
+    // without the memory for it changes nothing.
+    std::vector<qint32> sorted;
+    try {
+        sorted = sortedOrder(*m_table, column, order);
+    } catch (...) {
+        emit sortFailed(std::current_exception());
+        return;
+    }
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
@@ -147,52 +252,15 @@ void LogTableModel::sort(int column, Qt::SortOrder order)
     for (const QModelIndex &index : before)
         records.push_back(recordIndex(index.row()));
 
-    applySort();
+    m_order = std::move(sorted);
+    m_sortColumn = column;
+    m_sortOrder = order;
 
-    std::vector<qint32> rowOf(m_order.empty() ? 0 : m_order.size());
-    for (size_t row = 0; row < m_order.size(); ++row)
-        rowOf[size_t(m_order[row])] = qint32(row);
+    const std::vector<int> rows = rowsOfRecords(records);
     QModelIndexList after;
     after.reserve(before.size());
-    for (qsizetype i = 0; i < before.size(); ++i) {
-        const int row = m_order.empty() ? int(records[size_t(i)]) : rowOf[size_t(records[size_t(i)])];
-        after.append(index(row, before[i].column()));
-    }
+    for (qsizetype i = 0; i < before.size(); ++i)
+        after.append(index(rows[size_t(i)], before[i].column()));
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
-}
-
-void LogTableModel::applySort()
-{
-    const qsizetype n = m_table->RecordCount();
-    if (m_sortColumn == RecId) {
-        // The table's own order, or its reverse.
-        m_order.clear();
-        if (m_sortOrder == Qt::DescendingOrder) {
-            m_order.resize(size_t(n));
-            for (qsizetype i = 0; i < n; ++i)
-                m_order[size_t(i)] = qint32(n - 1 - i);
-        }
-        return;
-    }
-    m_order.resize(size_t(n));
-    std::iota(m_order.begin(), m_order.end(), 0);
-    const auto &records = m_table->records();
-    const auto key = [this, &records](qint32 i) -> double {
-        const LogRecord &r = records[i];
-        switch (m_sortColumn) {
-        case Time: return r.timeMs;
-        case Stato: return r.stato;
-        case Fase: return r.fase;
-        case Temperatura: return r.temperatura;
-        case SetPoint: return r.setPoint;
-        case Heater: return r.heater;
-        }
-        return i;
-    };
-    // Stable, so equal values keep the table's order.
-    if (m_sortOrder == Qt::AscendingOrder)
-        std::stable_sort(m_order.begin(), m_order.end(), [&](qint32 a, qint32 b) { return key(a) < key(b); });
-    else
-        std::stable_sort(m_order.begin(), m_order.end(), [&](qint32 a, qint32 b) { return key(a) > key(b); });
 }

@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QColor>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -16,6 +17,10 @@ struct LogRecord;
 // shows no rows; attached to a finished table, which it shares, it shows
 // every record. Sorting by a column only orders
 // the rows on screen: the table keeps its own order.
+//
+// Running out of memory does no harm: attaching throws std::bad_alloc, with
+// the model as it was, rather than leave its views without room for the
+// table's rows, and a sort that fails leaves the rows as they were.
 class LogTableModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -25,7 +30,8 @@ public:
 
     explicit LogTableModel(QObject *parent = nullptr);
 
-    // DataSet = table, or nothing (nullptr). Attaching reloads all records.
+    // DataSet = table, or nothing (nullptr). Attaching reloads all records,
+    // in the order of the last sort.
     void setDataSet(std::shared_ptr<const LogTable> table);
     bool isAttached() const { return m_table != nullptr; }
 
@@ -44,15 +50,28 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Qt calls this from its handling of a header click and lets no exception
+    // through: a sort that fails emits sortFailed instead.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // The order the rows are in.
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+
+signals:
+    // A sort could not be made (its memory was not there, as a rule); the
+    // rows, sortColumn() and sortOrder() are as they were.
+    void sortFailed(const std::exception_ptr &error);
 
 private:
-    void applySort();
+    bool reversed() const;
+    std::vector<int> rowsOfRecords(const std::vector<qsizetype> &records) const;
 
     std::shared_ptr<const LogTable> m_table;
     RowBackground m_rowBackground;
     RegionalFormat m_format;
-    std::vector<qint32> m_order;  // row -> record index; empty: table order
+    // row -> record index; empty: the table's order, or its reverse (RecId
+    // descending), which need no list.
+    std::vector<qint32> m_order;
     int m_sortColumn = RecId;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

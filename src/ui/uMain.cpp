@@ -217,7 +217,6 @@ void TFQuintara::drawChartFinalStep()
             // The walk failed: the window shows the log it showed before.
             showLog(m_beforeLoad);
             tmscLogData->EndUpdate();
-            updateButtons();
             throw;
         }
         tmscLogData->EndUpdate();
@@ -229,9 +228,10 @@ void TFQuintara::drawChartFinalStep()
             gtvLogData->setCurrentIndex(current);
             gtvLogData->scrollTo(current);
         }
-        updateButtons();
         emit buildFinished();
     });
+    // However the final step ended, the window takes requests again.
+    updateButtons();
     m_beforeLoad = {};
 }
 

@@ -11,11 +11,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <exception>
 
 // The window's components, laid out as the form lays them: the tool band
 // above, the chart, the splitter and the record grid below it.
@@ -128,7 +130,10 @@ void TFQuintara::createComponents()
     gtvLogData->setSelectionMode(QAbstractItemView::SingleSelection);
     gtvLogData->setWordWrap(false);
     gtvLogData->setCornerButtonEnabled(false);
-    // Fixed row heights keep a week of rows (604,800) cheap to lay out.
+    // Fixed row heights keep a week of rows (604,800) cheap to lay out. The
+    // header still keeps a record of every row, hidden or not, whatever its
+    // sizes: the model makes sure there is room for them before it shows a
+    // table.
     gtvLogData->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     gtvLogData->verticalHeader()->setDefaultSectionSize(gtvLogData->fontMetrics().height() + 6);
     gtvLogData->verticalHeader()->hide();
@@ -136,6 +141,15 @@ void TFQuintara::createComponents()
     gtvLogData->horizontalHeader()->setHighlightSections(false);
     gtvLogData->horizontalHeader()->setSortIndicator(LogTableModel::RecId, Qt::AscendingOrder);
     gtvLogData->setSortingEnabled(true);
+    // A sort the memory was not there for has left the rows as they were:
+    // the header shows their order again, and the user is told why once Qt
+    // is done with the click that asked for it.
+    connect(dsLogData, &LogTableModel::sortFailed, this, [this](const std::exception_ptr &error) {
+        QHeaderView *header = gtvLogData->horizontalHeader();
+        const QSignalBlocker quiet(header);
+        header->setSortIndicator(dsLogData->sortColumn(), dsLogData->sortOrder());
+        QTimer::singleShot(0, this, [this, error] { runGuarded(this, [&error] { std::rethrow_exception(error); }); });
+    });
 
     // Open dialog: it keeps its last file from one use to the next.
     dlgOpenLogFile = new QFileDialog(this);
