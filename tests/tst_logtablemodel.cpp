@@ -56,7 +56,7 @@ QStringList column(const LogTableModel &model, int column)
 // coldest last.
 constexpr int ManyRecords = 1 << 20;
 
-void fillMany(LogTable &table)
+[[maybe_unused]] void fillMany(LogTable &table)
 {
     table.Open();
     for (int i = 0; i < ManyRecords; ++i) {
