@@ -372,8 +372,11 @@ void TestReportCommand::failureLeavesNoFiles_data()
 #if defined(Q_OS_UNIX)
     const QString tooLarge = QRegularExpression::escape(qt_error_string(EFBIG));
     const QString name = QStringLiteral("~(0|[1-9][0-9]{0,3})");
-    QTest::newRow("disk full at the page") << "file size" << 20000 << QStringList()
-                                           << "Cannot write file \".*/" + name + "\\.html\"\\. " + tooLarge + "$";
+    // A day's page and its image are both past the limit: both are said.
+    QTest::newRow("disk full at the page and the image")
+        << "file size" << 20000 << QStringList()
+        << "Cannot write file \".*/" + name + "\\.html\"\\. " + tooLarge + "\nCannot write file \".*/" + name
+               + "\\.png\"\\. " + tooLarge + "$";
     QTest::newRow("disk full at the image") << "file size" << 3 << QStringList()
                                             << "Cannot write file \".*/" + name + "\\.png\"\\. " + tooLarge + "$";
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)

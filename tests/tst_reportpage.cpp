@@ -299,6 +299,10 @@ void TestReportPage::failureLeavesNothing_data()
                                            << "^Cannot write file \".*/" + name + "\\.html\"\\. " + tooLarge + "$";
     QTest::newRow("disk full at the image") << "image too large"
                                             << "^Cannot write file \".*/" + name + "\\.png\"\\. " + tooLarge + "$";
+    // Neither failure hides the other: the page's is said first.
+    QTest::newRow("disk full at both") << "both too large"
+                                       << "^Cannot write file \".*/" + name + "\\.html\"\\. " + tooLarge
+                                              + "\nCannot write file \".*/" + name + "\\.png\"\\. " + tooLarge + "$";
 #endif
 }
 
@@ -321,12 +325,13 @@ void TestReportPage::failureLeavesNothing()
     for (int y = 0; y < noise.height(); ++y)
         for (int x = 0; x < noise.width(); ++x)
             noise.setPixel(x, y, QRandomGenerator::global()->generate());
-    if (failure == QLatin1String("image too large"))
+    if (failure == QLatin1String("image too large") || failure == QLatin1String("both too large"))
         chart = ReportChart::of(noise);
     // Records enough for a page far larger than the image.
     LogTable table;
     table.Open();
-    for (int i = 0; i < (failure == QLatin1String("page too large") ? 20000 : 2); ++i)
+    const bool longPage = failure == QLatin1String("page too large") || failure == QLatin1String("both too large");
+    for (int i = 0; i < (longPage ? 20000 : 2); ++i)
         table.Append(LogRecord{}, i * qint64(1000));
     const ReportTableLines lines(borrowed(table), RegionalFormat{QStringLiteral(":"), QStringLiteral("."), QString()});
 

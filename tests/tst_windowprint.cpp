@@ -216,9 +216,9 @@ void TestWindowPrint::printFails()
 void TestWindowPrint::printOnAFullDisk_data()
 {
     QTest::addColumn<int>("records");
-    QTest::addColumn<QString>("file");  // the one that fills the disk
-    QTest::newRow("at the page") << 20000 << "html";
-    QTest::newRow("at the image") << 3 << "png";
+    QTest::addColumn<QStringList>("files");  // those that fill the disk, in the order the box names them
+    QTest::newRow("at the page and the image") << 20000 << QStringList{"html", "png"};
+    QTest::newRow("at the image") << 3 << QStringList{"png"};
 }
 
 void TestWindowPrint::printOnAFullDisk()
@@ -227,7 +227,7 @@ void TestWindowPrint::printOnAFullDisk()
     QSKIP("the disk is filled with setrlimit");
 #else
     QFETCH(int, records);
-    QFETCH(QString, file);
+    QFETCH(QStringList, files);
     // Each Print on a full disk: the system's reason in the box, and no
     // cut-off page or broken image left behind, however often it is tried.
     QTemporaryDir logs;
@@ -239,9 +239,12 @@ void TestWindowPrint::printOnAFullDisk()
     int opened = 0;
     window->setReportOpener([&opened](const QString &) { ++opened; });
     QVERIFY(waitIdle(window));
-    const QString pattern = QStringLiteral("^Cannot write file \"%1~(0|[1-9][0-9]{0,3})\\.%2\"\\. %3$")
-                                .arg(QRegularExpression::escape(folder.path() + QLatin1Char('/')), file,
-                                     QRegularExpression::escape(qt_error_string(EFBIG)));
+    QStringList lines;
+    for (const QString &file : files)
+        lines << QStringLiteral("Cannot write file \"%1~(0|[1-9][0-9]{0,3})\\.%2\"\\. %3")
+                     .arg(QRegularExpression::escape(folder.path() + QLatin1Char('/')), file,
+                          QRegularExpression::escape(qt_error_string(EFBIG)));
+    const QString pattern = QLatin1Char('^') + lines.join(QLatin1Char('\n')) + QLatin1Char('$');
     for (int attempt = 0; attempt < 2; ++attempt) {
         {
             const FileSizeLimit full(8 * 1024);

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <exception>
+#include <new>
 #include <utility>
 
 // The one error type the program raises. Event handlers catch it at their
@@ -21,3 +22,21 @@ private:
     QString m_text;
     QByteArray m_utf8;
 };
+
+// The text the user is shown for an error, wherever it is caught: an
+// AppError's own text, "Out of memory" for a failed allocation, another
+// exception's own description.
+inline QString errorText(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppError &appError) {
+        return appError.text();
+    } catch (const std::bad_alloc &) {
+        return QStringLiteral("Out of memory");
+    } catch (const std::exception &other) {
+        return QString::fromLocal8Bit(other.what());
+    } catch (...) {
+        return QStringLiteral("Unexpected error");
+    }
+}

@@ -174,52 +174,45 @@ std::optional<ReportFiles> writeReportFiles(const QString &folder, const ReportC
                 throw AppError(cannotWriteText(path, imageFile.errorString()));
         });
     });
-    // However the page ends, the image's job is waited for: it uses what
-    // this frame holds.
-    const auto waitForImage = qScopeGuard([&imageJob] {
-        try {
-            futureResult(imageJob);
-        } catch (...) {
-            // Its error is reported by the path that saw it.
-        }
-    });
-    // Waits for the image; its error, if any, once its file is gone.
-    const auto finishImage = [&imageJob, &image] {
-        try {
-            futureResult(imageJob);
-        } catch (...) {
-            image.file->remove();
-            throw;
-        }
-    };
-
+    // The page is written meanwhile. Whatever becomes of it, the image's job
+    // is waited for before this frame goes (it uses what the frame holds),
+    // and neither failure hides the other.
     UniqueTempFile page;
+    std::exception_ptr pageError;
     try {
         page = UniqueTempFileName(QStringLiteral(".html"), folder);
-    } catch (...) {
-        // A whole image stays where it is, as it would without a page.
-        finishImage();
-        throw;
-    }
-    files.pagePath = page.path;
-    try {
+        files.pagePath = page.path;
         writeReportPage(*page.file, reportPageHead(nomePreparazione, dataPreparazione, files.imagePath), table);
         if (!page.file->flush())
             throw AppError(cannotWriteText(page.path, page.file->errorString()));
         page.file->close();
         if (page.file->error() != QFileDevice::NoError)
             throw AppError(cannotWriteText(page.path, page.file->errorString()));
-        // A page is only ever left beside its picture.
-        finishImage();
     } catch (...) {
-        page.file->remove();
-        try {
-            finishImage();
-        } catch (...) {
-        }
-        image.file->remove();
-        throw;
+        pageError = std::current_exception();
     }
+    std::exception_ptr imageError;
+    try {
+        futureResult(imageJob);
+    } catch (...) {
+        imageError = std::current_exception();
+    }
+
+    // Nothing half-written stays, and a page only ever beside its picture;
+    // a whole image whose page could not be created stays, as it would
+    // without a page.
+    const bool pageCreated = page.file != nullptr;
+    if (imageError || (pageError && pageCreated)) {
+        image.file->remove();
+        if (pageCreated)
+            page.file->remove();
+    }
+    if (pageError && imageError)
+        throw AppError(errorText(pageError) + QLatin1Char('\n') + errorText(imageError));
+    if (pageError)
+        std::rethrow_exception(pageError);
+    if (imageError)
+        std::rethrow_exception(imageError);
     if (!QFileInfo::exists(files.imagePath)) {
         page.file->remove();
         return std::nullopt;

@@ -67,8 +67,9 @@ struct ReportChart
 // Writes the chart image and the page, each under a new name drawn in
 // folder: first the image's, then the page's. Throws AppError "Cannot create
 // file ..." when either cannot be created, and the error of a drawing or a
-// write that fails. A failure leaves neither file behind, except a whole
-// image whose page could not be created. A chart with no area throws before
+// write that fails; when both the page and the image fail, the error says
+// both, the page's first. A failure leaves neither file behind, except a
+// whole image whose page could not be created. A chart with no area throws before
 // anything is written. Returns nothing, and leaves no page, when the image
 // is gone once it was written.
 std::optional<ReportFiles> writeReportFiles(const QString &folder, const ReportChart &chart,

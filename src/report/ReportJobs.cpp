@@ -69,26 +69,16 @@ LogJobs::LogJobs(const ReportOptions &options, const RegionalFormat &format)
 
 LogJobs::~LogJobs()
 {
-    for (QFuture<QString> &future : m_outcomes) {
-        try {
-            futureResult(future);
-        } catch (...) {
-            // Its outcome was read, or nobody asked for it.
-        }
-    }
+    // Only waits: every outcome, error or line, is read through outcome().
+    m_pool.waitForDone();
+    threadChecker::jobsSeen();
 }
 
 LogOutcome LogJobs::outcome(qsizetype index) const
 {
     try {
         return {futureResult(m_outcomes[index]), {}};
-    } catch (const AppError &error) {
-        return {{}, error.text()};
-    } catch (const std::bad_alloc &) {
-        return {{}, QStringLiteral("Out of memory")};
-    } catch (const std::exception &error) {
-        return {{}, QString::fromLocal8Bit(error.what())};
     } catch (...) {
-        return {{}, QStringLiteral("Unexpected error")};
+        return {{}, errorText(std::current_exception())};
     }
 }

@@ -26,7 +26,7 @@ public:
     // Starts a job per log of options. format: the separators every page is
     // written with. Drawing needs the application, with its fonts, to exist.
     LogJobs(const ReportOptions &options, const RegionalFormat &format);
-    // Waits for every job.
+    // Waits for every job; what each gave is read with outcome().
     ~LogJobs();
 
     qsizetype count() const { return m_outcomes.size(); }

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include <new>
 
 void showErrorBox(QWidget *parent, const QString &text)
 {
@@ -19,13 +18,7 @@ void runGuarded(QWidget *parent, const std::function<void()> &body)
 {
     try {
         body();
-    } catch (const AppError &error) {
-        showErrorBox(parent, error.text());
-    } catch (const std::bad_alloc &) {
-        showErrorBox(parent, QStringLiteral("Out of memory"));
-    } catch (const std::exception &error) {
-        showErrorBox(parent, QString::fromLocal8Bit(error.what()));
     } catch (...) {
-        showErrorBox(parent, QStringLiteral("Unexpected error"));
+        showErrorBox(parent, errorText(std::current_exception()));
     }
 }
