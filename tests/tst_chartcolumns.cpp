@@ -117,7 +117,7 @@ void TstChartColumns::columns()
     QFETCH(int, width);
     QFETCH(Columns, expected);
 
-    const Columns actual = chartColumns(values, xMax, width);
+    const Columns actual = chartColumns(ChartVectorValues(values), xMax, width);
     QCOMPARE(actual.size(), expected.size());
     for (size_t c = 0; c < actual.size(); ++c)
         QVERIFY2(describe(actual[c]) == describe(expected[c]),

@@ -58,25 +58,6 @@ bool finiteRange(const double *values, qsizetype n, double &lo, double &hi)
     return true;
 }
 
-namespace {
-
-// A vector seen as chart values without copying it.
-class VectorView final : public ChartValues
-{
-public:
-    explicit VectorView(const std::vector<double> &values) : m_values(values) {}
-    qsizetype count() const override { return qsizetype(m_values.size()); }
-    void read(qsizetype first, qsizetype n, double *out) const override
-    {
-        std::copy_n(m_values.data() + first, n, out);
-    }
-
-private:
-    const std::vector<double> &m_values;
-};
-
-} // namespace
-
 ChartValues::~ChartValues() = default;
 
 bool ChartValues::finiteRange(double &lo, double &hi) const
@@ -87,19 +68,19 @@ bool ChartValues::finiteRange(double &lo, double &hi) const
 bool walkFiniteRange(const ChartValues &values, double &lo, double &hi, const std::function<bool()> &canceled)
 {
     bool any = false;
+    double run[ChartValues::RunLength];
     const qsizetype n = values.count();
     for (qsizetype first = 0; first < n; first += ChartValues::RunLength) {
         if (canceled && canceled())
             return false;
-        values.forEachRun(first, std::min(ChartValues::RunLength, n - first),
-                          [&](const double *run, qsizetype count, qsizetype) {
-                              double runLo, runHi;
-                              if (!::finiteRange(run, count, runLo, runHi))
-                                  return;
-                              lo = any ? std::min(lo, runLo) : runLo;
-                              hi = any ? std::max(hi, runHi) : runHi;
-                              any = true;
-                          });
+        const qsizetype count = std::min(ChartValues::RunLength, n - first);
+        values.read(first, count, run);
+        double runLo, runHi;
+        if (!finiteRange(run, count, runLo, runHi))
+            continue;
+        lo = any ? std::min(lo, runLo) : runLo;
+        hi = any ? std::max(hi, runHi) : runHi;
+        any = true;
     }
     return any;
 }
@@ -107,11 +88,6 @@ bool walkFiniteRange(const ChartValues &values, double &lo, double &hi, const st
 void ChartVectorValues::read(qsizetype first, qsizetype n, double *out) const
 {
     std::copy_n(m_values.data() + first, n, out);
-}
-
-bool finiteRange(const ChartValues &values, double &lo, double &hi)
-{
-    return values.finiteRange(lo, hi);
 }
 
 bool finiteRange(const std::vector<double> &values, double &lo, double &hi)
@@ -221,9 +197,4 @@ std::vector<ChartColumn> chartColumns(const ChartValues &values, double xMax, in
     else
         reduceColumns(values, scale, columns);
     return columns;
-}
-
-std::vector<ChartColumn> chartColumns(const std::vector<double> &values, double xMax, int width)
-{
-    return chartColumns(VectorView(values), xMax, width);
 }

@@ -26,7 +26,6 @@ void minMax(const double *values, qsizetype count, double &min, double &max);
 
 // Min and max of the finite values; false when there are none.
 bool finiteRange(const double *values, qsizetype count, double &lo, double &hi);
-bool finiteRange(const ChartValues &values, double &lo, double &hi);
 bool finiteRange(const std::vector<double> &values, double &lo, double &hi);
 // The same, read run by run from values, asking canceled between runs; false
 // as well when it says stop.
@@ -38,4 +37,3 @@ bool walkFiniteRange(const ChartValues &values, double &lo, double &hi, const st
 // column it crosses; otherwise each column gets the first, min, max and last
 // of the points falling into it. A width below one gives no columns.
 std::vector<ChartColumn> chartColumns(const ChartValues &values, double xMax, int width);
-std::vector<ChartColumn> chartColumns(const std::vector<double> &values, double xMax, int width);
