@@ -1,21 +1,18 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Asks an X11 window to close the way a window manager's close button does:
 with a WM_DELETE_WINDOW message, so the program runs its own closing steps.
 Xvfb has no window manager, and Debian 12's xdotool has no command for this.
 
     close-window.py WINDOW_ID        (DISPLAY from the environment)
 """
-import os
 import sys
 
+# Debian's python3-xlib belongs to Debian's own interpreter, which the first
+# line names: another python3 earlier on the PATH (pyenv, a virtual
+# environment) lacks it.
 try:
     from Xlib import X, display as xdisplay, error as xerror, protocol
 except ImportError:
-    # Debian's python3-xlib belongs to Debian's own interpreter; another
-    # python3 earlier on the PATH (pyenv, a virtual environment) lacks it.
-    if os.path.realpath(sys.executable) != os.path.realpath("/usr/bin/python3") \
-            and os.path.exists("/usr/bin/python3"):
-        os.execv("/usr/bin/python3", ["/usr/bin/python3", os.path.abspath(__file__)] + sys.argv[1:])
     sys.exit("close-window.py: needs the Debian package python3-xlib")
 
 

@@ -159,7 +159,7 @@ fi
 
 # Closed as a window manager closes it: WM_DELETE_WINDOW, which the program
 # answers by quitting.
-python3 "$here/scripts/close-window.py" "$wid" || fail "could not ask the window to close"
+"$here/scripts/close-window.py" "$wid" || fail "could not ask the window to close"
 status=0
 wait "$app_pid" || status=$?
 app_pid=

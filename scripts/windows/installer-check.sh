@@ -71,7 +71,7 @@ mkdir -p "$artefacts"
 # ---- Version records --------------------------------------------------------
 version=$("$source_dir/scripts/project-version.sh") || fail "no version in $source_dir/CMakeLists.txt"
 for exe in "${built[@]}"; do
-  python3 "$here/pe-version.py" "$exe" --expect "$version" || fail "version record of $exe"
+  "$here/pe-version.py" "$exe" --expect "$version" || fail "version record of $exe"
   ok "$(basename "$exe") reads version $version"
 done
 
@@ -85,7 +85,7 @@ found=$(cd "$installed" 2>/dev/null && find . -type f | sed 's|^\./||' | LC_ALL=
 [[ $(echo $found) == $(echo $expected) ]] || fail "installed files: $found"
 ok "installed into C:\\Quintara: $(echo "$found" | wc -w) files"
 
-python3 "$here/pe-version.py" "$installed/quintara.exe" --expect "$version" >/dev/null || fail "installed version record"
+"$here/pe-version.py" "$installed/quintara.exe" --expect "$version" >/dev/null || fail "installed version record"
 ok "installed quintara.exe reads version $version"
 
 menu=$(find "$drive_c" -path '*/Start Menu/Programs/Quintara' -type d | head -n 1)

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """Reads the version record of a Windows program (a PE file) without Windows.
 
     pe-version.py FILE [--expect 1.0.0.0]
@@ -8,17 +8,14 @@ With --expect, exits 1 unless the fixed versions and the FileVersion and
 ProductVersion texts all read that version.
 """
 import argparse
-import os
 import sys
 
+# Debian's python3-pefile belongs to Debian's own interpreter, which the
+# first line names: another python3 earlier on the PATH (pyenv, a virtual
+# environment) lacks it.
 try:
     import pefile
 except ImportError:
-    # Debian's python3-pefile belongs to Debian's own interpreter; another
-    # python3 earlier on the PATH (pyenv, a virtual environment) lacks it.
-    if os.path.realpath(sys.executable) != os.path.realpath('/usr/bin/python3') \
-            and os.path.exists('/usr/bin/python3'):
-        os.execv('/usr/bin/python3', ['/usr/bin/python3', os.path.abspath(__file__)] + sys.argv[1:])
     sys.exit('pe-version.py: needs the Debian package python3-pefile')
 
 

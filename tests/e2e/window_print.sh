@@ -226,7 +226,7 @@ for _ in $(seq 150); do
   sleep 0.1
 done
 (($(wc -l <"$opened") == 2)) || fail "the second Print did not reach the default handler"
-python3 "$source_dir/scripts/close-window.py" "$wid" || fail "could not ask the window to close"
+"$source_dir/scripts/close-window.py" "$wid" || fail "could not ask the window to close"
 for _ in $(seq 100); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app_pid" 2>/dev/null && fail "the program did not end when its window was closed"
 wait "$app_pid"
