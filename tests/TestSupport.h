@@ -14,14 +14,10 @@
 #include <QString>
 #include <QtTest>
 
-#include <csignal>
 #include <memory>
 #include <optional>
 #include <vector>
 
-#ifdef Q_OS_UNIX
-#include <sys/resource.h>
-#endif
 
 // A table on the test's stack, seen as the shared table that views of a
 // finished log hold; it must outlive them.
@@ -30,34 +26,6 @@ inline std::shared_ptr<const LogTable> borrowed(const LogTable &table)
     return std::shared_ptr<const LogTable>(&table, [](const LogTable *) {});
 }
 
-#ifdef Q_OS_UNIX
-// Files this process writes may grow to at most bytes while it lives, as on
-// a disk that fills up: a write past the limit fails with EFBIG ("File too
-// large") instead of raising SIGXFSZ. Restores the limit and the signal.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(qint64 bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = rlim_t(bytes);
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
-};
-#endif
 
 // A file of tests/data.
 inline QString dataFile(const char *name)

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "FullDisk.h"
 
 #include "core/AppError.h"
 #include "core/LogTable.h"
@@ -293,8 +294,7 @@ void TestReportPage::failureLeavesNothing_data()
     QTest::newRow("no picture to be had") << "null image"
                                           << "^Cannot draw the chart image \\(40x20\\): out of memory$";
     QTest::newRow("drawing out of memory") << "bad_alloc" << "^std::bad_alloc$";
-#ifdef Q_OS_UNIX
-    const QString tooLarge = QRegularExpression::escape(qt_error_string(EFBIG));
+    const QString tooLarge = QRegularExpression::escape(FileSizeLimit::reason());
     QTest::newRow("disk full at the page") << "page too large"
                                            << "^Cannot write file \".*/" + name + "\\.html\"\\. " + tooLarge + "$";
     QTest::newRow("disk full at the image") << "image too large"
@@ -303,7 +303,10 @@ void TestReportPage::failureLeavesNothing_data()
     QTest::newRow("disk full at both") << "both too large"
                                        << "^Cannot write file \".*/" + name + "\\.html\"\\. " + tooLarge
                                               + "\nCannot write file \".*/" + name + "\\.png\"\\. " + tooLarge + "$";
-#endif
+    // Where the system has no limit on a file's size, the writer stands in;
+    // here it is checked on its own, with a reason of its own.
+    QTest::newRow("writer's limit at the page")
+        << "page past the writer's limit" << "^Cannot write file \".*/" + name + "\\.html\"\\. Disk full$";
 }
 
 void TestReportPage::failureLeavesNothing()
@@ -330,18 +333,20 @@ void TestReportPage::failureLeavesNothing()
     // Records enough for a page far larger than the image.
     LogTable table;
     table.Open();
-    const bool longPage = failure == QLatin1String("page too large") || failure == QLatin1String("both too large");
+    const bool longPage = failure == QLatin1String("page too large") || failure == QLatin1String("both too large")
+                          || failure == QLatin1String("page past the writer's limit");
     for (int i = 0; i < (longPage ? 20000 : 2); ++i)
         table.Append(LogRecord{}, i * qint64(1000));
     const ReportTableLines lines(borrowed(table), RegionalFormat{QStringLiteral(":"), QStringLiteral("."), QString()});
 
     QString seen;
     {
-#ifdef Q_OS_UNIX
         std::optional<FileSizeLimit> limit;
         if (failure.endsWith(QLatin1String("too large")))
             limit.emplace(64 * 1024);
-#endif
+        if (failure == QLatin1String("page past the writer's limit"))
+            setReportWriteLimitForTesting(ReportWriteLimit{64 * 1024, QStringLiteral("Disk full")});
+        const auto unsetLimit = qScopeGuard([] { setReportWriteLimitForTesting(std::nullopt); });
         try {
             writeReportFiles(folder, chart, QStringLiteral("A"), QStringLiteral("1"), lines);
             seen = QStringLiteral("no error");

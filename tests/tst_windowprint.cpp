@@ -1,5 +1,6 @@
 // Print in the window: the image and the page it writes, what it refuses,
 // and the same page and pixels as quintara-report's for the same log.
+#include "FullDisk.h"
 #include "MainWindowSupport.h"
 #include "ReportCommand.h"
 #include "TempFolderOverride.h"
@@ -223,9 +224,6 @@ void TestWindowPrint::printOnAFullDisk_data()
 
 void TestWindowPrint::printOnAFullDisk()
 {
-#ifndef Q_OS_UNIX
-    QSKIP("the disk is filled with setrlimit");
-#else
     QFETCH(int, records);
     QFETCH(QStringList, files);
     // Each Print on a full disk: the system's reason in the box, and no
@@ -242,8 +240,8 @@ void TestWindowPrint::printOnAFullDisk()
     QStringList lines;
     for (const QString &file : files)
         lines << QStringLiteral("Cannot write file \"%1~(0|[1-9][0-9]{0,3})\\.%2\"\\. %3")
-                     .arg(QRegularExpression::escape(folder.path() + QLatin1Char('/')), file,
-                          QRegularExpression::escape(qt_error_string(EFBIG)));
+                     .arg(QRegularExpression::escape(QDir::toNativeSeparators(folder.path() + QLatin1Char('/'))),
+                          file, QRegularExpression::escape(FileSizeLimit::reason()));
     const QString pattern = QLatin1Char('^') + lines.join(QLatin1Char('\n')) + QLatin1Char('$');
     for (int attempt = 0; attempt < 2; ++attempt) {
         {
@@ -262,7 +260,6 @@ void TestWindowPrint::printOnAFullDisk()
     QCOMPARE(folder.files().size(), 2);
     QCOMPARE(opened, 1);
     closeWindow(window);
-#endif
 }
 
 void TestWindowPrint::printMatchesReportCommand_data()

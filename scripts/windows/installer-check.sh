@@ -12,6 +12,9 @@
 #     a page in code page 1252 without a byte-order mark that says what the
 #     Linux page of the same log says, line for line but line 3; its chart's
 #     text is drawn in the system's fonts;
+#   - on a full disk (a file size limit, which wine obeys) the installed
+#     quintara-report says so for the page and the image, exits 1 and leaves
+#     nothing;
 #   - the installed quintara.exe, on the windows platform under Xvfb with
 #     openbox as window manager, loads the example log (caption
 #     "Quintara - 20231220.log"), is photographed into
@@ -159,6 +162,30 @@ report_of "$work/fonts-none" "$example" "WINEQT_QPA_FONTDIR=$(winpath "$work/no-
 ! same_as "$work/windows-20231220"/*.png "$work/fonts-none"/*.png \
   || fail "the chart looks the same without any fonts: the font check sees nothing"
 ok "quintara-report draws its text in the system's fonts by itself"
+
+# A full disk: wine writes a Windows program's files through the Unix
+# system, so a file size limit on the process that starts it fills the disk
+# for the installed program itself. The server that keeps the prefix's
+# registry is started first, without the limit.
+clean_wine wineserver -p
+full="$work/full-disk"
+mkdir -p "$full"
+(
+  trap '' XFSZ
+  ulimit -f 8
+  clean_wine wine 'C:\Quintara\quintara-report.exe' --dir "$(winpath "$full")" "$(winpath "$example")" \
+    >"$full.out" 2>"$full.err"
+)
+status=$?
+[[ $status == 1 ]] || fail "quintara-report on a full disk ended with status $status: $(cat "$full.err")"
+tr -d '\r' <"$full.err" >"$full.msg"
+for ext in html png; do
+  grep -q "Cannot write file \"Z:.*\\\\~[0-9]*\\.$ext\"\\. [^ ]" "$full.msg" \
+    || fail "on a full disk, no \"Cannot write file\" for the .$ext: $(cat "$full.msg")"
+done
+[[ -z $(ls -A "$full") ]] || fail "a full disk left $(ls -A "$full" | tr '\n' ' ')"
+[[ ! -s $full.out ]] || fail "on a full disk quintara-report printed $(cat "$full.out")"
+ok "quintara-report on a full disk: status 1, $(sed -n 's/.*\.png"\. //p' "$full.msg" | head -n 1) for each file, nothing left"
 
 # ---- The installed program's window -----------------------------------------
 # shellcheck source=../start-xvfb.sh

@@ -37,11 +37,24 @@ QString cannotWriteText(const QString &path, const QString &reason)
     return QStringLiteral("Cannot write file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason);
 }
 
+std::optional<ReportWriteLimit> &writeLimit()
+{
+    static std::optional<ReportWriteLimit> limit;
+    return limit;
+}
+
 // Writes all of bytes or throws. A write cut short (a full disk, a size
 // limit) returns what it managed without a reason; the rest is tried again,
 // and that write fails with the system's reason.
 void writeAll(QIODevice &device, QByteArrayView bytes, const QString &path)
 {
+    if (const std::optional<ReportWriteLimit> &limit = writeLimit()) {
+        const qint64 room = std::max<qint64>(0, limit->bytes - device.pos());
+        if (room < bytes.size()) {
+            device.write(bytes.data(), room);
+            throw AppError(cannotWriteText(path, limit->reason));
+        }
+    }
     qsizetype done = 0;
     while (done < bytes.size()) {
         const qint64 written = device.write(bytes.data() + done, bytes.size() - done);
@@ -52,6 +65,11 @@ void writeAll(QIODevice &device, QByteArrayView bytes, const QString &path)
 }
 
 } // namespace
+
+void setReportWriteLimitForTesting(std::optional<ReportWriteLimit> limit)
+{
+    writeLimit() = std::move(limit);
+}
 
 QString reportImageSource(const QString &imagePath)
 {

@@ -64,6 +64,18 @@ struct ReportChart
     }
 };
 
+// A disk that fills up, for tests on a system without a per-process limit
+// on a file's size (Windows): while one is set, each file of the report may
+// grow to bytes at most, and the write that would pass it writes what fits,
+// then fails with reason, as a full disk's write does. Set it only while no
+// report is being written; none is set outside tests.
+struct ReportWriteLimit
+{
+    qint64 bytes = 0;
+    QString reason;
+};
+void setReportWriteLimitForTesting(std::optional<ReportWriteLimit> limit);
+
 // Writes the chart image and the page, each under a new name drawn in
 // folder: first the image's, then the page's. Throws AppError "Cannot create
 // file ..." when either cannot be created, and the error of a drawing or a
