@@ -16,12 +16,7 @@ fi
 
 "$here/scripts/ensure-packages.sh" build run test e2e
 
-# The regional settings the suite runs under.
-for name in en_US it_IT; do
-  if ! locale -a 2>/dev/null | grep -qi "^$name\.utf-\?8$"; then
-    localedef -i "$name" -f UTF-8 "$name.UTF-8"
-  fi
-done
+"$here/scripts/ensure-locales.sh"
 
 options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON)
 locales=(en_US.UTF-8 it_IT.UTF-8)

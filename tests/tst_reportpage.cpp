@@ -296,17 +296,17 @@ void TestReportPage::failureLeavesNothing_data()
     QTest::newRow("drawing out of memory") << "bad_alloc" << "^std::bad_alloc$";
     const QString tooLarge = QRegularExpression::escape(FileSizeLimit::reason());
     QTest::newRow("disk full at the page") << "page too large"
-                                           << "^Cannot write file \".*/" + name + "\\.html\"\\. " + tooLarge + "$";
+                                           << "^Cannot write file \".*[/\\\\]" + name + "\\.html\"\\. " + tooLarge + "$";
     QTest::newRow("disk full at the image") << "image too large"
-                                            << "^Cannot write file \".*/" + name + "\\.png\"\\. " + tooLarge + "$";
+                                            << "^Cannot write file \".*[/\\\\]" + name + "\\.png\"\\. " + tooLarge + "$";
     // Neither failure hides the other: the page's is said first.
     QTest::newRow("disk full at both") << "both too large"
-                                       << "^Cannot write file \".*/" + name + "\\.html\"\\. " + tooLarge
-                                              + "\nCannot write file \".*/" + name + "\\.png\"\\. " + tooLarge + "$";
+                                       << "^Cannot write file \".*[/\\\\]" + name + "\\.html\"\\. " + tooLarge
+                                              + "\nCannot write file \".*[/\\\\]" + name + "\\.png\"\\. " + tooLarge + "$";
     // Where the system has no limit on a file's size, the writer stands in;
     // here it is checked on its own, with a reason of its own.
     QTest::newRow("writer's limit at the page")
-        << "page past the writer's limit" << "^Cannot write file \".*/" + name + "\\.html\"\\. Disk full$";
+        << "page past the writer's limit" << "^Cannot write file \".*[/\\\\]" + name + "\\.html\"\\. Out of room, as a test says$";
 }
 
 void TestReportPage::failureLeavesNothing()
@@ -345,7 +345,7 @@ void TestReportPage::failureLeavesNothing()
         if (failure.endsWith(QLatin1String("too large")))
             limit.emplace(64 * 1024);
         if (failure == QLatin1String("page past the writer's limit"))
-            setReportWriteLimitForTesting(ReportWriteLimit{64 * 1024, QStringLiteral("Disk full")});
+            setReportWriteLimitForTesting(ReportWriteLimit{64 * 1024, QStringLiteral("Out of room, as a test says")});
         const auto unsetLimit = qScopeGuard([] { setReportWriteLimitForTesting(std::nullopt); });
         try {
             writeReportFiles(folder, chart, QStringLiteral("A"), QStringLiteral("1"), lines);

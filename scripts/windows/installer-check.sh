@@ -14,7 +14,7 @@
 #     text is drawn in the system's fonts;
 #   - on a full disk (a file size limit, which wine obeys) the installed
 #     quintara-report says so for the page and the image, exits 1 and leaves
-#     nothing;
+#     nothing; with its standard output on a full disk it exits 1 and says so;
 #   - the installed quintara.exe, on the windows platform under Xvfb with
 #     openbox as window manager, loads the example log (caption
 #     "Quintara - 20231220.log"), is photographed into
@@ -186,6 +186,19 @@ done
 [[ -z $(ls -A "$full") ]] || fail "a full disk left $(ls -A "$full" | tr '\n' ' ')"
 [[ ! -s $full.out ]] || fail "on a full disk quintara-report printed $(cat "$full.out")"
 ok "quintara-report on a full disk: status 1, $(sed -n 's/.*\.png"\. //p' "$full.msg" | head -n 1) for each file, nothing left"
+
+# Standard output on a full disk: what was to be printed is lost, which is
+# a failure, not a success.
+lost_output() {  # ARGUMENTS...
+  clean_wine wine 'C:\Quintara\quintara-report.exe' "$@" >/dev/full 2>"$work/lost.err"
+  local status=$?
+  [[ $status == 1 ]] || fail "quintara-report $1 into /dev/full ended with status $status"
+  grep -q '^quintara-report: cannot write to standard output: ' "$work/lost.err" \
+    || fail "quintara-report $1 into /dev/full said: $(cat "$work/lost.err")"
+}
+lost_output --summary "$(winpath "$example")"
+lost_output --help
+ok "quintara-report with its output lost: status 1, $(sed -n 's/^quintara-report: //p' "$work/lost.err" | tr -d '\r')"
 
 # ---- The installed program's window -----------------------------------------
 # shellcheck source=../start-xvfb.sh

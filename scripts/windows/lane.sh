@@ -2,7 +2,8 @@
 # The Windows lane, run by ./test.sh --windows:
 #   1. cross-builds everything for 64-bit Windows (Release, MinGW-w64, the Qt
 #      that shared/windows holds), where warnings are errors (CMakeLists.txt);
-#   2. runs every test under wine, through CTest;
+#   2. runs every test under wine, through CTest, under English and again
+#      under Italian regional settings;
 #   3. makes the installer and checks what it installs (installer-check.sh).
 # Everything lands in build/windows/; artefacts/ there keeps the installer, the
 # report the installed program wrote and a screenshot of its window.
@@ -22,6 +23,7 @@ step() { printf '\n=== %s (at %d s)\n' "$*" $((SECONDS - started)); }
 step "Packages"
 # build and run: the Linux quintara-report whose pages the Windows ones are compared with.
 "$here/scripts/ensure-packages.sh" windows build run
+"$here/scripts/ensure-locales.sh"
 
 build="$here/build/windows"
 qt="$build/qt6.4.2-mingw64"
@@ -67,8 +69,13 @@ cmake -S "$here" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=O
   >/dev/null
 nice cmake --build "$out" -j2 2>&1 | tee "$build/build.log"
 
-step "Tests under wine"
+step "Tests under wine, in English"
 (cd "$out" && ctest --output-on-failure --timeout 900 -j2)
+
+# The users' Italian regional settings; wine takes them from the Unix
+# locale, and they keep code page 1252.
+step "Tests under wine, in Italian"
+(cd "$out" && LC_ALL=it_IT.UTF-8 ctest --output-on-failure --timeout 900 -j2)
 
 step "Installer"
 rm -f "$out"/Quintara-*-win64.exe
