@@ -8,25 +8,26 @@
 #include <QApplication>
 #include <QSettings>
 
-namespace {
-
-// Qt's file dialog keeps its history and last folder in a settings file
-// that every Qt program shares, and writes it when the dialog goes. This
-// program keeps nothing from one run to the next, so that file is looked for
-// where none can exist; the dialog still remembers its last file for the run.
-void keepFileDialogStateInMemory()
-{
-#ifndef Q_OS_WIN
-    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
+#ifdef Q_OS_WIN
+#include "platform/Win32Platform.h"
 #endif
-}
 
-} // namespace
+// Qt's file dialog keeps its history and last folder in settings that every
+// Qt program shares, and writes them when the dialog goes. This program keeps
+// nothing from one run to the next; the dialog still remembers its last file
+// for the run.
+//  - Elsewhere they are a file, looked for where none can exist.
+//  - On Windows they are a registry key, which no path moves: the key is put
+//    back as it was once the window, and with it the dialog, has gone.
 
 int main(int argc, char *argv[])
 {
-    keepFileDialogStateInMemory();
+#ifdef Q_OS_WIN
+    const win32::UserKeyKeeper fileDialogState(L"Software\\QtProject\\OrganizationDefaults\\FileDialog");
+#else
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, QStringLiteral("/dev/null"));
+#endif
     // The program has no switches: its first argument is always the log.
     const QStringList arguments = commandLineArguments(argc, argv);
     QApplication application(argc, argv);

@@ -19,6 +19,9 @@
 #     openbox as window manager, loads the example log (caption
 #     "Quintara - 20231220.log"), is photographed into
 #     ARTEFACTS/windows-window.png, and closes when asked;
+#   - the installed quintara.exe, used through its buttons and its file
+#     dialog under English and under Italian regional settings, opens,
+#     prints, fails as it should and keeps nothing (window-check.sh);
 #   - a silent uninstall leaves no folder, no Start-menu entry and no key.
 # Ends with "installer: N passed, N failed".
 set -uo pipefail
@@ -259,6 +262,13 @@ done
 [[ $status == 0 ]] || fail "quintara.exe did not close when asked (status ${status:-none})"
 app_pid=
 ok "quintara.exe closes when asked, with status 0"
+
+# Used as a user uses it, under English and under Italian regional settings.
+for locale in C.UTF-8 it_IT.UTF-8; do
+  DISPLAY=$display "$here/window-check.sh" "$prefix" "$source_dir" "$artefacts" "$locale" \
+    || fail "the window under $locale"
+  ok "the window used end to end under $locale"
+done
 kill "$wm_pid" 2>/dev/null; wait "$wm_pid" 2>/dev/null; wm_pid=
 kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; xvfb_pid=
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <iterator>
 #include <utility>
 
 namespace win32 {
@@ -160,6 +161,131 @@ std::wstring systemErrorText(DWORD code)
     if (message.empty())
         message = L"System error " + std::to_wstring(code);
     return message;
+}
+
+// ---- The user's registry -------------------------------------------------
+
+namespace {
+
+bool userKeyExists(const std::wstring &path)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+// True when the key at path has neither values nor subkeys.
+bool userKeyIsEmpty(const std::wstring &path)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    DWORD subkeys = 0;
+    DWORD values = 0;
+    const LSTATUS status = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
+                                            nullptr, nullptr, nullptr, nullptr);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS && subkeys == 0 && values == 0;
+}
+
+std::vector<std::wstring> subkeysOf(const std::wstring &path)
+{
+    std::vector<std::wstring> names;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return names;
+    wchar_t name[256];  // the longest a key's name may be, with its NUL
+    for (DWORD index = 0;; ++index) {
+        DWORD length = DWORD(std::size(name));
+        if (RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        names.emplace_back(name, length);
+    }
+    RegCloseKey(key);
+    return names;
+}
+
+} // namespace
+
+UserKeyKeeper::UserKeyKeeper(std::wstring path)
+    : m_path(std::move(path))
+{
+    m_existed = userKeyExists(m_path);
+    if (m_existed) {
+        m_values = valuesOf(m_path);
+        m_subkeys = subkeysOf(m_path);
+        return;
+    }
+    for (std::wstring ancestor = m_path;;) {
+        const size_t cut = ancestor.rfind(L'\\');
+        if (cut == std::wstring::npos)
+            break;
+        ancestor.resize(cut);
+        if (userKeyExists(ancestor))
+            break;
+        m_newAncestors.push_back(ancestor);
+    }
+}
+
+UserKeyKeeper::~UserKeyKeeper()
+{
+    if (!m_existed) {
+        RegDeleteTreeW(HKEY_CURRENT_USER, m_path.c_str());
+        for (const std::wstring &ancestor : m_newAncestors) {
+            if (!userKeyIsEmpty(ancestor))
+                break;
+            RegDeleteKeyW(HKEY_CURRENT_USER, ancestor.c_str());
+        }
+        return;
+    }
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, m_path.c_str(), 0, KEY_READ | KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+        return;
+    for (const Value &now : valuesOf(m_path)) {
+        const bool kept = std::any_of(m_values.cbegin(), m_values.cend(),
+                                      [&now](const Value &before) { return before.name == now.name; });
+        if (!kept)
+            RegDeleteValueW(key, now.name.c_str());
+    }
+    for (const Value &before : m_values)
+        RegSetValueExW(key, before.name.c_str(), 0, before.type, before.data.data(), DWORD(before.data.size()));
+    for (const std::wstring &now : subkeysOf(m_path)) {
+        if (std::find(m_subkeys.cbegin(), m_subkeys.cend(), now) == m_subkeys.cend())
+            RegDeleteTreeW(key, now.c_str());
+    }
+    RegCloseKey(key);
+}
+
+std::vector<UserKeyKeeper::Value> UserKeyKeeper::valuesOf(const std::wstring &path)
+{
+    std::vector<Value> values;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return values;
+    DWORD count = 0;
+    DWORD longestName = 0;
+    DWORD longestData = 0;
+    if (RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &longestName,
+                         &longestData, nullptr, nullptr)
+        == ERROR_SUCCESS) {
+        std::vector<wchar_t> name(longestName + 1);
+        for (DWORD index = 0; index < count; ++index) {
+            Value value;
+            value.data.resize(longestData);
+            DWORD nameLength = DWORD(name.size());
+            DWORD dataSize = DWORD(value.data.size());
+            if (RegEnumValueW(key, index, name.data(), &nameLength, nullptr, &value.type, value.data.data(), &dataSize)
+                != ERROR_SUCCESS)
+                continue;
+            value.name.assign(name.data(), nameLength);
+            value.data.resize(dataSize);
+            values.push_back(std::move(value));
+        }
+    }
+    RegCloseKey(key);
+    return values;
 }
 
 // ---- Command line ---------------------------------------------------------

@@ -105,6 +105,43 @@ private:
 // The system's description of an error code, without its line end.
 std::wstring systemErrorText(DWORD code);
 
+// ---- The user's registry -------------------------------------------------
+
+// A key under HKEY_CURRENT_USER held as it is now, and put back so when this
+// goes: values and subkeys written meanwhile are removed, values changed or
+// removed are restored, and a key that was not there is removed with
+// whatever was written under it, as is each key on its path that was not
+// there and holds nothing else. What its own subkeys held is not looked at.
+// Qt's file dialog writes its history under HKEY_CURRENT_USER whenever a
+// dialog goes, and the program keeps nothing from one run to the next.
+class UserKeyKeeper
+{
+public:
+    explicit UserKeyKeeper(std::wstring path);  // "Software\\..."
+    ~UserKeyKeeper();
+    UserKeyKeeper(const UserKeyKeeper &) = delete;
+    UserKeyKeeper &operator=(const UserKeyKeeper &) = delete;
+
+    struct Value
+    {
+        std::wstring name;
+        DWORD type = REG_NONE;
+        std::vector<BYTE> data;
+        bool operator==(const Value &) const = default;
+    };
+
+    // The values of the key at path, by name; none when it is not there.
+    static std::vector<Value> valuesOf(const std::wstring &path);
+
+private:
+    std::wstring m_path;
+    bool m_existed = false;
+    std::vector<Value> m_values;
+    std::vector<std::wstring> m_subkeys;
+    // The keys on the path that were not there, the deepest first.
+    std::vector<std::wstring> m_newAncestors;
+};
+
 // ---- Command line ---------------------------------------------------------
 
 // The words of the command line after the program's own path, split by the
