@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 
 #ifdef Q_OS_WIN
 #include "platform/Win32Platform.h"
@@ -51,3 +52,18 @@ private:
 };
 
 #endif
+
+// A temporary folder of the test's own, made empty, that the program's
+// temporary folder points at while it lives.
+class TempFolder
+{
+public:
+    TempFolder() : m_path(m_dir.filePath(QStringLiteral("temp"))), m_override(m_path) { QDir().mkdir(m_path); }
+    QString path() const { return m_path; }
+    QStringList files() const { return QDir(m_path).entryList(QDir::Files, QDir::Name); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    TempFolderOverride m_override;
+};

@@ -40,6 +40,8 @@ private slots:
     void summaryLine_data();
     void summaryLine();
     void overTemperatureCounts();
+    void description_data();
+    void description();
 
 private:
     QTemporaryDir m_folder;
@@ -170,6 +172,73 @@ void TestRunSummary::overTemperatureCounts()
     QCOMPARE(fields.mid(10, 3), (QStringList{QString::number(inBand[int(OverTemperature::Orange)]),
                                              QString::number(inBand[int(OverTemperature::OrangeRed)]),
                                              QString::number(inBand[int(OverTemperature::Red)])}));
+}
+
+void TestRunSummary::description_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("separators");  // time, decimal, thousand
+    QTest::addColumn<QString>("expected");
+
+    const QStringList italian{":", ",", "."};
+    const QString bands = QStringLiteral(" Sopra il set point con la macchina in marcia, registrazioni di oltre 2 \u00B0C e "
+                                         "fino a 4 \u00B0C: %1; di oltre 4 \u00B0C e fino a 6 \u00B0C: %2; di oltre "
+                                         "6 \u00B0C: %3.");
+    QTest::newRow("two-phase run")
+        << lines({DateLine, "PREP=Olio CBD", "#S 0 020.0 000.0 P=000 -", "#R 1 110.0 115.0 P=100 H",
+                  "#R 1 115.5 115.0 P=060 H", "#R 1 117.5 115.0 P=000 -", "#R 2 086.0 085.0 P=000 -",
+                  "#R 2 084.0 085.0 P=050 H", "#S 0 080.0 000.0 P=000 -"})
+        << italian
+        << QStringLiteral("Olio CBD. 7 registrazioni dalle 10:15:31 alle 10:15:37. Temperatura minima 20,0 \u00B0C, "
+                          "massima 117,5 \u00B0C.")
+               + bands.arg(1).arg(0).arg(0);
+    // Each band counts the records in it only, as the summary does: the
+    // text names both of its ends.
+    QTest::newRow("every band, the user's separators")
+        << lines({DateLine, "PREP=Soglie", "#R 1 062.5 060.5 P=000 -", "#R 1 062.6 060.5 P=000 -",
+                  "#R 1 064.5 060.5 P=000 -", "#R 1 064.6 060.5 P=000 -", "#R 1 065.0 060.5 P=000 -",
+                  "#R 1 066.5 060.5 P=000 -", "#R 1 066.6 060.5 P=000 -", "#S 1 200.0 060.5 P=000 -"})
+        << QStringList{".", ",", " "}
+        << QStringLiteral("Soglie. 8 registrazioni dalle 10.15.31 alle 10.15.38. Temperatura minima 62,5 \u00B0C, "
+                          "massima 200,0 \u00B0C.")
+               + bands.arg(2).arg(3).arg(1);
+    QTest::newRow("name not read, midnight passed, fixed separators")
+        << lines({"*DATE_TIME=2023/12/20 23:59:58", "#R 1 -02.3 060.0", "#R 1 025.0 060.0", "#R 1 025.0 060.0"})
+        << QStringList{":", ".", ","}
+        << QStringLiteral("Nome preparazione non rilevato. 3 registrazioni dalle 23:59:59 alle 00:00:01. "
+                          "Temperatura minima -2.3 \u00B0C, massima 25.0 \u00B0C.")
+               + bands.arg(0).arg(0).arg(0);
+    QTest::newRow("one record: its one time")
+        << lines({DateLine, "PREP=Breve", "#R 1 069.0 060.0 P=075 H"}) << italian
+        << QStringLiteral("Breve. 1 registrazione alle 10:15:31. Temperatura minima 69,0 \u00B0C, massima "
+                          "69,0 \u00B0C.")
+               + bands.arg(0).arg(0).arg(1);
+    QTest::newRow("thousands grouped") << heaterRun(2000, 0) << italian
+                                       << QStringLiteral("Nome preparazione non rilevato. 2.000 registrazioni dalle "
+                                                         "10:15:31 alle 10:48:50. Temperatura minima 25,0 \u00B0C, "
+                                                         "massima 25,0 \u00B0C.")
+                                              + bands.arg(0).arg(0).arg(0);
+    QTest::newRow("header lines only") << lines({DateLine, "PREP=Vuoto"}) << italian
+                                       << QStringLiteral("Vuoto. Nessuna registrazione.");
+    QTest::newRow("empty file") << QByteArray() << italian
+                                << QStringLiteral("Nome preparazione non rilevato. Nessuna registrazione.");
+}
+
+void TestRunSummary::description()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, separators);
+    QFETCH(QString, expected);
+
+    const QString path = m_folder.filePath(QStringLiteral("d.log"));
+    QVERIFY(writeFile(path, bytes));
+    LogDocument document;
+    document.load(path);
+    RegionalFormat format;
+    format.timeSeparator = separators[0];
+    format.decimalSeparator = separators[1];
+    format.thousandSeparator = separators[2];
+    QCOMPARE(runDescription(document.nomePreparazione(), document.table(), format), expected);
 }
 
 QTEST_GUILESS_MAIN(TestRunSummary)

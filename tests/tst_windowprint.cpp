@@ -17,20 +17,6 @@
 
 namespace {
 
-// Points the temporary folder at a folder of the test's own.
-class TempFolder
-{
-public:
-    TempFolder() : m_path(m_dir.filePath(QStringLiteral("temp"))), m_override(m_path) { QDir().mkdir(m_path); }
-    QString path() const { return m_path; }
-    QStringList files() const { return QDir(m_path).entryList(QDir::Files, QDir::Name); }
-
-private:
-    QTemporaryDir m_dir;
-    QString m_path;
-    TempFolderOverride m_override;
-};
-
 QByteArray readAll(const QString &path)
 {
     QFile file(path);

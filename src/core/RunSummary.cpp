@@ -43,6 +43,70 @@ void appendPercentTenths(QString &out, qint64 part, qint64 whole)
     out += QChar(u'0' + int(tenths % 10));
 }
 
+// What the summary line and the chart's description tell of a run, in one
+// walk over its records.
+struct RunFigures
+{
+    qint64 records = 0;
+    qint64 phase1 = 0;
+    qint64 phase2 = 0;
+    qint64 over[3] = {0, 0, 0};  // orange, orange-red, red: each record in its highest band only
+    qint64 heaterOn = 0;
+    double lowest = 0.0;
+    double highest = 0.0;
+    qint32 firstMs = 0;
+    qint32 lastMs = 0;
+};
+
+RunFigures runFigures(const LogTable &table)
+{
+    RunFigures run;
+    const LogRecords &records = table.records();
+    run.records = records.size();
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const LogRecord &record = records[i];
+        run.phase1 += record.fase == 1;
+        run.phase2 += record.fase == 2;
+        run.heaterOn += record.heater;
+        switch (overTemperature(record.stato, record.temperatura, record.setPoint)) {
+        case OverTemperature::Orange:
+            ++run.over[0];
+            break;
+        case OverTemperature::OrangeRed:
+            ++run.over[1];
+            break;
+        case OverTemperature::Red:
+            ++run.over[2];
+            break;
+        case OverTemperature::None:
+            break;
+        }
+        if (i == 0) {
+            run.lowest = run.highest = record.temperatura;
+        } else {
+            run.lowest = std::min(run.lowest, record.temperatura);
+            run.highest = std::max(run.highest, record.temperatura);
+        }
+    }
+    if (run.records > 0) {
+        run.firstMs = records[0].timeMs;
+        run.lastMs = records[run.records - 1].timeMs;
+    }
+    return run;
+}
+
+// A count with the user's thousand separator, as a week's records read
+// better in groups.
+void appendGroupedCount(QString &out, qint64 count, const RegionalFormat &format)
+{
+    const QString digits = QString::number(count);
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += format.thousandSeparator;
+        out += digits[i];
+    }
+}
+
 } // namespace
 
 QString runSummaryHeader()
@@ -53,67 +117,65 @@ QString runSummaryHeader()
 
 QString runSummaryLine(const QString &logPath, const QString &name, const QString &date, const LogTable &table)
 {
-    qint64 phase1 = 0;
-    qint64 phase2 = 0;
-    qint64 over[3] = {0, 0, 0};
-    qint64 heaterOn = 0;
-    double lowest = 0.0;
-    double highest = 0.0;
-    const LogRecords &records = table.records();
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        const LogRecord &record = records[i];
-        phase1 += record.fase == 1;
-        phase2 += record.fase == 2;
-        heaterOn += record.heater;
-        switch (overTemperature(record.stato, record.temperatura, record.setPoint)) {
-        case OverTemperature::Orange:
-            ++over[0];
-            break;
-        case OverTemperature::OrangeRed:
-            ++over[1];
-            break;
-        case OverTemperature::Red:
-            ++over[2];
-            break;
-        case OverTemperature::None:
-            break;
-        }
-        if (i == 0) {
-            lowest = highest = record.temperatura;
-        } else {
-            lowest = std::min(lowest, record.temperatura);
-            highest = std::max(highest, record.temperatura);
-        }
-    }
-
+    const RunFigures run = runFigures(table);
     // The default separators are the fixed ones: ":" for times, "." for decimals.
     const RegionalFormat fixed;
-    const qint64 count = records.size();
     QString line;
     appendTextField(line, QFileInfo(logPath).fileName());
     line += QLatin1Char(',');
     appendTextField(line, name);
     line += QLatin1Char(',');
     appendTextField(line, date);
-    appendCount(line, count);
+    appendCount(line, run.records);
     line += QLatin1Char(',');
-    if (count > 0)
-        appendTimeOfDay(line, records[0].timeMs, fixed);
+    if (run.records > 0)
+        appendTimeOfDay(line, run.firstMs, fixed);
     line += QLatin1Char(',');
-    if (count > 0)
-        appendTimeOfDay(line, records[count - 1].timeMs, fixed);
-    appendCount(line, phase1);
-    appendCount(line, phase2);
+    if (run.records > 0)
+        appendTimeOfDay(line, run.lastMs, fixed);
+    appendCount(line, run.phase1);
+    appendCount(line, run.phase2);
     line += QLatin1Char(',');
-    if (count > 0)
-        appendTenths(line, lowest, fixed, false);
+    if (run.records > 0)
+        appendTenths(line, run.lowest, fixed, false);
     line += QLatin1Char(',');
-    if (count > 0)
-        appendTenths(line, highest, fixed, false);
-    for (const qint64 band : over)
+    if (run.records > 0)
+        appendTenths(line, run.highest, fixed, false);
+    for (const qint64 band : run.over)
         appendCount(line, band);
     line += QLatin1Char(',');
-    if (count > 0)
-        appendPercentTenths(line, heaterOn, count);
+    if (run.records > 0)
+        appendPercentTenths(line, run.heaterOn, run.records);
     return line;
+}
+
+QString noRunDescription()
+{
+    return QStringLiteral("Nessun log caricato.");
+}
+
+QString runDescription(const QString &name, const LogTable &table, const RegionalFormat &format)
+{
+    const RunFigures run = runFigures(table);
+    QString text = name.isEmpty() ? QStringLiteral("Nome preparazione non rilevato.") : name + QLatin1Char('.');
+    if (run.records == 0)
+        return text + QStringLiteral(" Nessuna registrazione.");
+    text += QLatin1Char(' ');
+    if (run.records == 1) {
+        text += QStringLiteral("1 registrazione alle ");
+    } else {
+        appendGroupedCount(text, run.records, format);
+        text += QStringLiteral(" registrazioni dalle ");
+        appendTimeOfDay(text, run.firstMs, format);
+        text += QStringLiteral(" alle ");
+    }
+    appendTimeOfDay(text, run.lastMs, format);
+    text += QStringLiteral(". Temperatura minima ") + formatCelsius(run.lowest, format)
+            + QStringLiteral(", massima ") + formatCelsius(run.highest, format)
+            + QStringLiteral(". Sopra il set point con la macchina in marcia, registrazioni di oltre 2 \u00B0C "
+                             "e fino a 4 \u00B0C: ")
+            + QString::number(run.over[0]) + QStringLiteral("; di oltre 4 \u00B0C e fino a 6 \u00B0C: ")
+            + QString::number(run.over[1]) + QStringLiteral("; di oltre 6 \u00B0C: ") + QString::number(run.over[2])
+            + QLatin1Char('.');
+    return text;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DisplayFormat.h"
 #include "core/LogTable.h"
 
 #include <QString>
@@ -42,3 +43,20 @@ QString runSummaryHeader();
 // The line of one parsed log, without a line end. logPath may be a bare file
 // name or a path; only its last part is written.
 QString runSummaryLine(const QString &logPath, const QString &name, const QString &date, const LogTable &table);
+
+// The chart's description for a screen reader: the same figures as the
+// summary line, told in Italian as the program's other texts, with the
+// user's separators as the grid shows them. For example
+//
+//   Prova A. 3 registrazioni dalle 10:15:31 alle 10:15:33. Temperatura minima
+//   25,5 °C, massima 70,0 °C. Sopra il set point con la macchina in marcia,
+//   registrazioni di oltre 2 °C e fino a 4 °C: 1; di oltre 4 °C e fino a
+//   6 °C: 0; di oltre 6 °C: 0.
+//
+// The bands are the summary's: a record counts in its highest one only, so
+// the text names both ends of each. A name not read is said so; a single
+// record gets its one time, and a log without records says only that.
+QString runDescription(const QString &name, const LogTable &table, const RegionalFormat &format);
+
+// The chart's description before any log is drawn.
+QString noRunDescription();

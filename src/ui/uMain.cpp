@@ -3,6 +3,7 @@
 #include "core/FutureResult.h"
 #include "core/LogDocument.h"
 #include "core/OverTemperature.h"
+#include "core/RunSummary.h"
 #include "core/ThreadChecker.h"
 #include "core/uRoutines.h"
 #include "print/ReportPage.h"
@@ -53,15 +54,20 @@ void TFQuintara::updateButtons()
 void TFQuintara::setNomePreparazione(const QString &value)
 {
     FNomePreparazione = value;
-    lblNomePreparazioneValue->setText(value.isEmpty() ? QStringLiteral("Non rilevato") : value);
-    lblNomePreparazioneValue->adjustSize();
+    showValue(lblNomePreparazioneValue, value.isEmpty() ? QStringLiteral("Non rilevato") : value);
 }
 
 void TFQuintara::setDataPreparazione(const QString &value)
 {
     FDataPreparazione = value;
-    lblDataPreparazioneValue->setText(value.isEmpty() ? QStringLiteral("Non rilevato") : value);
-    lblDataPreparazioneValue->adjustSize();
+    showValue(lblDataPreparazioneValue, value.isEmpty() ? QStringLiteral("Non rilevato") : value);
+}
+
+void TFQuintara::showValue(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    label->setAccessibleDescription(text);
+    label->adjustSize();
 }
 
 void TFQuintara::setTheLogFileName(const QString &value)
@@ -141,10 +147,8 @@ void TFQuintara::showLog(const ShownLog &shown)
     FNomePreparazione = shown.nomePreparazione;
     FDataPreparazione = shown.dataPreparazione;
     FTheLogFileName = shown.logFileName;
-    lblNomePreparazioneValue->setText(shown.nomeLabel);
-    lblNomePreparazioneValue->adjustSize();
-    lblDataPreparazioneValue->setText(shown.dataLabel);
-    lblDataPreparazioneValue->adjustSize();
+    showValue(lblNomePreparazioneValue, shown.nomeLabel);
+    showValue(lblDataPreparazioneValue, shown.dataLabel);
     setWindowTitle(shown.title);
     dsLogData->setDataSet(shown.gridAttached ? tbLogData : nullptr);
 }
@@ -186,6 +190,8 @@ void TFQuintara::DrawChart()
         for (LogSeries series : AllLogSeries)
             m_series[series]->clearPoints();
         FDataGridHTML->clear();
+        tmscLogData->setAccessibleDescription(
+            runDescription(FNomePreparazione, *tbLogData, RegionalFormat::fromLocale(QLocale())));
         tmscLogData->EndUpdate();
         return;
     }
@@ -220,6 +226,8 @@ void TFQuintara::drawChartFinalStep()
             throw;
         }
         tmscLogData->EndUpdate();
+        tmscLogData->setAccessibleDescription(
+            runDescription(FNomePreparazione, *tbLogData, RegionalFormat::fromLocale(QLocale())));
         dsLogData->setDataSet(tbLogData);
         // The first record, wherever the grid's sort order shows it.
         const int first = dsLogData->rowOfRecord(0);

@@ -6,6 +6,7 @@
 #include "core/ReportRows.h"
 
 #include <QFutureWatcher>
+#include <QKeySequence>
 #include <QStringList>
 #include <QWidget>
 
@@ -77,9 +78,13 @@ protected:
 
 private:
     void createComponents();
-    QPushButton *createToolButton(const char *name, const QString &image, int left, int top);
+    QPushButton *createToolButton(const char *name, const QString &image, const QString &caption,
+                                  QKeySequence::StandardKey shortcut, int left, int top);
     QFrame *createValueRow(const char *rowName, const char *captionName, const QString &caption,
                            const char *valuePanelName, const char *valueName, QLabel *&value);
+    // Shows text in a value label, and gives it to a screen reader as the
+    // label's description.
+    static void showValue(QLabel *label, const QString &text);
     void updateButtons();
 
     // Event handlers.

@@ -1,5 +1,6 @@
 #include "ui/uMain.h"
 
+#include "core/RunSummary.h"
 #include "ui/ErrorBox.h"
 #include "ui/LogChart.h"
 #include "ui/LogTableModel.h"
@@ -9,6 +10,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -36,6 +38,29 @@ QFrame *createPanel(QWidget *parent, const char *name, bool bevel)
     return panel;
 }
 
+// Return and Enter press a focused tool button, as Space does. A push button
+// takes them only as a default button, and a default button is drawn
+// differently.
+class ReturnPressesButton : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        const bool returnKey = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (!returnKey || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        if (!key->isAutoRepeat())
+            static_cast<QAbstractButton *>(watched)->click();
+        return true;
+    }
+};
+
 } // namespace
 
 void TFQuintara::createComponents()
@@ -54,11 +79,12 @@ void TFQuintara::createComponents()
     // Tool band.
     pnlTools = createPanel(this, "pnlTools", true);
     pnlTools->setFixedHeight(82);
-    btnExecute = createToolButton("btnExecute", QStringLiteral(":/images/open.png"), 8, 3);
-    btnPrint = createToolButton("btnPrint", QStringLiteral(":/images/print.png"), 104, 2);
+    btnExecute = createToolButton("btnExecute", QStringLiteral(":/images/open.png"), QStringLiteral("Apri\u2026"),
+                                  QKeySequence::Open, 8, 3);
+    btnPrint = createToolButton("btnPrint", QStringLiteral(":/images/print.png"), QStringLiteral("Stampa"),
+                                QKeySequence::Print, 104, 2);
     connect(btnExecute, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { btnExecuteClick(); }); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { btnPrintClick(); }); });
-    setTabOrder(btnExecute, btnPrint);
     windowLayout->addWidget(pnlTools);
 
     // Chart | splitter | grid panel.
@@ -74,6 +100,8 @@ void TFQuintara::createComponents()
     chartLayout->setContentsMargins(1, 1, 1, 1);
     tmscLogData = new LogChart(pnlDataChart);
     tmscLogData->setObjectName(QStringLiteral("tmscLogData"));
+    tmscLogData->setAccessibleName(QStringLiteral("Grafico della lavorazione"));
+    tmscLogData->setAccessibleDescription(noRunDescription());
     designLogChart(tmscLogData->model());
     chartLayout->addWidget(tmscLogData);
 
@@ -113,6 +141,7 @@ void TFQuintara::createComponents()
     gLayout->setContentsMargins(0, 0, 0, 0);
     gtvLogData = new QTableView(gLogData);
     gtvLogData->setObjectName(QStringLiteral("gtvLogData"));
+    gtvLogData->setAccessibleName(QStringLiteral("Registrazioni"));
     gLayout->addWidget(gtvLogData);
     gridLayout->addWidget(gLogData, 1);
 
@@ -130,6 +159,11 @@ void TFQuintara::createComponents()
     gtvLogData->setSelectionMode(QAbstractItemView::SingleSelection);
     gtvLogData->setWordWrap(false);
     gtvLogData->setCornerButtonEnabled(false);
+    // Tab leaves the grid for the buttons instead of walking a week of
+    // cells; the arrow keys walk them.
+    gtvLogData->setTabKeyNavigation(false);
+    setTabOrder(btnExecute, btnPrint);
+    setTabOrder(btnPrint, gtvLogData);
     // Fixed row heights keep a week of rows (604,800) cheap to lay out. The
     // header still keeps a record of every row, hidden or not, whatever its
     // sizes: the model makes sure there is room for them before it shows a
@@ -175,10 +209,19 @@ void TFQuintara::createComponents()
     tmrInit->start();
 }
 
-QPushButton *TFQuintara::createToolButton(const char *name, const QString &image, int left, int top)
+QPushButton *TFQuintara::createToolButton(const char *name, const QString &image, const QString &caption,
+                                          QKeySequence::StandardKey shortcut, int left, int top)
 {
     auto *button = new QPushButton(pnlTools);
     button->setObjectName(QString::fromLatin1(name));
+    // The button shows only its image: the caption is for the tooltip and
+    // for a screen reader.
+    button->setToolTip(caption);
+    button->setAccessibleName(caption);
+    // The button's own shortcut is off while the button is, as during a
+    // build, and a screen reader announces it with the button.
+    button->setShortcut(shortcut);
+    button->installEventFilter(new ReturnPressesButton(button));
     button->setGeometry(left, top, 75, 75);
     button->setIcon(QIcon(image));
     button->setIconSize(QSize(48, 48));
@@ -210,14 +253,17 @@ QFrame *TFQuintara::createValueRow(const char *rowName, const char *captionName,
     valuePanel->setFixedWidth(314);
     layout->addWidget(valuePanel);
 
-    value = new QLabel(QStringLiteral("-"), valuePanel);
+    value = new QLabel(valuePanel);
     value->setObjectName(QString::fromLatin1(valueName));
+    // A screen reader names the value by its caption and reads the value
+    // itself as the description, which showValue keeps in step.
+    value->setAccessibleName(caption);
     // The value comes from the log file: shown as written, never as markup.
     value->setTextFormat(Qt::PlainText);
     QFont bold = font();
     bold.setBold(true);
     value->setFont(bold);
     value->move(8, 9);
-    value->adjustSize();
+    showValue(value, QStringLiteral("-"));
     return row;
 }
