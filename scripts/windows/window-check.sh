@@ -46,6 +46,8 @@ trap cleanup EXIT
 ok() { passed=$((passed + 1)); echo "ok ($tag): $*"; }
 fail() {
   echo "FAIL ($tag): $*" >&2
+  import -window root "$artefacts/windows-failure-$tag.png" 2>/dev/null \
+    && echo "the screen then: $artefacts/windows-failure-$tag.png" >&2
   exit 1
 }
 
@@ -90,6 +92,8 @@ temp_win="$local_app_data\\temp"
 temp=$(clean_wine winepath -u "$temp_win" 2>/dev/null)
 [[ -n $temp ]] || fail "winepath knows no $temp_win"
 mkdir -p "$temp"
+# winepath answers through dosdevices/c:, and in the name's stored case.
+temp=$(realpath "$temp")
 reports() { find "$temp" -maxdepth 1 -name '~*' -printf '%f\n' 2>/dev/null | LC_ALL=C sort; }
 
 # The .html default handler is a recorder of ours: it writes down what it was
@@ -122,11 +126,19 @@ xdotool mousemove --window "$window" 45 40 click 1
 dialog=
 wait_for 300 eval 'dialog=$(xdotool getactivewindow 2>/dev/null); [[ -n $dialog && $dialog != "$window" ]]' \
   || fail "Open showed no dialog"
+# The dialog fills in its folder after it shows: what is typed before that
+# may be lost.
+still_shot "$work/dialog.png"
 sleep 1
 xdotool type --delay 30 "$(winpath "$example")"
-xdotool key Return
-wait_for 300 eval '[[ -n $(window_named "^Quintara - 20231220\.log$") ]]' \
-  || fail "after Open, no caption \"Quintara - 20231220.log\""
+# A typed path opens the dialog's completion list, which the first Return
+# may only close.
+loaded=
+for _ in 1 2 3; do
+  xdotool key Return
+  if wait_for 100 eval '[[ -n $(window_named "^Quintara - 20231220\.log$") ]]'; then loaded=1; break; fi
+done
+[[ -n $loaded ]] || fail "after Open, no caption \"Quintara - 20231220.log\""
 ok "Open, the path typed and Return: \"Quintara - 20231220.log\""
 still_shot "$artefacts/windows-open-$tag.png"
 ok "photographed in $artefacts/windows-open-$tag.png"
