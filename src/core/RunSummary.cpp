@@ -26,12 +26,6 @@ void appendTextField(QString &out, const QString &text)
     out += QLatin1Char('"');
 }
 
-void appendCount(QString &out, qint64 count)
-{
-    out += QLatin1Char(',');
-    out += QString::number(count);  // QString::number never groups digits nor follows the locale
-}
-
 // Rounded in whole tenths of a percent from the counts themselves: a detour
 // through a double percentage would meet ties such as 0.15 that it cannot
 // hold exactly, and round them the wrong way.
@@ -51,7 +45,7 @@ QString runSummaryHeader()
                           "over2_s,over4_s,over6_s,heater_on_pct");
 }
 
-QString runSummaryLine(const QString &logPath, const QString &name, const QString &date, const LogTable &table)
+QStringList runSummaryFigures(const LogTable &table)
 {
     qint64 phase1 = 0;
     qint64 phase2 = 0;
@@ -89,31 +83,34 @@ QString runSummaryLine(const QString &logPath, const QString &name, const QStrin
     // The default separators are the fixed ones: ":" for times, "." for decimals.
     const RegionalFormat fixed;
     const qint64 count = records.size();
+    QStringList fields(11);
+    fields[0] = QString::number(count);  // QString::number never groups digits nor follows the locale
+    if (count > 0) {
+        appendTimeOfDay(fields[1], records[0].timeMs, fixed);
+        appendTimeOfDay(fields[2], records[count - 1].timeMs, fixed);
+    }
+    fields[3] = QString::number(phase1);
+    fields[4] = QString::number(phase2);
+    if (count > 0) {
+        appendTenths(fields[5], lowest, fixed, false);
+        appendTenths(fields[6], highest, fixed, false);
+    }
+    for (int band = 0; band < 3; ++band)
+        fields[7 + band] = QString::number(over[band]);
+    if (count > 0)
+        appendPercentTenths(fields[10], heaterOn, count);
+    return fields;
+}
+
+QString runSummaryLine(const QString &logPath, const QString &name, const QString &date, const LogTable &table)
+{
     QString line;
     appendTextField(line, QFileInfo(logPath).fileName());
     line += QLatin1Char(',');
     appendTextField(line, name);
     line += QLatin1Char(',');
     appendTextField(line, date);
-    appendCount(line, count);
     line += QLatin1Char(',');
-    if (count > 0)
-        appendTimeOfDay(line, records[0].timeMs, fixed);
-    line += QLatin1Char(',');
-    if (count > 0)
-        appendTimeOfDay(line, records[count - 1].timeMs, fixed);
-    appendCount(line, phase1);
-    appendCount(line, phase2);
-    line += QLatin1Char(',');
-    if (count > 0)
-        appendTenths(line, lowest, fixed, false);
-    line += QLatin1Char(',');
-    if (count > 0)
-        appendTenths(line, highest, fixed, false);
-    for (const qint64 band : over)
-        appendCount(line, band);
-    line += QLatin1Char(',');
-    if (count > 0)
-        appendPercentTenths(line, heaterOn, count);
+    line += runSummaryFigures(table).join(QLatin1Char(','));
     return line;
 }
