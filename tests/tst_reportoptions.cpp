@@ -9,6 +9,7 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(ReportOptions::Mode)
+Q_DECLARE_METATYPE(PaperSize)
 
 class TestReportOptions : public QObject
 {
@@ -19,6 +20,8 @@ private slots:
     void cleanupTestCase();
     void goodLines_data();
     void goodLines();
+    void paper_data();
+    void paper();
     void badLines_data();
     void badLines();
 
@@ -98,6 +101,11 @@ void TestReportOptions::goodLines_data()
     QTest::newRow("summary") << QStringList{"--summary", "a.log", "b.log"} << Mode::Summary << standard << "" << ab;
     QTest::newRow("summary after the logs") << QStringList{"a.log", "b.log", "--summary"} << Mode::Summary
                                             << standard << "" << ab;
+    QTest::newRow("pdf into the current folder") << QStringList{"--pdf", "a.log", "b.log"} << Mode::Pdf << standard
+                                                 << m_work << ab;
+    QTest::newRow("pdf into a folder, paper after the logs")
+        << QStringList{"a.log", "--pdf", "--dir", "out", "b.log", "--paper", "letter"} << Mode::Pdf << standard
+        << m_work + "/out" << ab;
     QTest::newRow("-- ends the options")
         << QStringList{"--dir", "out", "--", "-x.log", "--size", "-", "--", "--summary"} << Mode::Report << standard
         << m_work + "/out" << QStringList{"-x.log", "--size", "-", "--", "--summary"};
@@ -135,13 +143,34 @@ void TestReportOptions::goodLines()
     QCOMPARE(parsed.options.logs, logs);
 }
 
+void TestReportOptions::paper_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<PaperSize>("paper");
+    QTest::newRow("A4 unless asked") << QStringList{"--pdf", "a.log"} << PaperSize::A4;
+    QTest::newRow("letter") << QStringList{"--pdf", "--paper", "letter", "a.log"} << PaperSize::Letter;
+    QTest::newRow("in capitals") << QStringList{"--pdf", "--paper", "LETTER", "a.log"} << PaperSize::Letter;
+    QTest::newRow("the last paper counts") << QStringList{"--paper", "letter", "--pdf", "--paper", "a4", "a.log"}
+                                           << PaperSize::A4;
+}
+
+void TestReportOptions::paper()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(PaperSize, paper);
+    const ParsedOptions parsed = parseReportOptions(arguments);
+    QCOMPARE(parsed.error, QString());
+    QCOMPARE(parsed.options.paper, paper);
+}
+
 void TestReportOptions::badLines_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("error");
 
     const QString noLog = QStringLiteral("no log given");
-    const QString summaryWithFiles = QStringLiteral("--summary writes no files: --size and --dir do not apply");
+    const QString summaryWithFiles =
+        QStringLiteral("--summary writes no files: --size, --dir, --pdf and --paper do not apply");
     QTest::newRow("nothing") << QStringList() << noLog;
     QTest::newRow("options and no log") << QStringList{"--size", "640x360", "--dir", "out"} << noLog;
     QTest::newRow("nothing after --") << QStringList{"--"} << noLog;
@@ -177,6 +206,16 @@ void TestReportOptions::badLines_data()
     QTest::newRow("--summary after --size") << QStringList{"a.log", "--size", "640x360", "--summary"}
                                             << summaryWithFiles;
     QTest::newRow("--summary with --dir and no log") << QStringList{"--dir", "out", "--summary"} << summaryWithFiles;
+    QTest::newRow("--summary with --pdf") << QStringList{"--pdf", "--summary", "a.log"} << summaryWithFiles;
+    QTest::newRow("--summary with --paper") << QStringList{"--summary", "a.log", "--paper", "a4"} << summaryWithFiles;
+    QTest::newRow("--pdf with --size") << QStringList{"--pdf", "--size", "640x360", "a.log"}
+                                       << "--pdf draws the chart to the paper's width: --size does not apply";
+    QTest::newRow("--paper without --pdf") << QStringList{"--paper", "a4", "a.log"} << "--paper applies to --pdf only";
+    QTest::newRow("--paper at the end") << QStringList{"--pdf", "a.log", "--paper"} << "--paper needs a value";
+    for (const char *paper : {"a5", "A4 ", "", "legal"})
+        QTest::addRow("--paper '%s'", paper) << QStringList{"--pdf", "--paper", paper, "a.log"}
+                                             << QStringLiteral("--paper wants a4 or letter, not '%1'").arg(paper);
+    QTest::newRow("--pdf and no log") << QStringList{"--pdf", "--paper", "letter"} << noLog;
     QTest::newRow("--summary with an empty folder") << QStringList{"--summary", "--dir", "", "a.log"}
                                                     << "--dir needs a folder";
 }

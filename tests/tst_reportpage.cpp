@@ -110,7 +110,9 @@ void TestReportPage::pageBytes()
     const QString t1 = QStringLiteral("<td align=center>%1</td>");
     const QStringList expected = {
         "<html><head><style>h2{font-family: Helvetica, Tahoma, serif;} td{font-family: Helvetica, Tahoma, "
-        "sans-serif;}</style><title>Report preparazione cannabis</title></head>",
+        "sans-serif;} @media print{body{background: #FFFFFF; color: #000000;} img{max-width: 100%; height: auto;} "
+        "table{table-layout: fixed;} td{font-size: 7pt;} td[bgcolor]{print-color-adjust: exact; "
+        "-webkit-print-color-adjust: exact;}}</style><title>Report preparazione cannabis</title></head>",
         "<body bgcolor=#000000 text=#FFFFFF><h2 align=center font-family=verdana>Report lavorazione cannabis "
         "\"Olio CBD\" del 20/12/2023</h2>",
         "<table width=100%><tr width=100%><td width=100% align=center><img src="

@@ -178,10 +178,10 @@ ChartPainter::ChartPainter(QPainter &painter, const Chart &chart)
 {
 }
 
-void ChartPainter::paint(const QRect &rect)
+QRect ChartPainter::paint(const QRect &rect)
 {
     if (rect.isEmpty())
-        return;
+        return {};
     QPainter &p = m_painter;
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::TextAntialiasing, true);
@@ -201,6 +201,7 @@ void ChartPainter::paint(const QRect &rect)
     }
     paintAxes(lay, labels);
     paintLegend();
+    return lay.plot;
 }
 
 ChartPainter::Layout ChartPainter::layout(const QRect &rect, const QFontMetrics &fm, const QStringList &labels) const

@@ -17,8 +17,11 @@ class ChartPainter
 public:
     ChartPainter(QPainter &painter, const Chart &chart);
 
-    // The chart filling rect, in the painter's logical coordinates.
-    void paint(const QRect &rect);
+    // The chart filling rect, in the painter's logical coordinates. Returns
+    // the plot's rect, where X runs from 0 at its left edge to the chart's
+    // xMax at its right one, for what is drawn around it (a time axis on
+    // paper); empty when rect is.
+    QRect paint(const QRect &rect);
 
 private:
     struct Layout

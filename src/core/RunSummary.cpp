@@ -26,12 +26,6 @@ void appendTextField(QString &out, const QString &text)
     out += QLatin1Char('"');
 }
 
-void appendCount(QString &out, qint64 count)
-{
-    out += QLatin1Char(',');
-    out += QString::number(count);  // QString::number never groups digits nor follows the locale
-}
-
 // Rounded in whole tenths of a percent from the counts themselves: a detour
 // through a double percentage would meet ties such as 0.15 that it cannot
 // hold exactly, and round them the wrong way.
@@ -115,37 +109,40 @@ QString runSummaryHeader()
                           "over2_s,over4_s,over6_s,heater_on_pct");
 }
 
-QString runSummaryLine(const QString &logPath, const QString &name, const QString &date, const LogTable &table)
+QStringList runSummaryFigures(const LogTable &table)
 {
     const RunFigures run = runFigures(table);
     // The default separators are the fixed ones: ":" for times, "." for decimals.
     const RegionalFormat fixed;
+    QStringList fields(11);
+    fields[0] = QString::number(run.records);  // QString::number never groups digits nor follows the locale
+    if (run.records > 0) {
+        appendTimeOfDay(fields[1], run.firstMs, fixed);
+        appendTimeOfDay(fields[2], run.lastMs, fixed);
+    }
+    fields[3] = QString::number(run.phase1);
+    fields[4] = QString::number(run.phase2);
+    if (run.records > 0) {
+        appendTenths(fields[5], run.lowest, fixed, false);
+        appendTenths(fields[6], run.highest, fixed, false);
+    }
+    for (int band = 0; band < 3; ++band)
+        fields[7 + band] = QString::number(run.over[band]);
+    if (run.records > 0)
+        appendPercentTenths(fields[10], run.heaterOn, run.records);
+    return fields;
+}
+
+QString runSummaryLine(const QString &logPath, const QString &name, const QString &date, const LogTable &table)
+{
     QString line;
     appendTextField(line, QFileInfo(logPath).fileName());
     line += QLatin1Char(',');
     appendTextField(line, name);
     line += QLatin1Char(',');
     appendTextField(line, date);
-    appendCount(line, run.records);
     line += QLatin1Char(',');
-    if (run.records > 0)
-        appendTimeOfDay(line, run.firstMs, fixed);
-    line += QLatin1Char(',');
-    if (run.records > 0)
-        appendTimeOfDay(line, run.lastMs, fixed);
-    appendCount(line, run.phase1);
-    appendCount(line, run.phase2);
-    line += QLatin1Char(',');
-    if (run.records > 0)
-        appendTenths(line, run.lowest, fixed, false);
-    line += QLatin1Char(',');
-    if (run.records > 0)
-        appendTenths(line, run.highest, fixed, false);
-    for (const qint64 band : run.over)
-        appendCount(line, band);
-    line += QLatin1Char(',');
-    if (run.records > 0)
-        appendPercentTenths(line, run.heaterOn, run.records);
+    line += runSummaryFigures(table).join(QLatin1Char(','));
     return line;
 }
 

@@ -4,6 +4,7 @@
 #include "core/LogTable.h"
 
 #include <QString>
+#include <QStringList>
 
 // The run summary: one CSV line per log, for quality staff who check many
 // runs at once and read them into a spreadsheet.
@@ -39,6 +40,10 @@
 
 // The header line, without a line end.
 QString runSummaryHeader();
+
+// The eleven fields from records to heater_on_pct, as the line has them:
+// the PDF record writes the same numbers.
+QStringList runSummaryFigures(const LogTable &table);
 
 // The line of one parsed log, without a line end. logPath may be a bare file
 // name or a path; only its last part is written.

@@ -84,9 +84,21 @@ QString reportImageSource(const QString &imagePath)
 QStringList reportPageHead(const QString &nomePreparazione, const QString &dataPreparazione,
                            const QString &imagePath)
 {
+    // The print rules change nothing on screen. On paper: browsers leave out
+    // background colours unless asked, which lost the warning colours and
+    // left the white text as light grey on white, so the text is black on
+    // white and only the coloured cells (those with a bgcolor) ask for their
+    // colours. The 1400-pixel chart is wider than a sheet and was cut off;
+    // fitted to the width it no longer makes the browser shrink the whole
+    // page, so the table's text gets a compact size of its own to stay on as
+    // few sheets as before. A fixed table layout takes the column widths
+    // from the heading row instead of measuring every cell of a long table.
     return {
         QStringLiteral("<html><head><style>h2{font-family: Helvetica, Tahoma, serif;} td{font-family: Helvetica, "
-                       "Tahoma, sans-serif;}</style><title>Report preparazione cannabis</title></head>"),
+                       "Tahoma, sans-serif;} @media print{body{background: #FFFFFF; color: #000000;} "
+                       "img{max-width: 100%; height: auto;} table{table-layout: fixed;} td{font-size: 7pt;} "
+                       "td[bgcolor]{print-color-adjust: exact; -webkit-print-color-adjust: exact;}}</style>"
+                       "<title>Report preparazione cannabis</title></head>"),
         QStringLiteral("<body bgcolor=#000000 text=#FFFFFF><h2 align=center font-family=verdana>Report lavorazione "
                        "cannabis \"")
             + nomePreparazione.toHtmlEscaped() + QStringLiteral("\" del ") + dataPreparazione.toHtmlEscaped()

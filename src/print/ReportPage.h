@@ -13,6 +13,7 @@ class ReportTableLines;
 // The printable report: the chart as a PNG image and an HTML page around it,
 // two new files in a folder. The page's lines, each ending in CR LF:
 //   1    <html><head><style>...</style><title>Report preparazione cannabis</title></head>
+//        (the style block holds the fonts and the rules for printing)
 //   2    <body ...><h2 ...>Report lavorazione cannabis "<name>" del <date></h2>
 //   3    <table ...><img src=file:///<image path>></td></tr><tr><td ...>
 //   4    Di seguito le temperature di esercizio della lavorazione

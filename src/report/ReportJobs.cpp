@@ -1,6 +1,7 @@
 #include "report/ReportJobs.h"
 
 #include "chart/Chart.h"
+#include "chart/ChartPainter.h"
 #include "chart/LogChartDesign.h"
 #include "core/AppError.h"
 #include "core/FutureResult.h"
@@ -10,8 +11,10 @@
 #include "core/ThreadChecker.h"
 #include "core/uRoutines.h"
 #include "print/ReportPage.h"
+#include "print/ReportPdf.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -42,6 +45,35 @@ QString writeLogReport(const QString &log, QSize size, const QString &folder, co
     return QDir::toNativeSeparators(files->pagePath);
 }
 
+QString writeLogPdf(const QString &log, const QString &folder, const RegionalFormat &format, PaperSize paper)
+{
+    LogDocument document;
+    document.load(log);
+    const std::shared_ptr<const LogTable> table = document.sharedTable();
+    if (table->RecordCount() <= 0)
+        throw AppError(QStringLiteral("Nessun dato da stampare!"));
+
+    Chart chart;
+    designLogChart(chart);
+    const LogChartSeries series = bindLogChartSeries(chart);
+    chart.BeginUpdate();
+    setLogChartValues(series, logChartValues(table));
+    chart.EndUpdate();
+
+    const QFileInfo logFile(log);
+    const QString path = QDir(folder).filePath(logFile.completeBaseName() + QStringLiteral(".pdf"));
+    ReportPdfContent content;
+    content.logFileName = logFile.fileName();
+    content.nomePreparazione = document.nomePreparazione();
+    content.dataPreparazione = document.dataPreparazione();
+    content.table = table.get();
+    content.format = format;
+    content.drawChart = [&chart](QPainter &painter, const QRect &rect) { return ChartPainter(painter, chart).paint(rect); };
+    content.chartXMax = chart.xMax(0);
+    writeReportPdf(path, content, paper);
+    return QDir::toNativeSeparators(path);
+}
+
 namespace {
 
 QString summaryOf(const QString &log)
@@ -56,12 +88,19 @@ QString summaryOf(const QString &log)
 LogJobs::LogJobs(const ReportOptions &options, const RegionalFormat &format)
 {
     m_pool.setMaxThreadCount(QThread::idealThreadCount());
-    const bool summary = options.mode == ReportOptions::Mode::Summary;
     for (const QString &log : options.logs) {
         m_outcomes << threadChecker::handOver([&] {
-            return QtConcurrent::run(&m_pool, [log, summary, size = options.size, folder = options.folder, format] {
+            return QtConcurrent::run(&m_pool, [log, mode = options.mode, size = options.size, folder = options.folder,
+                                               paper = options.paper, format] {
                 const threadChecker::JobScope inJob;
-                return summary ? summaryOf(log) : writeLogReport(log, size, folder, format);
+                switch (mode) {
+                case ReportOptions::Mode::Summary:
+                    return summaryOf(log);
+                case ReportOptions::Mode::Pdf:
+                    return writeLogPdf(log, folder, format, paper);
+                default:
+                    return writeLogReport(log, size, folder, format);
+                }
             });
         });
     }

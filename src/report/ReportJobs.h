@@ -42,3 +42,7 @@ private:
 // size, the image and the page written into folder (absolute, or empty for
 // the temporary folder). Returns the page's path; throws when the log fails.
 QString writeLogReport(const QString &log, QSize size, const QString &folder, const RegionalFormat &format);
+
+// The PDF record of one log, <log's base name>.pdf in folder (absolute), on
+// paper. Returns its path; throws when the log fails or the file exists.
+QString writeLogPdf(const QString &log, const QString &folder, const RegionalFormat &format, PaperSize paper);

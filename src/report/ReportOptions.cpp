@@ -11,11 +11,15 @@ QString reportUsage()
 {
     return QStringLiteral(
         "usage: quintara-report [--size WxH] [--dir DIR] LOG...\n"
+        "       quintara-report --pdf [--dir DIR] [--paper a4|letter] LOG...\n"
         "       quintara-report --summary LOG...\n"
         "       quintara-report --help | --version\n"
         "\n"
         "Writes each log's chart image (WxH pixels, default 1400x800) and report page\n"
         "into DIR (default: the temporary folder) and prints the page's path.\n"
+        "With --pdf it writes each log's batch record, <log's base name>.pdf (PDF/A-1b,\n"
+        "paper A4 by default), into DIR (default: the current folder) and prints its\n"
+        "path; an existing file of that name is an error for that log and is kept.\n"
         "With --summary it writes no files and prints one CSV line per log:\n"
         "file,name,date,records,first,last,phase1_s,phase2_s,min_c,max_c,over2_s,over4_s,over6_s,heater_on_pct\n"
         "\n"
@@ -38,6 +42,16 @@ std::optional<QSize> sizeFrom(const QString &value)
     return QSize(width, height);
 }
 
+// a4 or letter, in any case.
+std::optional<PaperSize> paperFrom(const QString &value)
+{
+    if (value.compare(QLatin1String("a4"), Qt::CaseInsensitive) == 0)
+        return PaperSize::A4;
+    if (value.compare(QLatin1String("letter"), Qt::CaseInsensitive) == 0)
+        return PaperSize::Letter;
+    return std::nullopt;
+}
+
 } // namespace
 
 ParsedOptions parseReportOptions(const QStringList &arguments)
@@ -54,7 +68,9 @@ ParsedOptions parseReportOptions(const QStringList &arguments)
     const QCommandLineOption summary(QStringLiteral("summary"));
     const QCommandLineOption size(QStringLiteral("size"), QString(), QStringLiteral("WxH"));
     const QCommandLineOption dir(QStringLiteral("dir"), QString(), QStringLiteral("DIR"));
-    const QCommandLineOption *const all[] = {&help, &version, &summary, &size, &dir};
+    const QCommandLineOption pdf(QStringLiteral("pdf"));
+    const QCommandLineOption paper(QStringLiteral("paper"), QString(), QStringLiteral("PAPER"));
+    const QCommandLineOption *const all[] = {&help, &version, &summary, &size, &dir, &pdf, &paper};
     // A one-letter name takes one dash, a word two.
     const auto spelledAs = [&all](const QString &word) -> const QCommandLineOption * {
         for (const QCommandLineOption *option : all)
@@ -92,6 +108,8 @@ ParsedOptions parseReportOptions(const QStringList &arguments)
         // An empty folder would otherwise mean the temporary one.
         if (option == &dir && value.isEmpty())
             return fail(QStringLiteral("--dir needs a folder"));
+        if (option == &paper && !paperFrom(value))
+            return fail(QStringLiteral("--paper wants a4 or letter, not '%1'").arg(value));
     }
 
     QCommandLineParser parser;
@@ -105,6 +123,10 @@ ParsedOptions parseReportOptions(const QStringList &arguments)
         return fail(parser.errorText());
     if (parser.isSet(summary))
         options.mode = ReportOptions::Mode::Summary;
+    else if (parser.isSet(pdf))
+        options.mode = ReportOptions::Mode::Pdf;
+    if (parser.isSet(paper))
+        options.paper = *paperFrom(parser.value(paper));
     // A repeated option's last value counts.
     if (parser.isSet(size))
         options.size = *sizeFrom(parser.value(size));
@@ -114,8 +136,15 @@ ParsedOptions parseReportOptions(const QStringList &arguments)
         options.folder = QDir(parser.value(dir)).absolutePath();
     options.logs = parser.positionalArguments();
 
-    if (options.mode == ReportOptions::Mode::Summary && (parser.isSet(size) || parser.isSet(dir)))
-        return fail(QStringLiteral("--summary writes no files: --size and --dir do not apply"));
+    if (options.mode == ReportOptions::Mode::Summary
+        && (parser.isSet(size) || parser.isSet(dir) || parser.isSet(pdf) || parser.isSet(paper)))
+        return fail(QStringLiteral("--summary writes no files: --size, --dir, --pdf and --paper do not apply"));
+    if (options.mode == ReportOptions::Mode::Pdf && parser.isSet(size))
+        return fail(QStringLiteral("--pdf draws the chart to the paper's width: --size does not apply"));
+    if (options.mode != ReportOptions::Mode::Pdf && parser.isSet(paper))
+        return fail(QStringLiteral("--paper applies to --pdf only"));
+    if (options.mode == ReportOptions::Mode::Pdf && options.folder.isEmpty())
+        options.folder = QDir::currentPath();
     if (options.logs.isEmpty())
         return fail(QStringLiteral("no log given"));
     return parsed;

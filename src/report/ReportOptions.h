@@ -4,11 +4,15 @@
 #include <QString>
 #include <QStringList>
 
+#include "print/ReportPdf.h"
+
 #include <optional>
 
 // quintara-report's command line:
 //
 //   quintara-report [--size WxH] [--dir DIR] LOG...   the report of each log
+//   quintara-report --pdf [--dir DIR] [--paper a4|letter] LOG...
+//                                                     the PDF record of each log
 //   quintara-report --summary LOG...                  one CSV line per log
 //   quintara-report --help | --version
 //
@@ -17,13 +21,15 @@
 // whose name starts with "-" can follow it.
 struct ReportOptions
 {
-    enum class Mode { Report, Summary, Help, Version };
+    enum class Mode { Report, Pdf, Summary, Help, Version };
 
     Mode mode = Mode::Report;
     QSize size{1400, 800};
+    PaperSize paper = PaperSize::A4;
     // Absolute and clean, ending in a separator only when it is the root,
     // whatever form was given: the page names its image by this path, so a
-    // browser finds it from anywhere. Empty: the temporary folder.
+    // browser finds it from anywhere. Empty: the temporary folder for the
+    // report, the current folder for --pdf.
     QString folder;
     QStringList logs;
 };
@@ -31,7 +37,8 @@ struct ReportOptions
 // The options, or the message for arguments that make no sense (exit
 // status 2 with the usage). The words are taken in order: the first one at
 // fault, or a call for help or the version before it, decides; only then
-// do --summary with --size or --dir, and no log, count as faults.
+// do --summary with --size, --dir, --paper or --pdf, --pdf with --size,
+// --paper without --pdf, and no log, count as faults.
 struct ParsedOptions
 {
     ReportOptions options;
