@@ -122,7 +122,7 @@ RunFacts runFacts(const LogTable &table)
 {
     RunFacts facts;
     const LogRecords &records = table.records();
-    if (!records.isEmpty() && records[0].timeMs < 1000)
+    if (records.size() > 0 && records[0].timeMs < 1000)
         facts.firstDay = 1;
     bool inside = false;
     for (qsizetype i = 0; i < records.size(); ++i) {
