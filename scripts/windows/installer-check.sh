@@ -11,7 +11,8 @@
 #   - the installed quintara-report, with no environment variables set, writes
 #     a page in code page 1252 without a byte-order mark that says what the
 #     Linux page of the same log says, line for line but line 3; its chart's
-#     text is drawn in the system's fonts;
+#     text is drawn in the system's fonts; its PDF (--pdf) has the text of
+#     the Linux PDF, page for page;
 #   - on a full disk (a file size limit, which wine obeys) the installed
 #     quintara-report says so for the page and the image, exits 1 and leaves
 #     nothing; with its standard output on a full disk it exits 1 and says so;
@@ -165,6 +166,27 @@ report_of "$work/fonts-none" "$example" "WINEQT_QPA_FONTDIR=$(winpath "$work/no-
 ! same_as "$work/windows-20231220"/*.png "$work/fonts-none"/*.png \
   || fail "the chart looks the same without any fonts: the font check sees nothing"
 ok "quintara-report draws its text in the system's fonts by itself"
+
+# The batch record as a PDF: what the installed program writes says what
+# the Linux program's says, page for page.
+mkdir -p "$work/pdf-windows" "$work/pdf-linux"
+clean_wine wine 'C:\Quintara\quintara-report.exe' --pdf --dir "$(winpath "$work/pdf-windows")" "$(winpath "$example")" \
+  >"$work/pdf.out" 2>"$work/pdf.err" || fail "quintara-report --pdf: $(cat "$work/pdf.err")"
+LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$work/runtime" "$linux_report" --pdf --dir "$work/pdf-linux" "$example" >/dev/null \
+  || fail "the Linux quintara-report --pdf"
+for side in windows linux; do
+  pdftotext -raw "$work/pdf-$side/20231220.pdf" "$work/pdf-$side.txt" || fail "pdftotext cannot read the $side PDF"
+done
+# The same characters in the order they were drawn; the spaces are
+# pdftotext's guesses from the glyphs' spacing, which differs with the
+# system's fonts.
+pages() { pdfinfo "$1" | sed -n 's/^Pages: *//p'; }
+cmp -s <(tr -d '[:space:]' <"$work/pdf-windows.txt") <(tr -d '[:space:]' <"$work/pdf-linux.txt") \
+  || fail "the Windows PDF's text differs from the Linux one's: $(diff "$work/pdf-windows.txt" "$work/pdf-linux.txt" | head -5)"
+[[ $(pages "$work/pdf-windows/20231220.pdf") == $(pages "$work/pdf-linux/20231220.pdf") ]] \
+  || fail "the Windows PDF has $(pages "$work/pdf-windows/20231220.pdf") pages, the Linux one $(pages "$work/pdf-linux/20231220.pdf")"
+cp "$work/pdf-windows/20231220.pdf" "$artefacts/windows-report.pdf"
+ok "quintara-report --pdf: $(pages "$work/pdf-windows/20231220.pdf") pages with the text of the Linux PDF"
 
 # A full disk: wine writes a Windows program's files through the Unix
 # system, so a file size limit on the process that starts it fills the disk
