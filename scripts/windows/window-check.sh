@@ -118,6 +118,7 @@ window=
 wait_for 600 eval 'window=$(window_named "^Quintara$"); [[ -n $window ]]' \
   || fail "no window with the caption \"Quintara\": $(cat "$work/quintara.out")"
 ok "quintara.exe without a log shows \"Quintara\""
+# A click lands once the window is drawn and still.
 still_shot "$work/empty.png"
 
 # ---- Open --------------------------------------------------------------------
