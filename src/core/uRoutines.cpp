@@ -73,6 +73,20 @@ QString cannotCreateText(const QString &path, const QString &reason)
     return QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason);
 }
 
+QString cannotWriteText(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Cannot write file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason);
+}
+
+void closeWrittenFile(QFile &file, const QString &path)
+{
+    if (!file.flush())
+        throw AppError(cannotWriteText(path, file.errorString()));
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        throw AppError(cannotWriteText(path, file.errorString()));
+}
+
 namespace {
 
 constexpr int NameCount = 10000;

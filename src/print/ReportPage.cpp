@@ -32,11 +32,6 @@ bool breaksBareSource(QChar c)
            || c == u'#' || c == u'%' || c == u'&' || c == u'?' || c == u'\x7F';
 }
 
-QString cannotWriteText(const QString &path, const QString &reason)
-{
-    return QStringLiteral("Cannot write file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason);
-}
-
 std::optional<ReportWriteLimit> &writeLimit()
 {
     static std::optional<ReportWriteLimit> limit;
@@ -213,11 +208,7 @@ std::optional<ReportFiles> writeReportFiles(const QString &folder, const ReportC
         page = UniqueTempFileName(QStringLiteral(".html"), folder);
         files.pagePath = page.path;
         writeReportPage(*page.file, reportPageHead(nomePreparazione, dataPreparazione, files.imagePath), table);
-        if (!page.file->flush())
-            throw AppError(cannotWriteText(page.path, page.file->errorString()));
-        page.file->close();
-        if (page.file->error() != QFileDevice::NoError)
-            throw AppError(cannotWriteText(page.path, page.file->errorString()));
+        closeWrittenFile(*page.file, page.path);
     } catch (...) {
         pageError = std::current_exception();
     }

@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/OverTemperature.h"
 #include "core/RunSummary.h"
+#include "core/uRoutines.h"
 
 #include <QDate>
 #include <QDir>
@@ -37,11 +38,6 @@ const char *const ColumnHeadings[6] = {"Time", "Run", "Fase", "Temp.", "Set p.",
 // logical size and scaled to the page, its labels stay readable on paper.
 constexpr QSize ChartLogicalSize(1000, 540);
 constexpr qreal TimeAxisHeight = 16.0;
-
-QString cannotWriteText(const QString &path, const QString &reason)
-{
-    return QStringLiteral("Cannot write file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason);
-}
 
 QFont textFont(qreal points, bool bold = false)
 {
@@ -452,10 +448,6 @@ void writeReportPdf(const QString &path, const ReportPdfContent &content, PaperS
         if (!painter.end() || file.error() != QFileDevice::NoError)
             throw AppError(cannotWriteText(path, file.errorString()));
     }
-    if (!file.flush() || file.error() != QFileDevice::NoError)
-        throw AppError(cannotWriteText(path, file.errorString()));
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        throw AppError(cannotWriteText(path, file.errorString()));
+    closeWrittenFile(file, path);
     removeFile.dismiss();
 }

@@ -18,21 +18,37 @@
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
-QString writeLogReport(const QString &log, QSize size, const QString &folder, const RegionalFormat &format)
+namespace {
+
+// The log's table, read into document; a log without records has nothing
+// to print.
+std::shared_ptr<const LogTable> loadForPrinting(LogDocument &document, const QString &log)
 {
-    LogDocument document;
     document.load(log);
-    const std::shared_ptr<const LogTable> table = document.sharedTable();
+    std::shared_ptr<const LogTable> table = document.sharedTable();
     if (table->RecordCount() <= 0)
         throw AppError(QStringLiteral("Nessun dato da stampare!"));
+    return table;
+}
 
-    // The window's chart, over the same table that the page's lines read.
-    Chart chart;
+// The window's chart, over the same table that the printed records read.
+void drawLogChart(Chart &chart, const std::shared_ptr<const LogTable> &table)
+{
     designLogChart(chart);
     const LogChartSeries series = bindLogChartSeries(chart);
     chart.BeginUpdate();
     setLogChartValues(series, logChartValues(table));
     chart.EndUpdate();
+}
+
+} // namespace
+
+QString writeLogReport(const QString &log, QSize size, const QString &folder, const RegionalFormat &format)
+{
+    LogDocument document;
+    const std::shared_ptr<const LogTable> table = loadForPrinting(document, log);
+    Chart chart;
+    drawLogChart(chart, table);
 
     const QString into = folder.isEmpty()                   ? LocalTempFolder()
                          : folder.endsWith(QLatin1Char('/')) ? folder
@@ -48,17 +64,9 @@ QString writeLogReport(const QString &log, QSize size, const QString &folder, co
 QString writeLogPdf(const QString &log, const QString &folder, const RegionalFormat &format, PaperSize paper)
 {
     LogDocument document;
-    document.load(log);
-    const std::shared_ptr<const LogTable> table = document.sharedTable();
-    if (table->RecordCount() <= 0)
-        throw AppError(QStringLiteral("Nessun dato da stampare!"));
-
+    const std::shared_ptr<const LogTable> table = loadForPrinting(document, log);
     Chart chart;
-    designLogChart(chart);
-    const LogChartSeries series = bindLogChartSeries(chart);
-    chart.BeginUpdate();
-    setLogChartValues(series, logChartValues(table));
-    chart.EndUpdate();
+    drawLogChart(chart, table);
 
     const QFileInfo logFile(log);
     const QString path = QDir(folder).filePath(logFile.completeBaseName() + QStringLiteral(".pdf"));
