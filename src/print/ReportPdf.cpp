@@ -4,6 +4,7 @@
 #include "core/OverTemperature.h"
 #include "core/RunSummary.h"
 #include "core/uRoutines.h"
+#include "print/CellGlyphs.h"
 
 #include <QDate>
 #include <QDir>
@@ -31,7 +32,7 @@ constexpr qreal FooterHeight = 14.0;
 constexpr qreal GroupGap = 8.0;
 // The page's column widths, as parts of a group: the time and the numbers
 // get the room their text needs at the row's font size.
-constexpr qreal ColumnParts[6] = {0.26, 0.14, 0.09, 0.19, 0.19, 0.13};
+constexpr qreal ColumnParts[6] = {0.25, 0.14, 0.11, 0.17, 0.18, 0.15};
 // The page's headings, shortened to fit the narrow columns.
 const char *const ColumnHeadings[6] = {"Time", "Run", "Fase", "Temp.", "Set p.", "Risc."};
 // The chart's own design is for about a screen's width; drawn at this
@@ -341,8 +342,6 @@ private:
         p.setFont(textFont(8, true));
         p.drawText(QRectF(0, 0, m_size.width(), TitleHeight - 4), Qt::AlignLeft | Qt::AlignVCenter, heading());
 
-        const QFont rowFont = textFont(6.5);
-        const QFont headingFont = textFont(6, true);
         const qreal width = groupWidth();
         qreal columnX[7] = {0};
         for (int c = 0; c < 6; ++c)
@@ -351,47 +350,61 @@ private:
 
         for (int g = 0; g < RecordColumnGroups && next < records.size(); ++g) {
             const qreal left = g * (width + GroupGap);
+            const auto cell = [&](int c, qreal y) {
+                return QRectF(left + columnX[c], y, columnX[c + 1] - columnX[c], RowHeight);
+            };
             qreal y = TitleHeight;
-            p.setFont(headingFont);
+            p.setFont(m_headingFont);
             p.setPen(Qt::black);
             for (int c = 0; c < 6; ++c)
-                p.drawText(QRectF(left + columnX[c], y, columnX[c + 1] - columnX[c], RowHeight), Qt::AlignCenter,
-                           QLatin1String(ColumnHeadings[c]));
+                p.drawText(cell(c, y), Qt::AlignCenter | Qt::TextDontClip, QLatin1String(ColumnHeadings[c]));
             y += RowHeight;
-            p.setPen(rule);
-            p.drawLine(QPointF(left, y), QPointF(left + width, y));
-            p.setFont(rowFont);
+            m_rules.clear();
+            m_rules.append(QLineF(left, y, left + width, y));
+            p.setFont(m_rowFont);
+            // The group's texts are drawn after its coloured cells, on top.
+            const auto text = [&](const QRectF &rect, QStringView t) {
+                if (!m_cells.addCentred(rect, t))
+                    m_otherTexts.append({rect, t.toString()});
+            };
             for (int row = 0; row < m_rows && next < records.size(); ++row, y += RowHeight) {
-                const QRectF line(left, y, width, RowHeight);
                 if (dateRowDue) {
-                    p.setPen(Qt::black);
-                    p.drawText(line, Qt::AlignCenter, dayText(m_firstDate, day));
+                    text(QRectF(left, y, width, RowHeight), dayText(m_firstDate, day));
                     dateRowDue = false;
                 } else {
                     const LogRecord &r = records[next];
                     const QLatin1String colour =
                         overTemperatureColour(overTemperature(r.stato, r.temperatura, r.setPoint));
-                    const auto cell = [&](int c) {
-                        return QRectF(left + columnX[c], y, columnX[c + 1] - columnX[c], RowHeight);
-                    };
                     if (!colour.isEmpty())
-                        p.fillRect(cell(3), QColor(QString(colour)));
-                    p.setPen(Qt::black);
-                    p.drawText(cell(0), Qt::AlignCenter, timeText(r.timeMs, format));
-                    p.drawText(cell(1), Qt::AlignCenter, r.stato ? QStringLiteral("RUN") : QStringLiteral("STOP"));
-                    p.drawText(cell(2), Qt::AlignCenter, QString::number(r.fase));
-                    p.drawText(cell(3), Qt::AlignCenter, tenthsText(r.temperatura, format));
-                    p.drawText(cell(4), Qt::AlignCenter, tenthsText(r.setPoint, format));
-                    p.drawText(cell(5), Qt::AlignCenter, r.heater ? QStringLiteral("ON") : QStringLiteral("OFF"));
+                        p.fillRect(cell(3, y), QColor(QString(colour)));
+                    m_text.clear();
+                    appendTimeOfDay(m_text, r.timeMs, format);
+                    text(cell(0, y), m_text);
+                    text(cell(1, y), r.stato ? u"RUN" : u"STOP");
+                    m_text.setNum(r.fase);
+                    text(cell(2, y), m_text);
+                    m_text.clear();
+                    appendTenths(m_text, r.temperatura, format, false);
+                    text(cell(3, y), m_text);
+                    m_text.clear();
+                    appendTenths(m_text, r.setPoint, format, false);
+                    text(cell(4, y), m_text);
+                    text(cell(5, y), r.heater ? u"ON" : u"OFF");
                     ++next;
                     if (next < records.size() && records[next].timeMs < r.timeMs) {
                         ++day;
                         dateRowDue = true;
                     }
                 }
-                p.setPen(rule);
-                p.drawLine(QPointF(left, y + RowHeight), QPointF(left + width, y + RowHeight));
+                m_rules.append(QLineF(left, y + RowHeight, left + width, y + RowHeight));
             }
+            p.setPen(rule);
+            p.drawLines(m_rules);
+            p.setPen(Qt::black);
+            m_cells.draw(p);
+            for (const auto &[rect, t] : std::as_const(m_otherTexts))
+                p.drawText(rect, Qt::AlignCenter, t);
+            m_otherTexts.clear();
         }
         drawFooter(page);
     }
@@ -405,6 +418,13 @@ private:
     QDate m_firstDate;
     RunFacts m_facts;
     int m_pageCount = 1;
+    // Kept from page to page: the record pages are most of the work.
+    QFont m_rowFont = textFont(6.5);
+    QFont m_headingFont = textFont(6, true);
+    CellGlyphs m_cells{m_rowFont};
+    QList<std::pair<QRectF, QString>> m_otherTexts;
+    QList<QLineF> m_rules;
+    QString m_text;
 };
 
 } // namespace
