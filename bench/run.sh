@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Speed and memory figures on a 24-hour and a 7-day log, then quintara-report
-# against the awk + gnuplot script (bench/vs_gnuplot.py):  bench/run.sh
+# against the awk + gnuplot script (bench/vs_gnuplot.py) and its PDF against
+# Chromium (bench/vs_chromium_pdf.py):  bench/run.sh
 # Builds a Release tree in build/bench and makes the logs there with the
 # example generator.
 set -euo pipefail
@@ -28,3 +29,7 @@ done
 
 # Whole processes, pair by pair; the script lives outside the repository.
 python3 "$here/bench/vs_gnuplot.py" "$build/quintara-report" --logs "$logs"
+
+# The PDF batch record: against Chromium printing the page of a 3 h log, pair
+# by pair, and alone on a day and a week (minutes: Chromium is slow).
+python3 "$here/bench/vs_chromium_pdf.py" "$build/quintara-report" --logs "$logs"
