@@ -18,14 +18,12 @@
 #include <optional>
 #include <vector>
 
-
 // A table on the test's stack, seen as the shared table that views of a
 // finished log hold; it must outlive them.
 inline std::shared_ptr<const LogTable> borrowed(const LogTable &table)
 {
     return std::shared_ptr<const LogTable>(&table, [](const LogTable *) {});
 }
-
 
 // A file of tests/data.
 inline QString dataFile(const char *name)

@@ -72,13 +72,6 @@ QString hoursMinutesSeconds(qint64 seconds)
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-QString timeText(qint32 msOfDay, const RegionalFormat &format)
-{
-    QString text;
-    appendTimeOfDay(text, msOfDay, format);
-    return text;
-}
-
 QString tenthsText(double value, const RegionalFormat &format)
 {
     QString text;
@@ -207,9 +200,9 @@ private:
         if (count > 0) {
             p.drawText(QPointF(0, y + line - 3),
                        QStringLiteral("From %1 %2 to %3 %4")
-                           .arg(dayText(m_firstDate, m_facts.firstDay), timeText(records[0].timeMs, format),
+                           .arg(dayText(m_firstDate, m_facts.firstDay), formatTimeOfDay(records[0].timeMs, format),
                                 dayText(m_firstDate, m_facts.firstDay + m_facts.lastDay),
-                                timeText(records[count - 1].timeMs, format)));
+                                formatTimeOfDay(records[count - 1].timeMs, format)));
         }
         y += line + 6;
 
@@ -321,7 +314,7 @@ private:
             p.fillRect(QRectF(x, top + 1.5, 10, line - 3), QColor(QString(overTemperatureColour(e.level))));
             p.drawText(QRectF(x + 14, top, columnWidth - 14, line), Qt::AlignLeft | Qt::AlignVCenter,
                        QStringLiteral("%1 - %2, %3 s, up to +%4 \u00B0C")
-                           .arg(timeText(records[e.first].timeMs, format), timeText(records[e.last].timeMs, format))
+                           .arg(formatTimeOfDay(records[e.first].timeMs, format), formatTimeOfDay(records[e.last].timeMs, format))
                            .arg(e.last - e.first + 1)
                            .arg(tenthsText(e.excess, format)));
         }
