@@ -28,6 +28,18 @@ public:
     QColor FillTop = QColor(0x80, 0x80, 0x80);
     QColor FillBottom = QColor(0x00, 0x00, 0x00);
     QColor StrokeColor = QColor(0x80, 0x80, 0x80);
+    // The axis bands' gradient top to bottom and their border, the grid's
+    // lines, and the axis labels and legend texts. The defaults are the
+    // screen's dark look; paper wants white ground and dark ink.
+    QColor AxisTop = QColor(0x00, 0x00, 0x00);
+    QColor AxisBottom = QColor(0x80, 0x80, 0x80);
+    QColor AxisBorder = QColor(0x80, 0x80, 0x80);
+    QColor GridColor = QColor(0x80, 0x80, 0x80, 102);
+    QColor TextColor = QColor(0xFF, 0xFF, 0xFF);
+    QColor LegendFill = QColor(0x00, 0x00, 0x00);
+    // The labels' size in the painter's units; 0 keeps the program's chart
+    // font as it is, which suits a screen.
+    qreal LabelPointSize = 0;
 
     // Appends a series to the end of the series list; the chart owns it.
     ChartSeries *addSeries();

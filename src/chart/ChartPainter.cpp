@@ -32,9 +32,6 @@ constexpr int SwatchGap = 6;
 // At most this many intervals between vertical grid lines.
 constexpr int MaxXIntervals = 12;
 
-const QColor AxisGray(0x80, 0x80, 0x80);
-const QColor GridColor(0x80, 0x80, 0x80, 102);
-
 
 struct YMap
 {
@@ -185,7 +182,10 @@ QRect ChartPainter::paint(const QRect &rect)
     QPainter &p = m_painter;
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::TextAntialiasing, true);
-    p.setFont(chartFont());
+    QFont font = chartFont();
+    if (m_chart.LabelPointSize > 0)
+        font.setPointSizeF(m_chart.LabelPointSize);
+    p.setFont(font);
     const QStringList labels = m_chart.yAxisLabels();
     const Layout lay = layout(rect, p.fontMetrics(), labels);
 
@@ -262,11 +262,12 @@ void ChartPainter::paintGrid(const Layout &lay)
     // blended here, into the background's own gradient: the raster engine
     // blends a translucent one-pixel line far more slowly than it fills an
     // opaque one.
-    const auto over = [](const QColor &bg) {
-        const double a = GridColor.alphaF();
-        return QColor::fromRgbF(float(bg.redF() * (1 - a) + GridColor.redF() * a),
-                                float(bg.greenF() * (1 - a) + GridColor.greenF() * a),
-                                float(bg.blueF() * (1 - a) + GridColor.blueF() * a));
+    const QColor &grid = m_chart.GridColor;
+    const auto over = [&grid](const QColor &bg) {
+        const double a = grid.alphaF();
+        return QColor::fromRgbF(float(bg.redF() * (1 - a) + grid.redF() * a),
+                                float(bg.greenF() * (1 - a) + grid.greenF() * a),
+                                float(bg.blueF() * (1 - a) + grid.blueF() * a));
     };
     QLinearGradient gradient(lay.widget.topLeft(), lay.widget.bottomLeft());
     gradient.setColorAt(0.0, over(m_chart.FillTop));
@@ -312,21 +313,21 @@ void ChartPainter::paintAxes(const Layout &lay, const QStringList &labels)
 {
     QPainter &p = m_painter;
     p.setRenderHint(QPainter::Antialiasing, false);
-    const auto band = [&p](const QRect &r) {
+    const auto band = [&p, this](const QRect &r) {
         if (r.width() <= 0 || r.height() <= 0)
             return;
         QLinearGradient gradient(r.topLeft(), r.bottomLeft());
-        gradient.setColorAt(0.0, Qt::black);
-        gradient.setColorAt(1.0, AxisGray);
+        gradient.setColorAt(0.0, m_chart.AxisTop);
+        gradient.setColorAt(1.0, m_chart.AxisBottom);
         p.fillRect(r, gradient);
-        p.setPen(AxisGray);
+        p.setPen(m_chart.AxisBorder);
         p.setBrush(Qt::NoBrush);
         p.drawRect(r.adjusted(0, 0, -1, -1));
     };
     band(lay.leftAxis);
     band(lay.rightAxis);
     if (lay.bottomAxis.width() > 0 && lay.bottomAxis.height() > 0) {
-        p.setPen(AxisGray);
+        p.setPen(m_chart.AxisBorder);
         p.setBrush(Qt::NoBrush);
         p.drawRect(lay.bottomAxis.adjusted(0, 0, -1, -1));
     }
@@ -338,7 +339,7 @@ void ChartPainter::paintAxes(const Layout &lay, const QStringList &labels)
     const double pxPerTick = double(lay.plot.height()) / intervals;
     // A short chart labels every other tick (or fewer) rather than overprint.
     const int stride = std::max(1, int(std::ceil(fm.height() / pxPerTick)));  // pxPerTick >= 0.1
-    p.setPen(Qt::white);
+    p.setPen(m_chart.TextColor);
     // The legend sits over the axis' top corner: a label it would half hide
     // is left out rather than shown clipped.
     const QRectF legend = legendRect(fm);
@@ -389,8 +390,8 @@ void ChartPainter::paintLegend()
     const QRect box = legendRect(fm);
 
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(Qt::black);
-    p.setBrush(Qt::black);
+    p.setPen(m_chart.LegendFill);
+    p.setBrush(m_chart.LegendFill);
     p.drawRect(box.adjusted(0, 0, -1, -1));
 
     int y = box.top() + LegendPadding;
@@ -410,7 +411,7 @@ void ChartPainter::paintLegend()
             p.fillRect(QRect(x, mid - thickness / 2, SwatchWidth, thickness),
                        s->StrokeColor.isValid() ? s->StrokeColor : s->FillColor);
         }
-        p.setPen(Qt::white);
+        p.setPen(m_chart.TextColor);
         p.drawText(QRect(x + SwatchWidth + SwatchGap, y, textWidth + 1, rowHeight - 2),
                    Qt::AlignLeft | Qt::AlignVCenter, s->LegendText);
         y += rowHeight;

@@ -2,6 +2,8 @@
 
 #include "chart/Chart.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 ChartSeries *addSeries(Chart &chart, LogSeries which, ChartSeries::Kind kind, bool visible)
@@ -19,7 +21,7 @@ ChartSeries *addSeries(Chart &chart, LogSeries which, ChartSeries::Kind kind, bo
 
 } // namespace
 
-void designLogChart(Chart &chart)
+void designLogChart(Chart &chart, ChartMedium medium)
 {
     chart.FillTop = QColor(0x80, 0x80, 0x80);
     chart.FillBottom = QColor(0x00, 0x00, 0x00);
@@ -49,6 +51,41 @@ void designLogChart(Chart &chart)
 
     ChartSeries *heater = addSeries(chart, LogSeries::Heater, ChartSeries::Kind::Area, true);
     heater->FillColor = QColor(0xFF, 0xFF, 0x00);
+
+    if (medium == ChartMedium::Paper) {
+        // Toner on white: no dark ground, a dark curve over a light area,
+        // and set points and heater in colours that stay apart in print
+        // and still differ in grey.
+        chart.FillTop = chart.FillBottom = Qt::white;
+        chart.StrokeColor = QColor(0x40, 0x40, 0x40);
+        chart.AxisTop = chart.AxisBottom = Qt::white;
+        chart.AxisBorder = QColor(0x40, 0x40, 0x40);
+        chart.GridColor = QColor(0xC8, 0xC8, 0xC8);
+        chart.TextColor = Qt::black;
+        chart.LegendFill = Qt::white;
+        // The chart is drawn at 1,000 units across and scaled to the page's
+        // width (about half): 14 units come out at 7 points and more.
+        chart.LabelPointSize = 14;
+        temperatura->FillColor = QColor(0xDC, 0xDC, 0xDC);
+        temperatura->StrokeColor = QColor(0x20, 0x20, 0x20);
+        setpoint1->StrokeColor = QColor(0x1F, 0x4E, 0x9A);
+        setpoint2->StrokeColor = QColor(0x2E, 0x7D, 0x32);
+        heater->FillColor = QColor(0xF2, 0xB7, 0x05);
+        for (qsizetype i = 0; i < chart.seriesCount(); ++i)
+            chart.series(i)->ShowInLegend = false;
+    }
+}
+
+QString paperLegend(LogSeries series)
+{
+    switch (series) {
+    case LogSeries::Stato: break;  // hidden: never in a key
+    case LogSeries::Temperatura: return QCoreApplication::translate("LogChart", "Temperature");
+    case LogSeries::SetPoint1: return QCoreApplication::translate("LogChart", "Set point, phase 1");
+    case LogSeries::SetPoint2: return QCoreApplication::translate("LogChart", "Set point, phase 2");
+    case LogSeries::Heater: return QCoreApplication::translate("LogChart", "Heater on");
+    }
+    return QString();
 }
 
 LogChartValues logChartValues(const std::shared_ptr<const LogTable> &table, const std::function<bool()> &canceled)

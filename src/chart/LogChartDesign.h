@@ -2,16 +2,28 @@
 
 #include "chart/LogSeries.h"
 
+#include <QString>
+
 #include <array>
 #include <memory>
 
 class Chart;
 class ChartSeries;
 
+enum class ChartMedium {
+    Screen,  // the main window's dark look, which the page's image shares
+    Paper,   // the PDF record: white ground and colours that print, no legend
+};
+
 // The log chart as the main window lays it out: its background, and its five
 // series in LogSeries order, each named by its legend text; "Stato" is
-// hidden.
-void designLogChart(Chart &chart);
+// hidden. On paper the chart has no legend of its own: the page draws a key
+// beside it in the reader's language (paperLegend), and its labels are
+// sized for the page's scale.
+void designLogChart(Chart &chart, ChartMedium medium = ChartMedium::Screen);
+
+// A series' name in the key of the chart on paper, translated.
+QString paperLegend(LogSeries series);
 
 // The five series, bound by their legend texts (nullptr where the chart has
 // none).

@@ -232,3 +232,32 @@ QString formatFixed(double value, int decimals, const RegionalFormat &format)
     text.replace(QLatin1Char('.'), format.decimalSeparator);
     return text;
 }
+
+void appendGroupedCount(QString &out, qint64 count, const RegionalFormat &format)
+{
+    if (count < 0) {
+        out += QLatin1Char('-');
+        count = -count;
+    }
+    const QString digits = QString::number(count);
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += format.thousandSeparator;
+        out += digits[i];
+    }
+}
+
+QString formatCount(qint64 count, const RegionalFormat &format)
+{
+    QString text;
+    appendGroupedCount(text, count, format);
+    return text;
+}
+
+void appendPercentTenths(QString &out, qint64 part, qint64 whole, const RegionalFormat &format)
+{
+    const qint64 tenths = (2000 * part + whole) / (2 * whole);
+    out += QString::number(tenths / 10);
+    out += format.decimalSeparator;
+    out += QChar(u'0' + int(tenths % 10));
+}

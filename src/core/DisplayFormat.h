@@ -36,6 +36,16 @@ QString formatFixed(double value, int decimals, const RegionalFormat &format);
 // ",0.0 °C;-,0.0 °C": grouped tenths followed by a space and "°C".
 QString formatCelsius(double value, const RegionalFormat &format);
 
+// A whole count with the thousand separator between groups of three digits
+// ("604.800" under Italian settings): big counts read better in groups.
+void appendGroupedCount(QString &out, qint64 count, const RegionalFormat &format);
+QString formatCount(qint64 count, const RegionalFormat &format);
+
+// 100 x part / whole to one decimal, halves away from zero, worked out on the
+// counts themselves so that 3 of 2000 gives 0.2 although 0.15 has no exact
+// double. whole must be positive.
+void appendPercentTenths(QString &out, qint64 part, qint64 whole, const RegionalFormat &format);
+
 // The same texts as appendTimeOfDay, appendTenths (not grouped) and
 // QString::number, written as ASCII for separators that are ASCII: the
 // report's millions of cells without a string each. Each returns the end of

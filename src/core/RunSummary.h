@@ -41,10 +41,6 @@
 // The header line, without a line end.
 QString runSummaryHeader();
 
-// The eleven fields from records to heater_on_pct, as the line has them:
-// the PDF record writes the same numbers.
-QStringList runSummaryFigures(const LogTable &table);
-
 // The line of one parsed log, without a line end. logPath may be a bare file
 // name or a path; only its last part is written.
 QString runSummaryLine(const QString &logPath, const QString &name, const QString &date, const LogTable &table);

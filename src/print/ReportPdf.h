@@ -2,7 +2,11 @@
 
 #include "core/DisplayFormat.h"
 #include "core/LogTable.h"
+#include "print/PaperSize.h"
+#include "print/RecordMetadata.h"
 
+#include <QColor>
+#include <QList>
 #include <QRect>
 #include <QString>
 
@@ -10,7 +14,13 @@
 
 class QPainter;
 
-enum class PaperSize { A4, Letter };
+// One entry of the key drawn under the chart: a line, or a filled band.
+struct ChartKeyEntry
+{
+    QString text;
+    QColor colour;
+    bool band = false;
+};
 
 // What the batch record shows of one log.
 struct ReportPdfContent
@@ -20,26 +30,39 @@ struct ReportPdfContent
     QString dataPreparazione;  // dd/mm/yyyy as the log's header has it
     const LogTable *table = nullptr;
     RegionalFormat format;
+    // Where the log came from; writeReportPdf sets madeAt itself.
+    RecordSource source;
+    // The data lines of the log that did not become records: how many, and
+    // the first of their line numbers.
+    qint64 skippedLineCount = 0;
+    QList<qint64> skippedLineNumbers;
     // Draws the chart filling rect and returns its plot's rect, where record
     // i sits at i / chartXMax of the width.
     std::function<QRect(QPainter &, const QRect &)> drawChart;
     double chartXMax = 1.0;
+    QList<ChartKeyEntry> chartKey;
 };
 
-// The batch record of a log as a PDF/A-1b file, made new at path: page 1
-// with the heading, the run's times, the chart with a time axis, the run
-// summary (the numbers of --summary) and the over-temperature episodes; then
-// every record, RecordColumnGroups groups of rows side by side on a page,
-// the column headings on every page, a date row where the run passes
-// midnight, the temperature cell coloured as in the page's table, and
-// "page n of m" with the file name in the footer. Pages are drawn one after
-// another from the table.
+// The batch record of a log as a PDF/A-1b file, made new at path, in the
+// language of the translations installed, every number with the format's
+// separators.
+//
+// Page 1: the heading; the source (the log's path, size, modification time
+// and SHA-256, the program and its version, when the record was made); the
+// chart with a time axis and a key; the run summary; the limits with the
+// marks and colours they give, and the set points each phase ran at; the
+// data lines not read; then every over-temperature episode, continued on
+// the following pages as needed, those that follow a lowered set point
+// said so. Then every record, RecordColumnGroups groups of rows side by
+// side, the column headings on every group, the date of the page's records
+// in its heading and a date row where the run passes midnight, a coloured
+// temperature cell also marked in black so that a grey copy keeps it; then
+// "End of record" and lines for the sign-off. Every page's footer names the
+// file, the start of its SHA-256 and "page n of m". The source's facts are
+// also in the file's XMP metadata, for readRecordSource().
 //
 // An existing file at path is an error and is left alone. Throws AppError
 // when the file cannot be made or written; a failed record leaves no file.
 void writeReportPdf(const QString &path, const ReportPdfContent &content, PaperSize paper);
-
-// Records on one page of rows, for the paper: 304 on A4, 284 on Letter.
-int reportPdfRecordsPerPage(PaperSize paper);
 
 constexpr int RecordColumnGroups = 4;

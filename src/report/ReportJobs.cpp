@@ -13,7 +13,11 @@
 #include "print/ReportPage.h"
 #include "print/ReportPdf.h"
 
+#include "QuintaraVersion.h"
+
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
@@ -41,6 +45,24 @@ void drawLogChart(Chart &chart, const std::shared_ptr<const LogTable> &table)
     chart.EndUpdate();
 }
 
+// What the record says of its source.
+RecordSource sourceOf(const QString &log)
+{
+    const QFileInfo info(log);
+    RecordSource source;
+    source.logPath = info.absoluteFilePath();
+    source.logSize = info.size();
+    source.logModified = info.lastModified();
+    QFile file(log);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (file.open(QIODevice::ReadOnly))
+        hash.addData(&file);
+    source.logSha256 = hash.result();
+    source.program = QStringLiteral("quintara-report");
+    source.version = QStringLiteral(QUINTARA_VERSION);
+    return source;
+}
+
 } // namespace
 
 QString writeLogReport(const QString &log, QSize size, const QString &folder, const RegionalFormat &format)
@@ -66,7 +88,11 @@ QString writeLogPdf(const QString &log, const QString &folder, const RegionalFor
     LogDocument document;
     const std::shared_ptr<const LogTable> table = loadForPrinting(document, log);
     Chart chart;
-    drawLogChart(chart, table);
+    designLogChart(chart, ChartMedium::Paper);
+    const LogChartSeries series = bindLogChartSeries(chart);
+    chart.BeginUpdate();
+    setLogChartValues(series, logChartValues(table));
+    chart.EndUpdate();
 
     const QFileInfo logFile(log);
     const QString path = QDir(folder).filePath(logFile.completeBaseName() + QStringLiteral(".pdf"));
@@ -76,8 +102,16 @@ QString writeLogPdf(const QString &log, const QString &folder, const RegionalFor
     content.dataPreparazione = document.dataPreparazione();
     content.table = table.get();
     content.format = format;
+    content.source = sourceOf(log);
     content.drawChart = [&chart](QPainter &painter, const QRect &rect) { return ChartPainter(painter, chart).paint(rect); };
     content.chartXMax = chart.xMax(0);
+    for (const LogSeries which : AllLogSeries) {
+        const ChartSeries *shown = series[which];
+        if (!shown || !shown->Visible)
+            continue;
+        const bool band = shown->ChartType == ChartSeries::Kind::Area && which == LogSeries::Heater;
+        content.chartKey.append({paperLegend(which), band ? shown->FillColor : shown->StrokeColor, band});
+    }
     writeReportPdf(path, content, paper);
     return QDir::toNativeSeparators(path);
 }

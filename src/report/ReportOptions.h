@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "print/ReportPdf.h"
+#include "print/PaperSize.h"
 
 #include <optional>
 

@@ -1,0 +1,83 @@
+#include "core/RunFigures.h"
+
+#include <algorithm>
+
+namespace {
+
+void noteSetPoint(std::vector<PhaseSetPoints> &phases, int phase, double setPoint)
+{
+    auto at = std::lower_bound(phases.begin(), phases.end(), phase,
+                               [](const PhaseSetPoints &p, int wanted) { return p.phase < wanted; });
+    if (at == phases.end() || at->phase != phase)
+        at = phases.insert(at, PhaseSetPoints{phase, {}});
+    if (at->setPoints.contains(setPoint))
+        return;
+    if (at->setPoints.size() < PhaseSetPoints::Listed)
+        at->setPoints.append(setPoint);
+    else
+        at->more = true;
+}
+
+} // namespace
+
+RunFigures runFigures(const LogTable &table)
+{
+    RunFigures run;
+    const LogRecords &records = table.records();
+    run.records = records.size();
+    if (run.records == 0)
+        return run;
+    run.firstMs = records[0].timeMs;
+    run.lastMs = records[run.records - 1].timeMs;
+    run.firstDay = run.firstMs < 1000 ? 1 : 0;
+    run.lowest = run.highest = records[0].temperatura;
+
+    // The last lowering of the set point seen so far.
+    qsizetype changeAt = -1;
+    OverTemperatureEpisode::SetPointChange change;
+    // Set points repeat for hours: only a new one is looked up.
+    int lastPhase = -1;
+    double lastSetPoint = 0.0;
+    bool inside = false;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const LogRecord &record = records[i];
+        run.phase1 += record.fase == 1;
+        run.phase2 += record.fase == 2;
+        run.heaterOn += record.heater;
+        run.lowest = std::min(run.lowest, record.temperatura);
+        run.highest = std::max(run.highest, record.temperatura);
+        if (i > 0) {
+            const LogRecord &before = records[i - 1];
+            run.midnights += record.timeMs < before.timeMs;
+            if (record.setPoint < before.setPoint) {
+                changeAt = i;
+                change = {before.setPoint, record.setPoint};
+            }
+        }
+        if (record.stato && (record.fase != lastPhase || record.setPoint != lastSetPoint)) {
+            noteSetPoint(run.setPointsWhileRunning, record.fase, record.setPoint);
+            lastPhase = record.fase;
+            lastSetPoint = record.setPoint;
+        }
+
+        const OverTemperature level = overTemperature(record.stato, record.temperatura, record.setPoint);
+        if (level == OverTemperature::None) {
+            inside = false;
+            continue;
+        }
+        ++run.over[int(level) - int(OverTemperature::Orange)];
+        const double excess = record.temperatura - record.setPoint;
+        if (!inside) {
+            OverTemperatureEpisode episode{i, i, excess, level, std::nullopt};
+            if (changeAt >= 0 && i - changeAt <= RunFigures::SetPointChangeWindow)
+                episode.afterSetPointChange = change;
+            run.episodes.push_back(episode);
+            inside = true;
+        }
+        OverTemperatureEpisode &episode = run.episodes.back();
+        episode.last = i;
+        episode.excess = std::max(episode.excess, excess);
+        episode.level = std::max(episode.level, level);
+    }
+    return run;
+}
