@@ -195,7 +195,9 @@ QByteArray recordXmp(const RecordSource &source, const QString &title, const QSt
     xml.writeEndElement();  // RDF
     xml.writeEndElement();  // xmpmeta
     xml.writeProcessingInstruction(QStringLiteral("xpacket"), QStringLiteral("end='w'"));
-    return bytes;
+    // The writer's formatting starts with a line end; the packet's header
+    // must come first.
+    return bytes.trimmed();
 }
 
 std::optional<RecordSource> readRecordSource(QByteArrayView file)

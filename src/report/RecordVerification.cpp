@@ -1,0 +1,109 @@
+#include "report/RecordVerification.h"
+
+#include "core/AppError.h"
+#include "core/DisplayFormat.h"
+#include "core/LogTextReader.h"
+#include "print/RecordMetadata.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+// The texts' translation context.
+struct Texts
+{
+    Q_DECLARE_TR_FUNCTIONS(RecordVerification)
+};
+
+QString nativePath(const QString &path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+QString cannotReadText(const QString &path, const QString &reason)
+{
+    return Texts::tr("Cannot read file \"%1\". %2").arg(nativePath(path), reason);
+}
+
+// The SHA-256 of the first `of` bytes of the file, and of all of it when it
+// is longer, read once.
+struct LogDigest
+{
+    qint64 size = 0;
+    QByteArray ofRecordedBytes;
+    QByteArray ofAll;
+};
+
+LogDigest digest(const QString &path, qint64 of)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(LogTextReader::cannotOpenText(path, file.errorString()));
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    LogDigest result;
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        if (result.size == of)
+            result.ofRecordedBytes = hash.result();
+        const qint64 want = result.size < of ? std::min<qint64>(buffer.size(), of - result.size) : buffer.size();
+        const qint64 got = file.read(buffer.data(), want);
+        if (got < 0)
+            throw AppError(cannotReadText(path, file.errorString()));
+        if (got == 0)
+            break;
+        hash.addData(QByteArrayView(buffer.constData(), got));
+        result.size += got;
+    }
+    result.ofAll = hash.result();
+    return result;
+}
+
+} // namespace
+
+RecordVerification verifyRecord(const QString &recordPath, const QString &logPath)
+{
+    QByteArray record;
+    {
+        QFile file(recordPath);
+        if (!file.open(QIODevice::ReadOnly))
+            throw AppError(LogTextReader::cannotOpenText(recordPath, file.errorString()));
+        record = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw AppError(cannotReadText(recordPath, file.errorString()));
+    }
+    const std::optional<RecordSource> source = readRecordSource(record);
+    RecordVerification result;
+    if (!source) {
+        result.message = Texts::tr("\"%1\" is not a Quintara batch record: it names no log it was made from.")
+                             .arg(nativePath(recordPath));
+        return result;
+    }
+
+    const LogDigest log = digest(logPath, source->logSize);
+    const RegionalFormat format = RegionalFormat::fromLocale(QLocale());
+    const QString recorded = Texts::tr("The record \"%1\" was made on %2 by %3 %4 from \"%5\": %6 bytes, SHA-256 %7.")
+                                 .arg(nativePath(recordPath), source->madeAt.toString(Qt::ISODate), source->program,
+                                      source->version, source->logPath, formatCount(source->logSize, format),
+                                      QString::fromLatin1(source->logSha256.toHex()));
+    if (log.size == source->logSize && log.ofAll == source->logSha256) {
+        result.outcome = RecordVerification::Outcome::Matches;
+        result.message = Texts::tr("The log \"%1\" is the one the record was made from.").arg(nativePath(logPath));
+    } else if (log.size > source->logSize && log.ofRecordedBytes == source->logSha256) {
+        result.outcome = RecordVerification::Outcome::Grown;
+        result.message = Texts::tr("The log \"%1\" has grown since the record was made: its first %2 bytes are the ones "
+                            "the record was made from, the %3 bytes after them are not in the record.")
+                             .arg(nativePath(logPath), formatCount(source->logSize, format),
+                                  formatCount(log.size - source->logSize, format));
+    } else {
+        result.outcome = RecordVerification::Outcome::Differs;
+        result.message = Texts::tr("The log \"%1\" is not the one the record was made from: it has %2 bytes, SHA-256 %3.")
+                             .arg(nativePath(logPath), formatCount(log.size, format),
+                                  QString::fromLatin1(log.ofAll.toHex()));
+    }
+    result.message = recorded + QLatin1Char('\n') + result.message;
+    return result;
+}
