@@ -40,9 +40,9 @@ public:
     using LineHandler = std::function<void(QStringView line)>;
 
     // Hands every line, untrimmed and without its line end, to onLine. The
-    // view is valid only during the call. Returns the file's path, size and
-    // modification time, all taken when it was opened, and with
-    // SourceDigest::Sha256 the SHA-256 of those bytes; for that the bytes
+    // view is valid only during the call. Returns the file's full path and
+    // its size and modification time when it was opened, and with
+    // SourceDigest::Sha256 the SHA-256 of those bytes: for that the bytes
     // after a NUL are read too, but no line of them is handed on.
     //
     // Throws CannotOpenFileError "Cannot open file "<full path>". <reason>" when the file
