@@ -21,6 +21,7 @@ export QT_QPA_PLATFORM=offscreen
 cd "$build/bench"
 for log in "$logs/20240101.log" "$logs/20240108.log"; do
   ./bench_parse "$log" 5
+  ./bench_parse "$log" 5 sha256
   ./bench_build "$log" 5
   ./bench_window "$log" 5
 done

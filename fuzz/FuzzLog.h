@@ -10,6 +10,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -78,6 +79,15 @@ inline void checkParsedLog(const ParsedLog &log)
         FUZZ_CHECK(log.table.RecordCount() == 0);
     }
     if (log.table.RecordCount() > 0)
+        FUZZ_CHECK(log.dateWrites == 1);
+
+    // As many skipped data lines listed as the list holds, in ascending
+    // order; none without a date line.
+    const SkippedDataLines &skipped = log.document.skippedDataLines();
+    FUZZ_CHECK(skipped.firstLineNumbers.size() == std::min<qint64>(skipped.count, SkippedDataLines::Listed));
+    for (qsizetype i = 0; i < skipped.firstLineNumbers.size(); ++i)
+        FUZZ_CHECK(skipped.firstLineNumbers[i] > (i == 0 ? 0 : skipped.firstLineNumbers[i - 1]));
+    if (skipped.count > 0)
         FUZZ_CHECK(log.dateWrites == 1);
 
     const LogRecords &records = log.table.records();

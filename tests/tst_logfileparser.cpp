@@ -1,6 +1,7 @@
 // The parser itself: the fixed positions of the header and data lines, the
-// seconds counted from the date line, and the number fields. How the bytes
-// become lines is the text reader's (tst_logtextreader).
+// seconds counted from the date line, the number fields and the data lines
+// it skipped. How the bytes become lines is the text reader's
+// (tst_logtextreader).
 #include "TestSupport.h"
 
 #include "core/AppError.h"
@@ -23,6 +24,7 @@ struct Outcome
     QString error;
     QStringList records;  // "hh:mm:ss R|S fase temperatura setPoint H|-"
     QStringList headerWrites;
+    SkippedDataLines skipped;
 };
 
 QString describe(const LogRecord &r)
@@ -62,6 +64,7 @@ Outcome parseFileBytes(const QByteArray &bytes)
     } catch (const AppError &error) {
         outcome.error = error.text();
     }
+    outcome.skipped = parser.skippedDataLines();
     for (const LogRecord &r : table.records())
         outcome.records << describe(r);
     return outcome;
@@ -99,6 +102,8 @@ private slots:
     void integerFields_data();
     void integerFields();
     void headerWrittenInFileOrder();
+    void skippedDataLines_data();
+    void skippedDataLines();
 };
 
 void TestLogFileParser::parsesFile_data()
@@ -314,6 +319,61 @@ void TestLogFileParser::headerWrittenInFileOrder()
 {
     const Outcome outcome = parseFileBytes(lines({"PREP=Name", DateLine}));
     QCOMPARE(outcome.headerWrites, QStringList({"nome=Name", "date=20/12/2023"}));
+}
+
+void TestLogFileParser::skippedDataLines_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<QList<qint64>>("numbers");
+
+    // Phase, temperature and set point that do not convert.
+    const std::initializer_list<const char *> mixed{DateLine, "#R 1 025.0 060.0", "#R x 025.0 060.0",
+                                                    "#R 1 025.0 060.0", "#R 1 abcde 060.0", "#R 1 025.0 06x.0"};
+    const QList<qint64> mixedSkipped{3, 5, 6};
+    QTest::newRow("good file") << lines({DateLine, "PREP=X", "#R 1 025.0 060.0 P=075 H", "#S 2 026.0 060.0"})
+                               << qint64(0) << QList<qint64>();
+    QTest::newRow("LF") << lines(mixed, "\n") << qint64(3) << mixedSkipped;
+    QTest::newRow("CR LF") << lines(mixed, "\r\n") << qint64(3) << mixedSkipped;
+    QTest::newRow("lone CR") << lines(mixed, "\r") << qint64(3) << mixedSkipped;
+    QTest::newRow("blank lines are lines")
+        << lines({DateLine, "", "#R x", "  ", "\t", "#R 1 025.0 060.0", "", "#R 1 abcde 060.0"}) << qint64(2)
+        << QList<qint64>{3, 8};
+    QTest::newRow("blank lines of each line end")
+        << QByteArray(DateLine) + "\r\n\n\r\r\n#R x\r\n" << qint64(1) << QList<qint64>{5};
+    QTest::newRow("before the date line: not data")
+        << lines({"#R x 025.0 060.0", "#R 1 abcde 060.0", DateLine, "#R x"}) << qint64(1) << QList<qint64>{4};
+    QTest::newRow("the date line itself starting with #")
+        << lines({"#DATE_TIME=2023/12/20 10:15:30 *DATE_TIME=", "#R x"}) << qint64(1) << QList<qint64>{2};
+    QTest::newRow("other text: not data")
+        << lines({DateLine, "R 1 025.0 060.0", "x#R 1", "PREP=#R x"}) << qint64(0) << QList<qint64>();
+    QTest::newRow("blanks before the #") << lines({DateLine, " \t#R x 025.0 060.0"}) << qint64(1)
+                                         << QList<qint64>{2};
+    QTest::newRow("nothing after a NUL")
+        << QByteArray(DateLine) + "\r\n#R x\r\n" + QByteArray(1, '\0') + "#R x\r\n" << qint64(1)
+        << QList<qint64>{2};
+
+    QByteArray many = QByteArray(DateLine) + "\r\n";
+    QList<qint64> firstFifty;
+    for (int i = 0; i < 60; ++i) {
+        many += "#R 1 025.0 060.0\r\n#R x 025.0 060.0\r\n";
+        if (firstFifty.size() < SkippedDataLines::Listed)
+            firstFifty << 3 + 2 * i;
+    }
+    QTest::newRow("more than the list holds") << many << qint64(60) << firstFifty;
+}
+
+void TestLogFileParser::skippedDataLines()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, count);
+    QFETCH(QList<qint64>, numbers);
+
+    const Outcome outcome = parseFileBytes(bytes);
+    QCOMPARE(outcome.error, QString());
+    QCOMPARE(outcome.date, QStringLiteral("20/12/2023"));
+    QCOMPARE(outcome.skipped.count, count);
+    QCOMPARE(outcome.skipped.firstLineNumbers, numbers);
 }
 
 QTEST_GUILESS_MAIN(TestLogFileParser)

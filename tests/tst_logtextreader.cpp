@@ -1,12 +1,14 @@
-// The text reader: the encoding a log is read in, lines that straddle the
-// chunks a long log is read in, paths that name no log file, and a log that
-// another program changes while it is read.
+// The text reader: the encoding a log is read in, where lines end, lines that
+// straddle the chunks a long log is read in, what it tells of the file it
+// read (path, size, time, SHA-256), paths that name no log file, and a log
+// that another program changes while it is read.
 #include "TestSupport.h"
 
 #include "core/AppError.h"
 #include "core/LogDocument.h"
 #include "core/LogTextReader.h"
 
+#include <QCryptographicHash>
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QStringEncoder>
@@ -24,14 +26,10 @@
 
 namespace {
 
-// The lines that hold text. A blank line means nothing in a log, and the
-// reader hands one on between the CR and the LF of a pair.
+// Every line handed on, blank ones too: the n-th is line n of the file.
 LogTextReader::LineHandler collectInto(QStringList &lines)
 {
-    return [&lines](QStringView line) {
-        if (!line.isEmpty())
-            lines << line.toString();
-    };
+    return [&lines](QStringView line) { lines << line.toString(); };
 }
 
 QStringList readFileLines(const QString &path)
@@ -60,6 +58,18 @@ QStringList linesThroughFile(const QByteArray &bytes)
 
 // The reader takes a file in chunks of this many bytes.
 constexpr qsizetype ReadChunk = 256 * 1024;
+
+QByteArray sha256(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+// A first chunk of "x"s ending with a CR, then rest: the CR and what
+// follows it are read apart.
+QByteArray crEndsFirstChunk(const QByteArray &rest)
+{
+    return QByteArray(ReadChunk - 1, 'x') + '\r' + rest;
+}
 
 struct AcrossChunks
 {
@@ -142,8 +152,14 @@ class TestLogTextReader : public QObject
 private slots:
     void encodings_data();
     void encodings();
+    void lineEnds_data();
+    void lineEnds();
     void chunkBoundaries_data();
     void chunkBoundaries();
+    void digest_data();
+    void digest();
+    void fileFacts();
+    void documentTellsSource();
     void unreadableFile();
     void folderIsNotALog();
     void fifoDoesNotHang();
@@ -170,6 +186,40 @@ void TestLogTextReader::encodings()
 {
     QFETCH(QByteArray, bytes);
     const QStringList lines{"*DATE_TIME=2023/12/20 10:15:30", "PREP=Crème brûlée", "#R 1 025.5 060.0 P=075 H"};
+    QCOMPARE(linesThroughFile(bytes), lines);
+    QCOMPARE(readBytesLines(bytes), lines);
+}
+
+void TestLogTextReader::lineEnds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+
+    const QString xs(ReadChunk - 1, QLatin1Char('x'));
+    QTest::newRow("LF") << QByteArray("a\nb\n") << QStringList{"a", "b"};
+    QTest::newRow("CR LF") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
+    QTest::newRow("lone CR") << QByteArray("a\rb\r") << QStringList{"a", "b"};
+    QTest::newRow("blank lines of each kind")
+        << QByteArray("a\r\n\r\nb\n\nc\r\rd") << QStringList{"a", "", "b", "", "c", "", "d"};
+    QTest::newRow("CR CR LF: a blank line between") << QByteArray("a\r\r\nb") << QStringList{"a", "", "b"};
+    QTest::newRow("LF CR: two line ends") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
+    QTest::newRow("last line without line end") << QByteArray("a\r\nb") << QStringList{"a", "b"};
+    QTest::newRow("line ends only") << QByteArray("\r\n\n\r") << QStringList{"", "", ""};
+    QTest::newRow("empty file") << QByteArray() << QStringList();
+    QTest::newRow("CR LF across the chunk boundary") << crEndsFirstChunk("\nb\n") << QStringList{xs, "b"};
+    QTest::newRow("CR, then a lone CR across the chunk boundary")
+        << crEndsFirstChunk("\rb") << QStringList{xs, "", "b"};
+    QTest::newRow("CR, then text across the chunk boundary") << crEndsFirstChunk("b") << QStringList{xs, "b"};
+    QTest::newRow("CR ends the last chunk") << crEndsFirstChunk("") << QStringList{xs};
+    QTest::newRow("CR LF in utf-16 le")
+        << QByteArray("\xFF\xFE") + QByteArray(QStringEncoder(QStringEncoder::Utf16LE)(u"a\r\n\rb"))
+        << QStringList{"a", "", "b"};
+}
+
+void TestLogTextReader::lineEnds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
     QCOMPARE(linesThroughFile(bytes), lines);
     QCOMPARE(readBytesLines(bytes), lines);
 }
@@ -215,6 +265,123 @@ void TestLogTextReader::chunkBoundaries()
     // From a file, read in chunks, and from memory, split the same way.
     QCOMPARE(linesThroughFile(bytes), lines);
     QCOMPARE(readBytesLines(bytes), lines);
+}
+
+void TestLogTextReader::digest_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+
+    const QString text = QStringLiteral("PREP=Crème\r\n#R 1 025.5 060.0\r\n");
+    const QStringList textLines{"PREP=Crème", "#R 1 025.5 060.0"};
+    QTest::newRow("empty file") << QByteArray() << QStringList();
+    QTest::newRow("utf-8 with mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << textLines;
+    QTest::newRow("utf-16 le with mark")
+        << QByteArray("\xFF\xFE") + QByteArray(QStringEncoder(QStringEncoder::Utf16LE)(text)) << textLines;
+    QTest::newRow("utf-16 be with mark")
+        << QByteArray("\xFE\xFF") + QByteArray(QStringEncoder(QStringEncoder::Utf16BE)(text)) << textLines;
+    QTest::newRow("NUL in the middle") << QByteArray("a\r\nb", 4) + QByteArray(1, '\0') + "c\r\nd\r\n"
+                                       << QStringList{"a", "b"};
+    // The rest is read for the digest alone.
+    QTest::newRow("NUL in the first of three chunks")
+        << QByteArray("a\r\n") + QByteArray(1, '\0') + QByteArray(2 * ReadChunk, 'x') + "\r\nb\r\n"
+        << QStringList{"a"};
+
+    const QByteArray dataLine = "#R 1 025.5 060.0 P=075 H\r\n";
+    const qsizetype count = 2 * ReadChunk / dataLine.size() + 3;
+    QTest::newRow("more than two chunks")
+        << dataLine.repeated(count) << QStringList(count, QString::fromLatin1(dataLine.chopped(2)));
+}
+
+void TestLogTextReader::digest()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("20231220.log"));
+    QVERIFY(writeFile(path, bytes));
+
+    for (const SourceDigest digest : {SourceDigest::Sha256, SourceDigest::None}) {
+        const QByteArray expected = digest == SourceDigest::Sha256 ? sha256(bytes) : QByteArray();
+        QStringList fromFile;
+        const LogSource file = LogTextReader::readFile(path, collectInto(fromFile), digest);
+        QCOMPARE(fromFile, lines);
+        QCOMPARE(file.sha256, expected);
+        QCOMPARE(file.size, qint64(bytes.size()));
+
+        QStringList fromBytes;
+        const LogSource memory = LogTextReader::readBytes(bytes, collectInto(fromBytes), digest);
+        QCOMPARE(fromBytes, lines);
+        QCOMPARE(memory.sha256, expected);
+        QCOMPARE(memory.size, qint64(bytes.size()));
+        QCOMPARE(memory.path, QString());
+        QVERIFY(!memory.modified.isValid());
+    }
+}
+
+void TestLogTextReader::fileFacts()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    const QString path = dir.filePath(QStringLiteral("20231220.log"));
+    QVERIFY(writeFile(path, ThreeRecords));
+    const QDateTime modified(QDate(2023, 12, 20), QTime(13, 15, 30, 250), Qt::UTC);
+    {
+        QFile log(path);
+        QVERIFY(log.open(QIODevice::ReadWrite));
+        QVERIFY(log.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+
+    // Named relative to the current folder and through a detour.
+    const QString roundabout =
+        QDir::current().relativeFilePath(dir.path()) + QStringLiteral("/sub/../20231220.log");
+    int lineCount = 0;
+    const LogSource source = LogTextReader::readFile(roundabout, [&lineCount](QStringView) { ++lineCount; });
+    QCOMPARE(lineCount, 5);
+    QCOMPARE(source.path, QFileInfo(path).absoluteFilePath());
+    QVERIFY2(QDir::isAbsolutePath(source.path) && QDir::cleanPath(source.path) == source.path,
+             qPrintable(source.path));
+    QCOMPARE(source.size, qint64(ThreeRecords.size()));
+    QCOMPARE(source.modified, modified);
+    QCOMPARE(source.modified.timeSpec(), Qt::UTC);
+    QVERIFY(source.sha256.isEmpty());
+}
+
+void TestLogTextReader::documentTellsSource()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("20231220.log"));
+    QByteArray log = ThreeRecords;
+    log.replace("#S 2", "#S x");
+    QVERIFY(writeFile(path, log));
+
+    LogDocument document;
+    document.load(path, SourceDigest::Sha256);
+    QCOMPARE(document.table().RecordCount(), 2);
+    QCOMPARE(document.source().path, QFileInfo(path).absoluteFilePath());
+    QCOMPARE(document.source().size, qint64(log.size()));
+    QCOMPARE(document.source().sha256, sha256(log));
+    QCOMPARE(document.skippedDataLines().count, qint64(1));
+    QCOMPARE(document.skippedDataLines().firstLineNumbers, QList<qint64>{5});
+
+    // The window's read asks for no digest.
+    document.load(path);
+    QCOMPARE(document.source().size, qint64(log.size()));
+    QVERIFY(document.source().sha256.isEmpty());
+
+    document.parseBytes(log, SourceDigest::Sha256);
+    QCOMPARE(document.source().sha256, sha256(log));
+    QCOMPARE(document.source().path, QString());
+    QCOMPARE(document.skippedDataLines().firstLineNumbers, QList<qint64>{5});
+
+    // A read that fails leaves nothing of the one before.
+    QVERIFY_THROWS_EXCEPTION(AppError, document.load(dir.filePath(QStringLiteral("missing.log")), SourceDigest::Sha256));
+    QCOMPARE(document.source().path, QString());
+    QCOMPARE(document.source().size, qint64(0));
+    QVERIFY(document.source().sha256.isEmpty());
+    QCOMPARE(document.skippedDataLines().count, qint64(0));
+    QVERIFY(document.skippedDataLines().firstLineNumbers.isEmpty());
 }
 
 void TestLogTextReader::unreadableFile()

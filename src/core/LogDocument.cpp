@@ -7,6 +7,8 @@ void LogDocument::read(Read readInto)
 {
     m_nomePreparazione.clear();
     m_dataPreparazione.clear();
+    m_source = LogSource();
+    m_skipped = SkippedDataLines();
     const auto tell = [](const std::function<void(const QString &)> &observer, const QString &value) {
         if (observer)
             observer(value);
@@ -19,22 +21,23 @@ void LogDocument::read(Read readInto)
                                        m_dataPreparazione = value;
                                        tell(m_observer.dataPreparazione, value);
                                    }});
-    readInto(parser);
+    m_source = readInto(parser);
+    m_skipped = parser.skippedDataLines();
 }
 
-void LogDocument::parseFile(const QString &path)
+void LogDocument::parseFile(const QString &path, SourceDigest digest)
 {
-    read([&path](LogFileParser &parser) { parser.parseFile(path); });
+    read([&path, digest](LogFileParser &parser) { return parser.parseFile(path, digest); });
 }
 
-void LogDocument::parseBytes(QByteArrayView bytes)
+void LogDocument::parseBytes(QByteArrayView bytes, SourceDigest digest)
 {
-    read([bytes](LogFileParser &parser) { parser.parseBytes(bytes); });
+    read([bytes, digest](LogFileParser &parser) { return parser.parseBytes(bytes, digest); });
 }
 
-void LogDocument::load(const QString &path)
+void LogDocument::load(const QString &path, SourceDigest digest)
 {
     m_table = std::make_shared<LogTable>();
     m_table->Open();
-    parseFile(path);
+    parseFile(path, digest);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/LogSource.h"
 #include "core/LogTable.h"
 
 #include <QByteArrayView>
@@ -36,15 +37,21 @@ public:
     const QString &nomePreparazione() const { return m_nomePreparazione; }
     const QString &dataPreparazione() const { return m_dataPreparazione; }
 
+    // What the last read that ended without an error read: the file, with
+    // its digest when one was asked for, and the data lines it skipped.
+    // Cleared when a read starts, so that after an error both are empty.
+    const LogSource &source() const { return m_source; }
+    const SkippedDataLines &skippedDataLines() const { return m_skipped; }
+
     // Reads the log at path into the table, which the caller has opened
     // empty. Throws AppError as LogFileParser::parseFile does; a file that
     // cannot be read leaves the table empty and both header values empty.
-    void parseFile(const QString &path);
+    void parseFile(const QString &path, SourceDigest digest = SourceDigest::None);
     // The same for bytes already in memory.
-    void parseBytes(QByteArrayView bytes);
+    void parseBytes(QByteArrayView bytes, SourceDigest digest = SourceDigest::None);
     // Reads path into a new, open table: the whole read, for callers without
     // a window that opens the table itself.
-    void load(const QString &path);
+    void load(const QString &path, SourceDigest digest = SourceDigest::None);
 
 private:
     template<typename Read>
@@ -54,4 +61,6 @@ private:
     std::shared_ptr<LogTable> m_table = std::make_shared<LogTable>();
     QString m_nomePreparazione;
     QString m_dataPreparazione;
+    LogSource m_source;
+    SkippedDataLines m_skipped;
 };

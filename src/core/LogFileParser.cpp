@@ -54,10 +54,10 @@ QStringView LogFileParser::trimmed(QStringView line)
     return line.sliced(begin, end - begin);
 }
 
-void LogFileParser::parseFile(const QString &path)
+LogSource LogFileParser::parseFile(const QString &path, SourceDigest digest)
 {
     try {
-        LogTextReader::readFile(path, [this](QStringView line) { parseLine(line); });
+        return LogTextReader::readFile(path, [this](QStringView line) { parseLine(line); }, digest);
     } catch (const CannotOpenFileError &) {
         // A file that breaks off while being read leaves nothing behind, as
         // if it had never been opened; the time errors keep what was read.
@@ -65,24 +65,30 @@ void LogFileParser::parseFile(const QString &path)
         m_table.Open();
         m_name.clear();
         m_date.clear();
+        m_lineNumber = 0;
+        m_skipped = SkippedDataLines();
         m_header.setNomePreparazione(QString());
         m_header.setDataPreparazione(QString());
         throw;
     }
 }
 
-void LogFileParser::parseBytes(QByteArrayView bytes)
+LogSource LogFileParser::parseBytes(QByteArrayView bytes, SourceDigest digest)
 {
-    LogTextReader::readBytes(bytes, [this](QStringView line) { parseLine(line); });
+    return LogTextReader::readBytes(bytes, [this](QStringView line) { parseLine(line); }, digest);
 }
 
 void LogFileParser::parseLine(QStringView rawLine)
 {
+    ++m_lineNumber;
     const QStringView line = trimmed(rawLine);
     if (line.isEmpty())
         return;
 
-    if (m_date.isEmpty() && line.contains(DateMarker))
+    // The date line itself is read as a date even when it starts with "#",
+    // so it is not a data line left unread.
+    const bool dateLine = m_date.isEmpty() && line.contains(DateMarker);
+    if (dateLine)
         readDateLine(line);
 
     if (m_name.isEmpty() && line.contains(NameMarker)) {
@@ -93,8 +99,11 @@ void LogFileParser::parseLine(QStringView rawLine)
         }
     }
 
-    if (!m_date.isEmpty() && line.front() == u'#')
-        readDataLine(line);
+    if (!m_date.isEmpty() && line.front() == u'#' && !readDataLine(line) && !dateLine) {
+        ++m_skipped.count;
+        if (m_skipped.firstLineNumbers.size() < SkippedDataLines::Listed)
+            m_skipped.firstLineNumbers.append(m_lineNumber);
+    }
 }
 
 void LogFileParser::readDateLine(QStringView line)
@@ -125,17 +134,17 @@ void LogFileParser::readDateLine(QStringView line)
     m_timeBaseMs = ((hour * 60 + minute) * 60 + second) * qint64(1000);
 }
 
-void LogFileParser::readDataLine(QStringView line)
+bool LogFileParser::readDataLine(QStringView line)
 {
     const QStringView phase = at(line, 4, 1);
     if (phase.isEmpty() || !isDigit(phase.front().unicode()))
-        return;
+        return false;
     const std::optional<double> temperatura = parseDecimal(at(line, 6, 5));
     if (!temperatura)
-        return;
+        return false;
     const std::optional<double> setPoint = parseDecimal(at(line, 12, 5));
     if (!setPoint)
-        return;
+        return false;
 
     LogRecord record;
     record.stato = flagAt(line, 2, u'R');
@@ -147,6 +156,7 @@ void LogFileParser::readDataLine(QStringView line)
     // The time advances only for a line that is stored.
     m_table.Append(record, m_timeBaseMs + 1000);
     m_timeBaseMs += 1000;
+    return true;
 }
 
 std::optional<int> LogFileParser::parseInteger(QStringView field)

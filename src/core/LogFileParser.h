@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/LogSource.h"
 #include "core/LogTable.h"
 
 #include <QString>
@@ -20,7 +21,7 @@
 //              heater flag "H" at 24.
 // Consecutive accepted data lines are one second apart, the first one second
 // after the header time. A data line that does not convert is skipped and
-// takes no second.
+// takes no second; skippedDataLines() says which lines those were.
 class LogFileParser
 {
 public:
@@ -34,21 +35,27 @@ public:
 
     LogFileParser(LogTable &table, HeaderSink header);
 
-    // Reads the file at path. Throws AppError when the file cannot be opened
-    // or read ("Cannot open file ...": the table is then empty and both header
-    // values empty), when another program shortened or replaced the file
-    // during the read ("The log ... changed while it was read.", as
-    // LogTextReader::readFile says) and when the date line's time is unusable
-    // ("'%s' is not a valid integer value", "Invalid argument to time
-    // encode"). After the last two the table and the header values keep what
-    // was read before the error: the caller drops it or shows it.
-    void parseFile(const QString &path);
+    // Reads the file at path and returns what LogTextReader::readFile tells
+    // of it, with its digest when asked for. Throws AppError when the file
+    // cannot be opened or read ("Cannot open file ...": the table is then
+    // empty, both header values empty and no line counted as skipped), when
+    // another program shortened or replaced the file during the read ("The
+    // log ... changed while it was read.", as LogTextReader::readFile says)
+    // and when the date line's time is unusable ("'%s' is not a valid integer
+    // value", "Invalid argument to time encode"). After the last two the
+    // table and the header values keep what was read before the error: the
+    // caller drops it or shows it.
+    LogSource parseFile(const QString &path, SourceDigest digest = SourceDigest::None);
 
     // The same for bytes already in memory, decoded as a file would be.
-    void parseBytes(QByteArrayView bytes);
+    LogSource parseBytes(QByteArrayView bytes, SourceDigest digest = SourceDigest::None);
 
-    // One line of the file, as read (untrimmed).
+    // The next line of the file, as read (untrimmed). The parser numbers the
+    // lines by these calls: the first one is line 1.
     void parseLine(QStringView rawLine);
+
+    // The data lines skipped so far.
+    const SkippedDataLines &skippedDataLines() const { return m_skipped; }
 
     // Number fields of a data line. The file's decimal point is "." (or ","),
     // whatever the user's regional settings: the field goes through
@@ -66,11 +73,13 @@ public:
 
 private:
     void readDateLine(QStringView line);
-    void readDataLine(QStringView line);
+    bool readDataLine(QStringView line);
 
     LogTable &m_table;
     HeaderSink m_header;
     QString m_name;
     QString m_date;
     qint64 m_timeBaseMs = 0;
+    qint64 m_lineNumber = 0;
+    SkippedDataLines m_skipped;
 };

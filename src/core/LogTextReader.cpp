@@ -2,12 +2,14 @@
 
 #include "core/AppError.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <optional>
 
 #ifdef Q_OS_WIN
 #include "platform/Win32Platform.h"
@@ -99,17 +101,32 @@ private:
         const char16_t *const data = text.utf16();
         const qsizetype size = text.size();
         qsizetype start = 0;
-        for (qsizetype i = 0; i < size; ++i) {
+        // The LF of a CR LF whose CR ended the text before.
+        if (m_afterCr && size > 0) {
+            m_afterCr = false;
+            if (data[0] == u'\n')
+                start = 1;
+        }
+        for (qsizetype i = start; i < size; ++i) {
             const char16_t c = data[i];
             if (c > u'\r')
                 continue;
-            if (c == u'\r' || c == u'\n' || c == u'\0') {
+            if (c == u'\r' || c == u'\n') {
                 emitLine(QStringView(data + start, i - start));
-                start = i + 1;
-                if (c == u'\0') {
-                    m_ended = true;
-                    return;
+                if (c == u'\r') {
+                    if (i + 1 == size)
+                        m_afterCr = true;
+                    else if (data[i + 1] == u'\n')
+                        ++i;
                 }
+                start = i + 1;
+            } else if (c == u'\0') {
+                // As at the end of the file: the line broken off counts,
+                // nothing after the last line end does.
+                if (i > start || !m_pending.isEmpty())
+                    emitLine(QStringView(data + start, i - start));
+                m_ended = true;
+                return;
             }
         }
         m_pending.append(QStringView(data + start, size - start));
@@ -131,6 +148,7 @@ private:
     QByteArray m_head;
     QString m_text;
     QString m_pending;
+    bool m_afterCr = false;
     bool m_ended = false;
 };
 
@@ -153,33 +171,56 @@ QString LogTextReader::changedText(const QString &path)
     return QStringLiteral("The log \"%1\" changed while it was read.").arg(QDir::toNativeSeparators(fullPath(path)));
 }
 
-void LogTextReader::readBytes(QByteArrayView bytes, const LineHandler &onLine)
+LogSource LogTextReader::readBytes(QByteArrayView bytes, const LineHandler &onLine, SourceDigest digest)
 {
+    LogSource source;
+    source.size = bytes.size();
+    if (digest == SourceDigest::Sha256)
+        source.sha256 = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+
     LineSplitter splitter(onLine);
     for (qsizetype at = 0; at < bytes.size(); at += ChunkSize) {
         if (!splitter.feed(bytes.sliced(at, std::min(ChunkSize, bytes.size() - at))))
-            return;
+            return source;
     }
     splitter.finish();
+    return source;
 }
 
 namespace {
 
-// Feeds what read(buffer, size) returns, chunk by chunk, to the splitter. read
-// gives the byte count, 0 at the end, or throws.
+// Feeds what read(buffer, size) returns, chunk by chunk, to the splitter and
+// to the digest, if one is asked for. read gives the byte count, 0 at the
+// end, or throws. Once a NUL has ended the text, the rest is read only for
+// the digest, which stands for the whole file.
 template <typename Read>
-void splitChunks(const LogTextReader::LineHandler &onLine, Read read)
+QByteArray splitChunks(const LogTextReader::LineHandler &onLine, SourceDigest digest, Read read)
 {
+    std::optional<QCryptographicHash> hash;
+    if (digest == SourceDigest::Sha256)
+        hash.emplace(QCryptographicHash::Sha256);
     LineSplitter splitter(onLine);
+    bool splitting = true;
     QByteArray buffer(ChunkSize, Qt::Uninitialized);
     for (;;) {
         const qint64 count = read(buffer.data(), buffer.size());
         if (count == 0)
             break;
-        if (!splitter.feed(QByteArrayView(buffer.constData(), count)))
-            return;
+        const QByteArrayView bytes(buffer.constData(), count);
+        if (hash)
+            hash->addData(bytes);
+        if (splitting)
+            splitting = splitter.feed(bytes);
+        if (!splitting && !hash)
+            return QByteArray();
     }
     splitter.finish();
+    return hash ? hash->result() : QByteArray();
+}
+
+QString cleanFullPath(const QString &path)
+{
+    return QDir::cleanPath(fullPath(path));
 }
 
 } // namespace
@@ -201,7 +242,7 @@ struct FileDescriptor
 
 } // namespace
 
-void LogTextReader::readFile(const QString &path, const LineHandler &onLine)
+LogSource LogTextReader::readFile(const QString &path, const LineHandler &onLine, SourceDigest digest)
 {
     const auto fail = [&path](int error) {
         throw CannotOpenFileError(cannotOpenText(path, qt_error_string(error)));
@@ -224,11 +265,17 @@ void LogTextReader::readFile(const QString &path, const LineHandler &onLine)
     if (!S_ISREG(opened.st_mode))
         throw CannotOpenFileError(cannotOpenText(path, QStringLiteral("Not a regular file")));
 
+    LogSource source;
+    source.path = cleanFullPath(path);
+    source.size = opened.st_size;
+    source.modified = QDateTime::fromMSecsSinceEpoch(
+        qint64(opened.st_mtim.tv_sec) * 1000 + opened.st_mtim.tv_nsec / 1'000'000, Qt::UTC);
+
     if (s_testHook)
         s_testHook(ReadStep::Opened);
 
     qint64 left = opened.st_size;
-    splitChunks(onLine, [&](char *buffer, qsizetype size) -> qint64 {
+    source.sha256 = splitChunks(onLine, digest, [&](char *buffer, qsizetype size) -> qint64 {
         if (left == 0)
             return 0;
         for (;;) {
@@ -259,11 +306,12 @@ void LogTextReader::readFile(const QString &path, const LineHandler &onLine)
     if (now.st_size < opened.st_size || ::stat(localPath.constData(), &atPath) != 0
         || atPath.st_dev != opened.st_dev || atPath.st_ino != opened.st_ino)
         changed();
+    return source;
 }
 
 #elif defined(Q_OS_WIN)
 
-void LogTextReader::readFile(const QString &path, const LineHandler &onLine)
+LogSource LogTextReader::readFile(const QString &path, const LineHandler &onLine, SourceDigest digest)
 {
     const auto fail = [&path](DWORD error) {
         throw CannotOpenFileError(cannotOpenText(path, QString::fromStdWString(win32::systemErrorText(error))));
@@ -274,13 +322,21 @@ void LogTextReader::readFile(const QString &path, const LineHandler &onLine)
         fail(file.error());
     if (!file.isDiskFile())
         throw CannotOpenFileError(cannotOpenText(path, QStringLiteral("Not a regular file")));
+    const std::optional<win32::SharedReadFile::Information> information = file.information();
+    if (!information)
+        fail(file.error());
+
+    LogSource source;
+    source.path = cleanFullPath(path);
+    source.size = information->size;
+    source.modified = QDateTime::fromMSecsSinceEpoch(information->lastWriteMs, Qt::UTC);
 
     // No writer can open the file while it is open here, and it cannot be
     // deleted or renamed over either: the end is the size it had, and the
     // file is the one the path names.
     if (s_testHook)
         s_testHook(ReadStep::Opened);
-    splitChunks(onLine, [&](char *buffer, qsizetype size) -> qint64 {
+    source.sha256 = splitChunks(onLine, digest, [&](char *buffer, qsizetype size) -> qint64 {
         const long long count = file.read(buffer, DWORD(size));
         if (count < 0)
             fail(file.error());
@@ -288,6 +344,7 @@ void LogTextReader::readFile(const QString &path, const LineHandler &onLine)
     });
     if (s_testHook)
         s_testHook(ReadStep::Read);
+    return source;
 }
 
 #else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/AppError.h"
+#include "core/LogSource.h"
 
 #include <QString>
 #include <QStringView>
@@ -13,7 +14,12 @@
 // Decoding: a UTF-8 (EF BB BF), UTF-16 LE (FF FE) or UTF-16 BE (FE FF)
 // byte-order mark selects that encoding and is not part of the text; any
 // other file is in the system's code page. CR LF, a lone LF and a lone CR
-// each end a line. The text ends at its first NUL character.
+// each end one line, also when a chunk ends between the CR and the LF. The
+// text ends at its first NUL character.
+//
+// Lines are handed on one by one in their order, each exactly once, blank
+// ones too, and none after the last line end: the n-th line handed on is
+// line n as an editor numbers it. A last line without a line end counts.
 //
 // A running machine keeps appending to its log. A file is read exactly as
 // far as it reached when it was opened, never into what is appended
@@ -34,7 +40,10 @@ public:
     using LineHandler = std::function<void(QStringView line)>;
 
     // Hands every line, untrimmed and without its line end, to onLine. The
-    // view is valid only during the call.
+    // view is valid only during the call. Returns the file's full path and
+    // its size and modification time when it was opened, and with
+    // SourceDigest::Sha256 the SHA-256 of those bytes: for that the bytes
+    // after a NUL are read too, but no line of them is handed on.
     //
     // Throws CannotOpenFileError "Cannot open file "<full path>". <reason>" when the file
     // cannot be opened or read, or is not a regular file. On Windows other
@@ -52,10 +61,13 @@ public:
     // just deleted, since the text read then belongs to no log anyone can
     // open again. Lines handed on before that stay handed on: what to do
     // with them is the caller's business. A log that only grew is no error.
-    static void readFile(const QString &path, const LineHandler &onLine);
+    static LogSource readFile(const QString &path, const LineHandler &onLine,
+                              SourceDigest digest = SourceDigest::None);
 
-    // The same decoding and splitting for bytes already in memory.
-    static void readBytes(QByteArrayView bytes, const LineHandler &onLine);
+    // The same decoding and splitting for bytes already in memory. The
+    // source has their size and, when asked, their digest; no path, no time.
+    static LogSource readBytes(QByteArrayView bytes, const LineHandler &onLine,
+                               SourceDigest digest = SourceDigest::None);
 
     static QString cannotOpenText(const QString &path, const QString &reason);
     static QString changedText(const QString &path);

@@ -144,6 +144,27 @@ long long SharedReadFile::read(char *buffer, DWORD size)
     return count;
 }
 
+std::optional<SharedReadFile::Information> SharedReadFile::information()
+{
+    BY_HANDLE_FILE_INFORMATION facts = {};
+    if (!GetFileInformationByHandle(m_handle, &facts)) {
+        m_error = GetLastError();
+        return std::nullopt;
+    }
+    // A FILETIME counts 100-nanosecond intervals from 1601-01-01 UTC.
+    constexpr long long TicksPerMs = 10'000;
+    constexpr long long TicksFrom1601To1970 = 116'444'736'000'000'000;
+    const long long ticks = static_cast<long long>((ULONGLONG(facts.ftLastWriteTime.dwHighDateTime) << 32)
+                                                   | facts.ftLastWriteTime.dwLowDateTime)
+                            - TicksFrom1601To1970;
+    // Rounded down, also before 1970.
+    const long long ms = ticks / TicksPerMs - (ticks % TicksPerMs < 0 ? 1 : 0);
+    Information information;
+    information.size = static_cast<long long>((ULONGLONG(facts.nFileSizeHigh) << 32) | facts.nFileSizeLow);
+    information.lastWriteMs = ms;
+    return information;
+}
+
 std::wstring systemErrorText(DWORD code)
 {
     wchar_t *text = nullptr;

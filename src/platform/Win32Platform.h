@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +97,17 @@ public:
     // Up to size bytes into buffer: the count read, 0 at the end, or -1 on a
     // failure (error() then says which).
     long long read(char *buffer, DWORD size);
+
+    struct Information
+    {
+        long long size = 0;
+        // The last write, in milliseconds since 1970-01-01 00:00 UTC.
+        long long lastWriteMs = 0;
+    };
+    // The file's size and last write time (GetFileInformationByHandle), or
+    // nothing on a failure (error() then says which). No writer can open the
+    // file while it is open here, so they hold until it is closed.
+    std::optional<Information> information();
 
 private:
     HANDLE m_handle = INVALID_HANDLE_VALUE;

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// What a record made from a log says about the log it was made from, so that
+// a reader of the record can tie it to the raw file and know what of the
+// file it does not show.
+
+// Whether the reader computes the file's SHA-256. It costs a pass of the hash
+// over every byte, which only a record that names its source needs.
+enum class SourceDigest {
+    None,
+    Sha256,
+};
+
+// The file as it was read. A file is read as far as it reached when it was
+// opened (see LogTextReader), so these facts are those of that moment.
+struct LogSource
+{
+    // Absolute and clean, with "/" between the folders as Qt writes paths
+    // (QDir::toNativeSeparators shows it as the system does); empty for bytes
+    // in memory.
+    QString path;
+    // The file's size in bytes when it was opened: the bytes the text and the
+    // digest stand for, a NUL in the text or not.
+    qint64 size = 0;
+    // The last modification when the file was opened, in UTC; invalid for
+    // bytes in memory.
+    QDateTime modified;
+    // SHA-256 of those size bytes, 32 raw bytes; empty when not asked for.
+    QByteArray sha256;
+};
+
+// The data lines that the parser did not turn into records: after the date
+// line, the lines that (trimmed) start with "#" but whose phase is not a
+// digit or whose temperature or set point does not convert. Lines are
+// numbered as an editor numbers them: from 1, with LF, CR LF and a lone CR
+// each ending one line, and blank lines counted.
+struct SkippedDataLines
+{
+    static constexpr int Listed = 50;
+
+    qint64 count = 0;
+    QList<qint64> firstLineNumbers;  // the first Listed at most, ascending
+};
