@@ -532,12 +532,12 @@ private:
     qreal drawLinesNotRead(qreal y)
     {
         const qreal width = m_size.width();
-        const qint64 skipped = m_content.skippedLineCount;
+        const qint64 skipped = m_content.skipped.count;
         y = sectionTitle(0, y, width, tr("Data lines not read: %1").arg(count(skipped)));
         if (skipped == 0)
             return y;
         QStringList numbers;
-        for (const qint64 number : m_content.skippedLineNumbers)
+        for (const qint64 number : m_content.skipped.firstLineNumbers)
             numbers << count(number);
         QString list = tr("Lines %1").arg(numbers.join(QStringLiteral(", ")));
         if (skipped > numbers.size())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DisplayFormat.h"
+#include "core/LogSource.h"
 #include "core/LogTable.h"
 #include "print/PaperSize.h"
 #include "print/RecordMetadata.h"
@@ -32,10 +33,8 @@ struct ReportPdfContent
     RegionalFormat format;
     // Where the log came from; writeReportPdf sets madeAt itself.
     RecordSource source;
-    // The data lines of the log that did not become records: how many, and
-    // the first of their line numbers.
-    qint64 skippedLineCount = 0;
-    QList<qint64> skippedLineNumbers;
+    // The data lines of the log that did not become records.
+    SkippedDataLines skipped;
     // Draws the chart filling rect and returns its plot's rect, where record
     // i sits at i / chartXMax of the width.
     std::function<QRect(QPainter &, const QRect &)> drawChart;

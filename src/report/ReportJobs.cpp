@@ -15,9 +15,7 @@
 
 #include "QuintaraVersion.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
@@ -26,9 +24,10 @@ namespace {
 
 // The log's table, read into document; a log without records has nothing
 // to print.
-std::shared_ptr<const LogTable> loadForPrinting(LogDocument &document, const QString &log)
+std::shared_ptr<const LogTable> loadForPrinting(LogDocument &document, const QString &log,
+                                                SourceDigest digest = SourceDigest::None)
 {
-    document.load(log);
+    document.load(log, digest);
     std::shared_ptr<const LogTable> table = document.sharedTable();
     if (table->RecordCount() <= 0)
         throw AppError(QStringLiteral("Nessun dato da stampare!"));
@@ -43,24 +42,6 @@ void drawLogChart(Chart &chart, const std::shared_ptr<const LogTable> &table)
     chart.BeginUpdate();
     setLogChartValues(series, logChartValues(table));
     chart.EndUpdate();
-}
-
-// What the record says of its source.
-RecordSource sourceOf(const QString &log)
-{
-    const QFileInfo info(log);
-    RecordSource source;
-    source.logPath = info.absoluteFilePath();
-    source.logSize = info.size();
-    source.logModified = info.lastModified();
-    QFile file(log);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (file.open(QIODevice::ReadOnly))
-        hash.addData(&file);
-    source.logSha256 = hash.result();
-    source.program = QStringLiteral("quintara-report");
-    source.version = QStringLiteral(QUINTARA_VERSION);
-    return source;
 }
 
 } // namespace
@@ -86,7 +67,8 @@ QString writeLogReport(const QString &log, QSize size, const QString &folder, co
 QString writeLogPdf(const QString &log, const QString &folder, const RegionalFormat &format, PaperSize paper)
 {
     LogDocument document;
-    const std::shared_ptr<const LogTable> table = loadForPrinting(document, log);
+    // The record names its log by its SHA-256, taken from the very bytes read.
+    const std::shared_ptr<const LogTable> table = loadForPrinting(document, log, SourceDigest::Sha256);
     Chart chart;
     designLogChart(chart, ChartMedium::Paper);
     const LogChartSeries series = bindLogChartSeries(chart);
@@ -102,7 +84,14 @@ QString writeLogPdf(const QString &log, const QString &folder, const RegionalFor
     content.dataPreparazione = document.dataPreparazione();
     content.table = table.get();
     content.format = format;
-    content.source = sourceOf(log);
+    const LogSource &source = document.source();
+    content.source.logPath = source.path;
+    content.source.logSize = source.size;
+    content.source.logModified = source.modified;
+    content.source.logSha256 = source.sha256;
+    content.source.program = QStringLiteral("quintara-report");
+    content.source.version = QStringLiteral(QUINTARA_VERSION);
+    content.skipped = document.skippedDataLines();
     content.drawChart = [&chart](QPainter &painter, const QRect &rect) { return ChartPainter(painter, chart).paint(rect); };
     content.chartXMax = chart.xMax(0);
     for (const LogSeries which : AllLogSeries) {
