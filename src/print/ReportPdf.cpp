@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/OverTemperature.h"
+#include "core/PartFile.h"
 #include "core/RunSummary.h"
 #include "core/uRoutines.h"
 #include "print/CellGlyphs.h"
@@ -429,38 +430,43 @@ int reportPdfRecordsPerPage(PaperSize paper)
 
 void writeReportPdf(const QString &path, const ReportPdfContent &content, PaperSize paper)
 {
-    QFile file(path);
-    // NewOnly: the check for an existing file and the making of the new one
-    // are one step, so that nothing that appears meanwhile is overwritten.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        if (QFileInfo::exists(path))
-            throw AppError(QStringLiteral("The file \"%1\" already exists.").arg(QDir::toNativeSeparators(path)));
-        throw AppError(cannotWriteText(path, file.errorString()));
-    }
-    auto removeFile = qScopeGuard([&file] {
-        file.close();
-        file.remove();
-    });
-
-    QPdfWriter writer(&file);
-    writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
-    writer.setResolution(Resolution);
-    writer.setPageLayout(QPageLayout(pageSizeOf(paper), QPageLayout::Portrait,
-                                     QMarginsF(Margin, Margin, Margin, Margin), QPageLayout::Point));
-    writer.setTitle(QStringLiteral("Report lavorazione cannabis \"%1\" del %2 (%3)")
-                        .arg(content.nomePreparazione, content.dataPreparazione, content.logFileName));
-    writer.setCreator(QStringLiteral("quintara-report"));
-
+    const auto alreadyExists = [&path] {
+        return AppError(QStringLiteral("The file \"%1\" already exists.").arg(QDir::toNativeSeparators(path)));
+    };
+    // Said at once rather than after the whole record is drawn. Only the
+    // commit below is sure never to overwrite: a file may appear meanwhile.
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        throw alreadyExists();
+    // Written beside its name and given it only once whole: a failure, a
+    // full disk or a kill never leaves a cut-off record under the name.
+    PartFile part(path);
     {
+        QPdfWriter writer(&part.device());
+        writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+        writer.setResolution(Resolution);
+        writer.setPageLayout(QPageLayout(pageSizeOf(paper), QPageLayout::Portrait,
+                                         QMarginsF(Margin, Margin, Margin, Margin), QPageLayout::Point));
+        writer.setTitle(QStringLiteral("Report lavorazione cannabis \"%1\" del %2 (%3)")
+                            .arg(content.nomePreparazione, content.dataPreparazione, content.logFileName));
+        writer.setCreator(QStringLiteral("quintara-report"));
+
         QPainter painter;
         if (!painter.begin(&writer))
             throw AppError(cannotWriteText(path, QStringLiteral("The PDF writer could not start.")));
         auto endPainter = qScopeGuard([&painter] { painter.end(); });
-        PdfRecord(writer, painter, content, paper).write();
+        // QPdfWriter says nothing of a device that fails: a full disk shows
+        // only as a page that could not start, or not at all. The device's
+        // own reason, when it has one, is the error.
+        try {
+            PdfRecord(writer, painter, content, paper).write();
+        } catch (...) {
+            part.throwIfWriteFailed();
+            throw;
+        }
         endPainter.dismiss();
-        if (!painter.end() || file.error() != QFileDevice::NoError)
-            throw AppError(cannotWriteText(path, file.errorString()));
+        painter.end();
+        part.throwIfWriteFailed();
     }
-    closeWrittenFile(file, path);
-    removeFile.dismiss();
+    if (!part.commitAs(path))
+        throw alreadyExists();
 }

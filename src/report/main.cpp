@@ -8,6 +8,7 @@
 
 #include "chart/ProgramFont.h"
 #include "core/CommandLine.h"
+#include "core/PartFile.h"
 #include "core/RunSummary.h"
 #include "report/ReportJobs.h"
 #include "report/ReportOptions.h"
@@ -108,6 +109,12 @@ int main(int argc, char *argv[])
         return finishOutput(0);
     }
 
+    if (options.mode == ReportOptions::Mode::Verify) {
+        print(stderr, QStringLiteral("quintara-report: %1\n")
+                          .arg(QCoreApplication::translate("quintara-report", "--verify is not implemented yet")));
+        return 2;
+    }
+
     if (options.mode == ReportOptions::Mode::Summary) {
         // Numbers and text only: no drawing, so no display and no fonts.
         QCoreApplication application(argc, argv);
@@ -115,6 +122,10 @@ int main(int argc, char *argv[])
         print(stdout, runSummaryHeader() + QLatin1Char('\n'));
         return finishOutput(printOutcomes(jobs, options));
     }
+
+    // From here on files are written: an interrupt removes the part files
+    // of those not yet whole, and still ends the run as it would have.
+    installPartFileCleanup();
 
     // Draws without a display; fonts still come from the system.
     qputenv("QT_QPA_PLATFORM", "offscreen");
