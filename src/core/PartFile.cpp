@@ -394,8 +394,7 @@ void PartFile::finish()
 
 bool PartFile::commitAs(const QString &finalPath)
 {
-    if (m_committed)
-        return false;
+    Q_ASSERT(!m_committed);
     m_finalPath = finalPath;
     finish();
 #ifdef Q_OS_WIN
@@ -433,8 +432,7 @@ bool PartFile::commitAs(const QString &finalPath)
 
 void PartFile::commitReplacing(const QString &finalPath)
 {
-    if (m_committed)
-        throw AppError(cannotWriteText(finalPath, nameTakenReason()));
+    Q_ASSERT(!m_committed);
     m_finalPath = finalPath;
     finish();
 #ifdef Q_OS_WIN

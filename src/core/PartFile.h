@@ -70,6 +70,9 @@ public:
     // for the disk happens there.
     void finish();
 
+    // Either commit ends this object's part: the file is the final name's
+    // from then on, and is committed once.
+    //
     // finish(), then gives the file the name finalPath (in the same folder)
     // unless a file, folder or link of that name exists: then it returns
     // false and the part file stays, so that the caller may try another
