@@ -6,10 +6,10 @@
 // On Unix the process's limit on a file's size makes it real: a write past
 // the limit fails in the system with EFBIG ("File too large"), and SIGXFSZ is
 // ignored meanwhile so that it does not end the process. Windows has no such
-// limit; there the report's writer stands in and fails the same write, after
-// writing what fits, with the text of a full disk.
+// limit; there the writer of every such file (PartFile) stands in and fails
+// the same write, after writing what fits, with the text of a full disk.
 
-#include "print/ReportPage.h"
+#include "core/PartFile.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -29,7 +29,7 @@ public:
     explicit FileSizeLimit(qint64 bytes)
     {
 #ifdef Q_OS_WIN
-        setReportWriteLimitForTesting(ReportWriteLimit{bytes, reason()});
+        setPartFileWriteLimitForTesting(PartFileWriteLimit{bytes, reason()});
 #else
         ::getrlimit(RLIMIT_FSIZE, &m_saved);
         m_handler = std::signal(SIGXFSZ, SIG_IGN);
@@ -41,7 +41,7 @@ public:
     ~FileSizeLimit()
     {
 #ifdef Q_OS_WIN
-        setReportWriteLimitForTesting(std::nullopt);
+        setPartFileWriteLimitForTesting(std::nullopt);
 #else
         ::setrlimit(RLIMIT_FSIZE, &m_saved);
         std::signal(SIGXFSZ, m_handler);

@@ -75,6 +75,8 @@ private slots:
     void relativeFolder();
     void badArguments_data();
     void badArguments();
+    void pdfNamesClash_data();
+    void pdfNamesClash();
     void helpAndVersion_data();
     void helpAndVersion();
     void summary_data();
@@ -234,6 +236,50 @@ void TestReportCommand::badArguments()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 0);
 }
 
+void TestReportCommand::pdfNamesClash_data()
+{
+    QTest::addColumn<QStringList>("names");  // of the logs, under the logs' folder
+    QTest::addColumn<bool>("clash");
+    QTest::newRow("one name in two folders") << QStringList{"a/run.log", "b/run.log"} << true;
+    QTest::newRow("names that differ in the last extension only") << QStringList{"run.log", "run.txt"} << true;
+    // One file where the file system does not tell case apart.
+#ifdef Q_OS_WIN
+    QTest::newRow("names that differ in case") << QStringList{"a/Run.log", "b/run.log"} << true;
+#else
+    QTest::newRow("names that differ in case") << QStringList{"a/Run.log", "b/run.log"} << false;
+#endif
+}
+
+void TestReportCommand::pdfNamesClash()
+{
+    QFETCH(QStringList, names);
+    QFETCH(bool, clash);
+    // Two logs of one --pdf run whose records would be one file: a usage
+    // error naming both, said before anything is written, rather than one
+    // log's record and an "already exists" for the other.
+    QTemporaryDir logs;
+    QStringList paths;
+    for (const QString &name : names) {
+        QVERIFY(QDir(logs.path()).mkpath(QFileInfo(logs.filePath(name)).path()));
+        paths << logs.filePath(name);
+        QVERIFY(writeFile(paths.last(), numberedLog(1, 3)));
+    }
+    QTemporaryDir out;
+    const ReportRun run = runReport(QStringList{"--pdf", "--dir", out.path()} + paths);
+    if (!clash) {
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files, QDir::Name), (QStringList{"Run.pdf", "run.pdf"}));
+        return;
+    }
+    QCOMPARE(run.exitCode, 2);
+    const QString pdf = QFileInfo(paths[0]).completeBaseName() + QStringLiteral(".pdf");
+    QVERIFY2(run.err.startsWith(QStringLiteral("quintara-report: %1 and %2 would both write %3\nusage: ")
+                                    .arg(paths[0], paths[1], pdf)),
+             qPrintable(run.err));
+    QCOMPARE(run.out, QString());
+    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
 void TestReportCommand::helpAndVersion_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -379,6 +425,10 @@ void TestReportCommand::failureLeavesNoFiles_data()
                + "\\.png\"\\. " + tooLarge + "$";
     QTest::newRow("disk full at the image") << "file size" << 3 << QStringList()
                                             << "Cannot write file \".*/" + name + "\\.png\"\\. " + tooLarge + "$";
+    // The record's writer would go on as if nothing had happened: the
+    // reason of the write that failed is what is said.
+    QTest::newRow("disk full at the PDF") << "file size" << 3 << QStringList{"--pdf"}
+                                          << "Cannot write file \".*/20231220\\.pdf\"\\. " + tooLarge + "$";
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     // The sanitizers reserve more address space than any such limit leaves.
     QTest::newRow("out of memory for the image")

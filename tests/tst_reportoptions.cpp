@@ -20,6 +20,8 @@ private slots:
     void cleanupTestCase();
     void goodLines_data();
     void goodLines();
+    void verify_data();
+    void verify();
     void paper_data();
     void paper();
     void badLines_data();
@@ -106,6 +108,21 @@ void TestReportOptions::goodLines_data()
     QTest::newRow("pdf into a folder, paper after the logs")
         << QStringList{"a.log", "--pdf", "--dir", "out", "b.log", "--paper", "letter"} << Mode::Pdf << standard
         << m_work + "/out" << ab;
+    // Each PDF has a name of its own; a page's names are drawn at random,
+    // and a summary writes nothing.
+    QTest::newRow("pdf of logs named alike but for an inner extension")
+        << QStringList{"--pdf", "a/run.1.log", "b/run.2.log"} << Mode::Pdf << standard << m_work
+        << QStringList{"a/run.1.log", "b/run.2.log"};
+    QTest::newRow("report of two logs of one name") << QStringList{"a/run.log", "b/run.log"} << Mode::Report << standard
+                                                    << "" << QStringList{"a/run.log", "b/run.log"};
+    QTest::newRow("summary of one log twice") << QStringList{"--summary", "a.log", "a.log"} << Mode::Summary << standard
+                                              << "" << QStringList{"a.log", "a.log"};
+#ifndef Q_OS_WIN
+    // Two files on this file system, which tells case apart.
+    QTest::newRow("pdf of logs whose names differ in case")
+        << QStringList{"--pdf", "a/Run.log", "b/run.log"} << Mode::Pdf << standard << m_work
+        << QStringList{"a/Run.log", "b/run.log"};
+#endif
     QTest::newRow("-- ends the options")
         << QStringList{"--dir", "out", "--", "-x.log", "--size", "-", "--", "--summary"} << Mode::Report << standard
         << m_work + "/out" << QStringList{"-x.log", "--size", "-", "--", "--summary"};
@@ -118,6 +135,8 @@ void TestReportOptions::goodLines_data()
         << QStringList{"a.log", "--help", "--open", "--size", "big"} << Mode::Help << QSize() << "" << QStringList();
     QTest::newRow("--help with --summary and --dir")
         << QStringList{"--summary", "--dir", "out", "--help"} << Mode::Help << QSize() << "" << QStringList();
+    QTest::newRow("--help after --verify") << QStringList{"--verify", "r.pdf", "--help"} << Mode::Help << QSize() << ""
+                                           << QStringList();
     QTest::newRow("--version") << QStringList{"--version"} << Mode::Version << QSize() << "" << QStringList();
     QTest::newRow("--version before --help") << QStringList{"--version", "--help"} << Mode::Version << QSize() << ""
                                              << QStringList();
@@ -141,6 +160,31 @@ void TestReportOptions::goodLines()
     QCOMPARE(parsed.options.size, size);
     QCOMPARE(parsed.options.folder, folder);
     QCOMPARE(parsed.options.logs, logs);
+}
+
+void TestReportOptions::verify_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("record");
+    QTest::addColumn<QString>("log");
+    QTest::newRow("record then log") << QStringList{"--verify", "r.pdf", "a.log"} << "r.pdf" << "a.log";
+    QTest::newRow("the option after them") << QStringList{"r.pdf", "a.log", "--verify"} << "r.pdf" << "a.log";
+    QTest::newRow("the option between them") << QStringList{"r.pdf", "--verify", "a.log"} << "r.pdf" << "a.log";
+    QTest::newRow("names after --") << QStringList{"--verify", "--", "-r.pdf", "--summary"} << "-r.pdf"
+                                    << "--summary";
+    QTest::newRow("a record that is no PDF by its name") << QStringList{"--verify", "r", "a"} << "r" << "a";
+}
+
+void TestReportOptions::verify()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, record);
+    QFETCH(QString, log);
+    const ParsedOptions parsed = parseReportOptions(arguments);
+    QCOMPARE(parsed.error, QString());
+    QCOMPARE(parsed.options.mode, ReportOptions::Mode::Verify);
+    QCOMPARE(parsed.options.record, record);
+    QCOMPARE(parsed.options.logs, QStringList{log});
 }
 
 void TestReportOptions::paper_data()
@@ -216,6 +260,40 @@ void TestReportOptions::badLines_data()
         QTest::addRow("--paper '%s'", paper) << QStringList{"--pdf", "--paper", paper, "a.log"}
                                              << QStringLiteral("--paper wants a4 or letter, not '%1'").arg(paper);
     QTest::newRow("--pdf and no log") << QStringList{"--pdf", "--paper", "letter"} << noLog;
+
+    // Two logs whose records would have one file: found before anything is
+    // written, and named as they were given.
+    QTest::newRow("pdf of two logs of one name")
+        << QStringList{"--pdf", "a/run.log", "b/run.log"} << "a/run.log and b/run.log would both write run.pdf";
+    QTest::newRow("pdf of one log twice") << QStringList{"--pdf", "--dir", "out", "x.log", "x.log"}
+                                          << "x.log and x.log would both write x.pdf";
+    QTest::newRow("pdf of logs that differ in the last extension only")
+        << QStringList{"--pdf", "one.log", "run.log", "two.log", "../run.txt"}
+        << "run.log and ../run.txt would both write run.pdf";
+    QTest::newRow("pdf, the first pair that clashes")
+        << QStringList{"--pdf", "a.log", "b.log", "x/b.log", "x/a.log"} << "b.log and x/b.log would both write b.pdf";
+    QTest::newRow("pdf of logs named after --")
+        << QStringList{"--pdf", "--", "-r.log", "x/-r.log"} << "-r.log and x/-r.log would both write -r.pdf";
+#ifdef Q_OS_WIN
+    // One file on Windows' file systems, which do not tell case apart.
+    QTest::newRow("pdf of logs whose names differ in case")
+        << QStringList{"--pdf", "a/Run.log", "b/run.LOG"} << "a/Run.log and b/run.LOG would both write Run.pdf";
+#endif
+
+    // --verify reads a record and its log, and nothing else.
+    const QString verifyAlone =
+        QStringLiteral("--verify takes a record and its log alone: --size, --dir, --pdf, --paper and --summary do not apply");
+    const QString verifyOperands = QStringLiteral("--verify wants a record and its log: RECORD.pdf LOG");
+    QTest::newRow("--verify and nothing") << QStringList{"--verify"} << verifyOperands;
+    QTest::newRow("--verify and a record alone") << QStringList{"--verify", "r.pdf"} << verifyOperands;
+    QTest::newRow("--verify and two logs") << QStringList{"--verify", "r.pdf", "a.log", "b.log"} << verifyOperands;
+    QTest::newRow("--verify with options and nothing else") << QStringList{"--verify", "--dir", "out"} << verifyAlone;
+    const QStringList others[] = {{"--dir", "out"}, {"--paper", "a4"}, {"--size", "640x360"}, {"--pdf"}, {"--summary"}};
+    for (const QStringList &other : others)
+        QTest::addRow("--verify with %s", qPrintable(other[0]))
+            << QStringList{"--verify", "r.pdf"} + other + QStringList{"a.log"} << verifyAlone;
+    QTest::newRow("--verify with a bad value first") << QStringList{"--verify", "--paper", "a5", "r.pdf", "a.log"}
+                                                     << "--paper wants a4 or letter, not 'a5'";
     QTest::newRow("--summary with an empty folder") << QStringList{"--summary", "--dir", "", "a.log"}
                                                     << "--dir needs a folder";
 }

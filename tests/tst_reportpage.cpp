@@ -73,6 +73,8 @@ private slots:
     void imageSource();
     void twoReportsAreIndependent();
     void existingNamesAreNeverOverwritten();
+    void nameTakenMeanwhile_data();
+    void nameTakenMeanwhile();
     void exhaustedNamesEndWithError();
     void missingFolderWritesNothing();
     void pageThatCannotBeCreatedKeepsImage();
@@ -209,8 +211,8 @@ void TestReportPage::twoReportsAreIndependent()
 
 void TestReportPage::existingNamesAreNeverOverwritten()
 {
-    // All names but one are taken: the free one is found, and no existing
-    // file changes.
+    // All image names but one are taken: the free one is found, and no
+    // existing file changes.
     QTemporaryDir dir;
     const QString folder = dir.path() + QLatin1Char('/');
     for (int n = 0; n < 10000; ++n) {
@@ -220,13 +222,65 @@ void TestReportPage::existingNamesAreNeverOverwritten()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("keep");
     }
-    const UniqueTempFile created = UniqueTempFileName(QStringLiteral(".png"), folder);
-    QCOMPARE(created.path, folder + QStringLiteral("~4321.png"));
-    QVERIFY(created.file && created.file->isOpen());
+    QCOMPARE(FreeTempFileName(QStringLiteral(".png"), folder), folder + QStringLiteral("~4321.png"));
+    const std::optional<ReportFiles> files = writeReportFiles(folder, ReportChart::of(chartImage()), QStringLiteral("A"),
+                                                              QStringLiteral("1"), twoRecordTable(RegionalFormat{}));
+    QVERIFY(files);
+    QCOMPARE(files->imagePath, folder + QStringLiteral("~4321.png"));
+    QCOMPARE(QImage(files->imagePath).size(), QSize(40, 20));
     QCOMPARE(readAll(folder + QStringLiteral("~0.png")), QByteArray("keep"));
     QCOMPARE(readAll(folder + QStringLiteral("~9999.png")), QByteArray("keep"));
     // Other extensions draw from their own names.
-    QVERIFY(UniqueTempFileName(QStringLiteral(".html"), folder).file);
+    QVERIFY(files->pagePath.endsWith(QLatin1String(".html")));
+    QCOMPARE(filesIn(dir.path()).size(), 10001);
+}
+
+void TestReportPage::nameTakenMeanwhile_data()
+{
+    QTest::addColumn<QString>("taken");  // the extension of the name another program takes
+    QTest::newRow("the image's") << ".png";
+    QTest::newRow("the page's") << ".html";
+}
+
+void TestReportPage::nameTakenMeanwhile()
+{
+    QFETCH(QString, taken);
+    // Another program makes a file under the name drawn for the image or
+    // the page while they are written: it keeps its bytes, the report gets
+    // other names, and the page names the image it really has.
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    QString stolen;
+    ReportChart chart = ReportChart::of(chartImage());
+    chart.draw = [&] {
+        // The part file is there until its file is whole, and the page's is
+        // named only after the image is drawn: its name can be read from it.
+        const QRegularExpression part(QStringLiteral("^\\.(~\\d+%1)\\.\\w+\\.part$")
+                                          .arg(QRegularExpression::escape(taken)));
+        for (int look = 0; look < 1000 && stolen.isEmpty(); ++look) {
+            for (const QString &name : filesIn(dir.path())) {
+                const QRegularExpressionMatch match = part.match(name);
+                if (match.hasMatch())
+                    stolen = folder + match.captured(1);
+            }
+            if (stolen.isEmpty())
+                QThread::msleep(10);
+        }
+        if (!stolen.isEmpty())
+            writeFile(stolen, "another program's");
+        return chartImage();
+    };
+    const std::optional<ReportFiles> files =
+        writeReportFiles(folder, chart, QStringLiteral("A"), QStringLiteral("1"), twoRecordTable(RegionalFormat{}));
+    QVERIFY(!stolen.isEmpty());
+    QVERIFY(files);
+    QCOMPARE(readAll(stolen), QByteArray("another program's"));
+    QVERIFY(files->imagePath != stolen && files->pagePath != stolen);
+    QCOMPARE(QImage(files->imagePath).size(), QSize(40, 20));
+    const QByteArray page = readAll(files->pagePath);
+    QVERIFY(page.contains(reportImageSource(files->imagePath).toUtf8()));
+    QVERIFY(!page.contains(QFileInfo(stolen).fileName().toUtf8() + '>'));
+    QCOMPARE(filesIn(dir.path()).size(), 3);
 }
 
 void TestReportPage::exhaustedNamesEndWithError()
@@ -238,7 +292,7 @@ void TestReportPage::exhaustedNamesEndWithError()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     try {
-        UniqueTempFileName(QStringLiteral(".png"), folder);
+        FreeTempFileName(QStringLiteral(".png"), folder);
         QFAIL("no name is free");
     } catch (const AppError &error) {
         QVERIFY2(error.text().contains(QDir::toNativeSeparators(dir.path())), qPrintable(error.text()));

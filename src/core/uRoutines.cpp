@@ -99,19 +99,10 @@ QString tempName(const QString &folder, int number, const QString &extension)
     return folder + QLatin1Char('~') + QString::number(number) + extension;
 }
 
-// Creates path if nothing exists there yet. Returns the open file, nothing if
-// the name is taken, and throws for any other failure.
-std::unique_ptr<QFile> createNew(const QString &path)
+bool nameIsFree(const QString &path)
 {
-    auto file = std::make_unique<QFile>(path);
-    // Unbuffered: a write that fails says so at once, with the system's
-    // reason, instead of at a flush that has lost it.
-    if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-        return file;
-    // QFile reports "already exists" only through the file system itself.
-    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
-        return nullptr;
-    throw AppError(cannotCreateText(path, file->errorString()));
+    const QFileInfo info(path);  // follows links: a broken one is no file, but is a name
+    return !info.exists() && !info.isSymLink();
 }
 
 std::vector<int> freeNumbers(const QString &folder, const QString &extension)
@@ -136,13 +127,13 @@ std::vector<int> freeNumbers(const QString &folder, const QString &extension)
 
 } // namespace
 
-UniqueTempFile UniqueTempFileName(const QString &extension, const QString &folder)
+QString FreeTempFileName(const QString &extension, const QString &folder)
 {
     QRandomGenerator *random = QRandomGenerator::global();
     for (int draw = 0; draw < BlindDraws; ++draw) {
         const QString path = tempName(folder, int(random->bounded(NameCount)), extension);
-        if (auto file = createNew(path))
-            return {path, std::move(file)};
+        if (nameIsFree(path))
+            return path;
     }
     // Most names are taken: pick among the free ones. Another program may
     // take one meanwhile, so look again a few times before giving up.
@@ -151,8 +142,8 @@ UniqueTempFile UniqueTempFileName(const QString &extension, const QString &folde
         while (!free.empty()) {
             const size_t pick = size_t(random->bounded(quint32(free.size())));
             const QString path = tempName(folder, free[pick], extension);
-            if (auto file = createNew(path))
-                return {path, std::move(file)};
+            if (nameIsFree(path))
+                return path;
             free.erase(free.begin() + qsizetype(pick));
         }
     }

@@ -4,8 +4,6 @@
 
 #include <QFile>
 
-#include <memory>
-
 // The program's common routines.
 
 // A copy of text with every "." replaced by ",".
@@ -45,18 +43,13 @@ QString SpecialFolderPath(int csidl);
 // (which honours TMPDIR). The program never creates it.
 QString LocalTempFolder();
 
-// A new file "~<0..9999><extension>" in folder, created here and now, open for
-// writing. Creating and checking are one step, so a file of that name that
-// exists, or that another program makes at the same moment, is never
-// overwritten: another number is drawn instead. When the folder's names run
-// out, the free numbers are looked up once; with none left the print ends with
-// an error naming the folder.
-struct UniqueTempFile
-{
-    QString path;
-    std::unique_ptr<QFile> file;
-};
-UniqueTempFile UniqueTempFileName(const QString &extension, const QString &folder = LocalTempFolder());
+// A name "~<0..9999><extension>" in folder that nothing has at the moment it
+// is drawn: no file, folder or link, not even a broken one. Another program
+// may take it before it is used, so the writer gives it to its file without
+// replacing anything (PartFile::commitAs) and draws again when it is taken.
+// When the folder's names run out, the free numbers are looked up once;
+// with none left the print ends with an error naming the folder.
+QString FreeTempFileName(const QString &extension, const QString &folder = LocalTempFolder());
 
 // "Cannot create file "<full path>". <reason>"
 QString cannotCreateText(const QString &path, const QString &reason);

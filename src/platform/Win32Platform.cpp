@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cwchar>
 #include <iterator>
 #include <utility>
@@ -182,6 +183,80 @@ std::wstring systemErrorText(DWORD code)
     if (message.empty())
         message = L"System error " + std::to_wstring(code);
     return message;
+}
+
+// ---- Files given their name once whole -----------------------------------
+
+NewFile::NewFile(const std::wstring &path)
+{
+    m_handle = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (m_handle == INVALID_HANDLE_VALUE)
+        m_error = GetLastError();
+}
+
+NewFile::~NewFile()
+{
+    close();
+}
+
+long long NewFile::write(const char *data, DWORD size)
+{
+    DWORD count = 0;
+    if (!WriteFile(m_handle, data, size, &count, nullptr)) {
+        m_error = GetLastError();
+        return -1;
+    }
+    return count;
+}
+
+bool NewFile::flushToDisk()
+{
+    if (FlushFileBuffers(m_handle))
+        return true;
+    m_error = GetLastError();
+    return false;
+}
+
+bool NewFile::close()
+{
+    if (m_handle == INVALID_HANDLE_VALUE)
+        return true;
+    const BOOL closed = CloseHandle(m_handle);
+    m_handle = INVALID_HANDLE_VALUE;
+    if (!closed)
+        m_error = GetLastError();
+    return closed;
+}
+
+DWORD moveFile(const std::wstring &from, const std::wstring &to, bool replace)
+{
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    return MoveFileExW(from.c_str(), to.c_str(), flags) ? ERROR_SUCCESS : GetLastError();
+}
+
+bool deleteFile(const wchar_t *path)
+{
+    return DeleteFileW(path);
+}
+
+namespace {
+
+std::atomic<void (*)()> consoleCleanup{nullptr};
+
+BOOL WINAPI cleanUpOnConsoleEvent(DWORD)
+{
+    if (void (*cleanup)() = consoleCleanup.load())
+        cleanup();
+    return FALSE;  // the next handler, in the end the system's, ends the process
+}
+
+} // namespace
+
+void onConsoleInterrupt(void (*cleanup)())
+{
+    if (!consoleCleanup.exchange(cleanup))
+        SetConsoleCtrlHandler(cleanUpOnConsoleEvent, TRUE);
 }
 
 // ---- The user's registry -------------------------------------------------

@@ -2,7 +2,8 @@
 
 // Everything the program asks of Windows itself, in one place and without Qt:
 // the shell's folders, opening a page with its default handler, the ANSI code
-// page, the shared-read open of a log and the command line. Plain wide
+// page, the shared-read open of a log, the files written beside their final
+// name and the command line. Plain wide
 // strings in and out, so that each call can be tried on its own under a test.
 // Built only for Windows.
 
@@ -116,6 +117,52 @@ private:
 
 // The system's description of an error code, without its line end.
 std::wstring systemErrorText(DWORD code);
+
+// ---- Files given their name once whole -----------------------------------
+
+// A file created new for writing, never one that exists (CREATE_NEW).
+// Others may read it, and may delete it (FILE_SHARE_DELETE) so that the
+// cleanup on an interrupt can remove it while it is open: it goes when its
+// handle does, at the latest when the process ends. Writes go straight to
+// the system.
+class NewFile
+{
+public:
+    explicit NewFile(const std::wstring &path);
+    ~NewFile();  // closes, if still open
+    NewFile(const NewFile &) = delete;
+    NewFile &operator=(const NewFile &) = delete;
+
+    bool isOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
+    // The system's error code of the last failure (GetLastError).
+    DWORD error() const { return m_error; }
+
+    // Up to size bytes from data: the count written, which a full disk may
+    // cut short, or -1 on a failure.
+    long long write(const char *data, DWORD size);
+    // Through to the disk (FlushFileBuffers).
+    bool flushToDisk();
+    bool close();
+
+private:
+    HANDLE m_handle = INVALID_HANDLE_VALUE;
+    DWORD m_error = ERROR_SUCCESS;
+};
+
+// Gives the file at from the name to (MoveFileExW, written through to the
+// disk before it returns). Without replace, a file or folder of that name is
+// never replaced: the result is then ERROR_ALREADY_EXISTS or
+// ERROR_FILE_EXISTS. With replace, a file of that name is replaced in one
+// step. ERROR_SUCCESS, or the system's error code.
+DWORD moveFile(const std::wstring &from, const std::wstring &to, bool replace);
+
+// Deletes the file at path; false when it cannot (GetLastError says why).
+bool deleteFile(const wchar_t *path);
+
+// Calls cleanup on a console's Ctrl+C or Ctrl+Break, its closing, a log-off
+// or a shut-down, then leaves the event to the system, which ends the
+// process. cleanup runs on a thread of its own that the system starts.
+void onConsoleInterrupt(void (*cleanup)());
 
 // ---- The user's registry -------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/FutureResult.h"
+#include "core/PartFile.h"
 #include "core/ReportRows.h"
 #include "core/ThreadChecker.h"
 #include "core/uRoutines.h"
@@ -9,7 +10,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QStringEncoder>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
@@ -32,24 +32,11 @@ bool breaksBareSource(QChar c)
            || c == u'#' || c == u'%' || c == u'&' || c == u'?' || c == u'\x7F';
 }
 
-std::optional<ReportWriteLimit> &writeLimit()
-{
-    static std::optional<ReportWriteLimit> limit;
-    return limit;
-}
-
 // Writes all of bytes or throws. A write cut short (a full disk, a size
 // limit) returns what it managed without a reason; the rest is tried again,
 // and that write fails with the system's reason.
 void writeAll(QIODevice &device, QByteArrayView bytes, const QString &path)
 {
-    if (const std::optional<ReportWriteLimit> &limit = writeLimit()) {
-        const qint64 room = std::max<qint64>(0, limit->bytes - device.pos());
-        if (room < bytes.size()) {
-            device.write(bytes.data(), room);
-            throw AppError(cannotWriteText(path, limit->reason));
-        }
-    }
     qsizetype done = 0;
     while (done < bytes.size()) {
         const qint64 written = device.write(bytes.data() + done, bytes.size() - done);
@@ -63,7 +50,10 @@ void writeAll(QIODevice &device, QByteArrayView bytes, const QString &path)
 
 void setReportWriteLimitForTesting(std::optional<ReportWriteLimit> limit)
 {
-    writeLimit() = std::move(limit);
+    if (limit)
+        setPartFileWriteLimitForTesting(PartFileWriteLimit{limit->bytes, limit->reason});
+    else
+        setPartFileWriteLimitForTesting(std::nullopt);
 }
 
 QString reportImageSource(const QString &imagePath)
@@ -129,10 +119,10 @@ QByteArray encodeForPage(QStringView text)
 #endif
 }
 
-void writeReportPage(QIODevice &device, const QStringList &head, const ReportTableLines &table)
+void writeReportPage(QIODevice &device, const QStringList &head, const ReportTableLines &table, const QString &path)
 {
     const auto *file = qobject_cast<const QFile *>(&device);
-    const QString name = file ? QFileInfo(*file).absoluteFilePath() : QString();
+    const QString name = !path.isEmpty() ? path : file ? QFileInfo(*file).absoluteFilePath() : QString();
     const auto put = [&device, &name](const QByteArray &bytes) { writeAll(device, bytes, name); };
 
     if (systemCodePageIsUtf8())
@@ -168,47 +158,67 @@ void writeReportPage(QIODevice &device, const QStringList &head, const ReportTab
     put(encodeForPage(QStringLiteral("</table></body></html>") + Eol));
 }
 
+namespace {
+
+// Gives part the name path, or, when another program has taken that
+// meanwhile, the first free "~N" name of extension in folder it gets.
+void commitUnderFreeName(PartFile &part, QString &path, const QString &extension, const QString &folder)
+{
+    while (!part.commitAs(path))
+        path = FreeTempFileName(extension, folder);
+}
+
+// The whole page, naming imagePath, into page, on the disk.
+void writePage(PartFile &page, const QString &pagePath, const QString &imagePath, const QString &nomePreparazione,
+               const QString &dataPreparazione, const ReportTableLines &table)
+{
+    writeReportPage(page.device(), reportPageHead(nomePreparazione, dataPreparazione, imagePath), table, pagePath);
+    page.finish();
+}
+
+} // namespace
+
 std::optional<ReportFiles> writeReportFiles(const QString &folder, const ReportChart &chart,
                                             const QString &nomePreparazione, const QString &dataPreparazione,
                                             const ReportTableLines &table)
 {
     // A chart squeezed to nothing has no picture to give; say so before any
-    // name is taken.
+    // file is made.
     if (chart.size.isEmpty())
         throw AppError(QStringLiteral("Cannot print: the chart has no area to draw. Make the chart panel larger "
                                       "and print again."));
+    const QString png = QStringLiteral(".png");
+    const QString html = QStringLiteral(".html");
+    // Each file is written beside its name and gets it only once whole, so
+    // that a failure or a kill never leaves a cut-off file under a report's
+    // name; the image first, since the page names it.
     ReportFiles files;
-    UniqueTempFile image = UniqueTempFileName(QStringLiteral(".png"), folder);
-    files.imagePath = image.path;
+    files.imagePath = FreeTempFileName(png, folder);
+    PartFile image(files.imagePath);
 
     // The chart is drawn, encoded and written by a job of its own while the
-    // page is written here; the page's name is drawn once the image's file
-    // exists.
-    QFile &imageFile = *image.file;
+    // page is written here.
     QFuture<void> imageJob = threadChecker::handOver([&] {
-        return QtConcurrent::run([&chart, &imageFile, path = image.path] {
+        return QtConcurrent::run([&chart, &image, path = files.imagePath] {
             const threadChecker::JobScope inJob;
-            const auto closeFile = qScopeGuard([&imageFile] { imageFile.close(); });
             const QImage picture = chart.draw();
             if (picture.isNull())
                 throw AppError(QStringLiteral("Cannot draw the chart image (%1x%2): out of memory")
                                    .arg(chart.size.width())
                                    .arg(chart.size.height()));
-            writeAll(imageFile, encodePng(picture), path);
-            if (!imageFile.flush())
-                throw AppError(cannotWriteText(path, imageFile.errorString()));
+            writeAll(image.device(), encodePng(picture), path);
+            image.finish();
         });
     });
-    // The page is written meanwhile. Whatever becomes of it, the image's job
-    // is waited for before this frame goes (it uses what the frame holds),
-    // and neither failure hides the other.
-    UniqueTempFile page;
+    // Whatever becomes of the page, the image's job is waited for before
+    // this frame goes (it uses what the frame holds), and neither failure
+    // hides the other.
+    std::unique_ptr<PartFile> page;
     std::exception_ptr pageError;
     try {
-        page = UniqueTempFileName(QStringLiteral(".html"), folder);
-        files.pagePath = page.path;
-        writeReportPage(*page.file, reportPageHead(nomePreparazione, dataPreparazione, files.imagePath), table);
-        closeWrittenFile(*page.file, page.path);
+        files.pagePath = FreeTempFileName(html, folder);
+        page = std::make_unique<PartFile>(files.pagePath);
+        writePage(*page, files.pagePath, files.imagePath, nomePreparazione, dataPreparazione, table);
     } catch (...) {
         pageError = std::current_exception();
     }
@@ -219,23 +229,40 @@ std::optional<ReportFiles> writeReportFiles(const QString &folder, const ReportC
         imageError = std::current_exception();
     }
 
-    // Nothing half-written stays, and a page only ever beside its picture;
-    // a whole image whose page could not be created stays, as it would
-    // without a page.
-    const bool pageCreated = page.file != nullptr;
-    if (imageError || (pageError && pageCreated)) {
-        image.file->remove();
-        if (pageCreated)
-            page.file->remove();
-    }
+    // What failed is left unnamed, and its part file goes with this frame.
     if (pageError && imageError)
         throw AppError(errorText(pageError) + QLatin1Char('\n') + errorText(imageError));
-    if (pageError)
-        std::rethrow_exception(pageError);
     if (imageError)
         std::rethrow_exception(imageError);
+    if (pageError) {
+        // A whole image whose page could not be created stays, as it would
+        // without a page; one whose page failed later goes with it.
+        if (!page) {
+            try {
+                commitUnderFreeName(image, files.imagePath, png, folder);
+            } catch (...) {
+            }
+        }
+        std::rethrow_exception(pageError);
+    }
+
+    // The page only ever beside its picture: the image is named first. A
+    // name taken meanwhile by another program (or another job) means
+    // another name, and the page that names it is written again.
+    while (!image.commitAs(files.imagePath)) {
+        files.imagePath = FreeTempFileName(png, folder);
+        page.reset();
+        page = std::make_unique<PartFile>(files.pagePath);
+        writePage(*page, files.pagePath, files.imagePath, nomePreparazione, dataPreparazione, table);
+    }
+    try {
+        commitUnderFreeName(*page, files.pagePath, html, folder);
+    } catch (...) {
+        QFile::remove(files.imagePath);
+        throw;
+    }
     if (!QFileInfo::exists(files.imagePath)) {
-        page.file->remove();
+        QFile::remove(files.pagePath);
         return std::nullopt;
     }
     return files;

@@ -40,8 +40,11 @@ bool systemCodePageIsUtf8();
 // page lacks becomes its default character, normally "?".
 QByteArray encodeForPage(QStringView text);
 
-// Writes the whole page to device. Throws AppError when it cannot be written.
-void writeReportPage(QIODevice &device, const QStringList &head, const ReportTableLines &table);
+// Writes the whole page to device. Throws AppError "Cannot write file
+// "<path>" ..." when it cannot be written; path defaults to the device's own
+// when it is a file.
+void writeReportPage(QIODevice &device, const QStringList &head, const ReportTableLines &table,
+                     const QString &path = QString());
 
 struct ReportFiles
 {
@@ -66,10 +69,11 @@ struct ReportChart
 };
 
 // A disk that fills up, for tests on a system without a per-process limit
-// on a file's size (Windows): while one is set, each file of the report may
-// grow to bytes at most, and the write that would pass it writes what fits,
-// then fails with reason, as a full disk's write does. Set it only while no
-// report is being written; none is set outside tests.
+// on a file's size (Windows): while one is set, each file of the report (and
+// any other written through PartFile) may grow to bytes at most, and the
+// write that would pass it writes what fits, then fails with reason, as a
+// full disk's write does. Set it only while no report is being written;
+// none is set outside tests.
 struct ReportWriteLimit
 {
     qint64 bytes = 0;
@@ -77,14 +81,17 @@ struct ReportWriteLimit
 };
 void setReportWriteLimitForTesting(std::optional<ReportWriteLimit> limit);
 
-// Writes the chart image and the page, each under a new name drawn in
-// folder: first the image's, then the page's. Throws AppError "Cannot create
-// file ..." when either cannot be created, and the error of a drawing or a
-// write that fails; when both the page and the image fail, the error says
-// both, the page's first. A failure leaves neither file behind, except a
-// whole image whose page could not be created. A chart with no area throws before
-// anything is written. Returns nothing, and leaves no page, when the image
-// is gone once it was written.
+// Writes the chart image and the page, each under a new name "~N.png",
+// "~M.html" drawn in folder (N, M in 0..9999), never replacing a file. Each
+// is written beside its name (PartFile) and gets it only once it is whole,
+// the image first, since the page names it; so a failure or an interrupt
+// never leaves a cut-off file under a report's name. Throws AppError
+// "Cannot create file ..." when either cannot be created, and the error of
+// a drawing or a write that fails; when both the page and the image fail,
+// the error says both, the page's first. A failure leaves neither file
+// behind, except a whole image whose page could not be created. A chart
+// with no area throws before anything is written. Returns nothing, and
+// leaves no page, when the image is gone once it was written.
 std::optional<ReportFiles> writeReportFiles(const QString &folder, const ReportChart &chart,
                                             const QString &nomePreparazione, const QString &dataPreparazione,
                                             const ReportTableLines &table);

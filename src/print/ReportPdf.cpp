@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/OverTemperature.h"
+#include "core/PartFile.h"
 #include "core/RunFigures.h"
 #include "core/uRoutines.h"
 #include "print/CellGlyphs.h"
@@ -10,7 +11,6 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
@@ -840,49 +840,53 @@ QDateTime creationTime()
 
 void writeReportPdf(const QString &path, const ReportPdfContent &content, PaperSize paper)
 {
-    QFile file(path);
-    // NewOnly: the check for an existing file and the making of the new one
-    // are one step, so that nothing that appears meanwhile is overwritten.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        if (QFileInfo::exists(path))
-            throw AppError(QStringLiteral("The file \"%1\" already exists.").arg(QDir::toNativeSeparators(path)));
-        throw AppError(cannotWriteText(path, file.errorString()));
-    }
-    auto removeFile = qScopeGuard([&file] {
-        file.close();
-        file.remove();
-    });
-
-    const QString title = QCoreApplication::translate("ReportPdf", "Cannabis processing report \"%1\" of %2 (%3)")
-                              .arg(content.nomePreparazione, content.dataPreparazione, content.logFileName);
-    const QString creator = content.source.program;
-    QPdfWriter writer(&file);
-    writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
-    writer.setResolution(Resolution);
-    writer.setPageLayout(QPageLayout(pageSizeOf(paper), QPageLayout::Portrait,
-                                     QMarginsF(Margin, Margin, Margin, Margin), QPageLayout::Point));
-    writer.setTitle(title);
-    writer.setCreator(creator);
-
-    ReportPdfContent record = content;
+    const auto alreadyExists = [&path] {
+        return AppError(QCoreApplication::translate("ReportPdf", "The file \"%1\" already exists.")
+                            .arg(QDir::toNativeSeparators(path)));
+    };
+    // Said at once rather than after the whole record is drawn. Only the
+    // commit below is sure never to overwrite: a file may appear meanwhile.
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        throw alreadyExists();
+    // Written beside its name and given it only once whole: a failure, a
+    // full disk or a kill never leaves a cut-off record under the name.
+    PartFile part(path);
     {
-        QPainter painter;
+        const QString title = QCoreApplication::translate("ReportPdf", "Cannabis processing report \"%1\" of %2 (%3)")
+                                  .arg(content.nomePreparazione, content.dataPreparazione, content.logFileName);
+        const QString creator = content.source.program;
+        QPdfWriter writer(&part.device());
+        writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
+        writer.setResolution(Resolution);
+        writer.setPageLayout(QPageLayout(pageSizeOf(paper), QPageLayout::Portrait,
+                                         QMarginsF(Margin, Margin, Margin, Margin), QPageLayout::Point));
+        writer.setTitle(title);
+        writer.setCreator(creator);
+
+        ReportPdfContent record = content;
         record.source.madeAt = creationTime();
         writer.setDocumentXmpMetadata(recordXmp(record.source, title, creator,
                                                 QStringLiteral("Qt ") + QLatin1String(qVersion()),
                                                 record.source.madeAt));
-        if (!painter.begin(&writer))
-            throw AppError(cannotWriteText(path, QStringLiteral("The PDF writer could not start.")));
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            part.throwIfWriteFailed();
+            throw AppError(cannotWriteText(path, QCoreApplication::translate("ReportPdf", "The PDF writer could not start.")));
+        }
         auto endPainter = qScopeGuard([&painter] { painter.end(); });
-        const auto checkWritten = [&file, &path] {
-            if (file.error() != QFileDevice::NoError)
-                throw AppError(cannotWriteText(path, file.errorString()));
-        };
-        PdfRecord(writer, painter, record, paper, checkWritten).write();
+        // QPdfWriter says nothing of a device that fails: a full disk shows
+        // only as a page that could not start, or not at all. The device's
+        // own reason, when it has one, is the error.
+        try {
+            PdfRecord(writer, painter, record, paper, [&part] { part.throwIfWriteFailed(); }).write();
+        } catch (...) {
+            part.throwIfWriteFailed();
+            throw;
+        }
         endPainter.dismiss();
-        if (!painter.end() || file.error() != QFileDevice::NoError)
-            throw AppError(cannotWriteText(path, file.errorString()));
+        painter.end();
+        part.throwIfWriteFailed();
     }
-    closeWrittenFile(file, path);
-    removeFile.dismiss();
+    if (!part.commitAs(path))
+        throw alreadyExists();
 }

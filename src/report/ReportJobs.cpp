@@ -77,7 +77,7 @@ QString writeLogPdf(const QString &log, const QString &folder, const RegionalFor
     chart.EndUpdate();
 
     const QFileInfo logFile(log);
-    const QString path = QDir(folder).filePath(logFile.completeBaseName() + QStringLiteral(".pdf"));
+    const QString path = QDir(folder).filePath(reportPdfName(log));
     ReportPdfContent content;
     content.logFileName = logFile.fileName();
     content.nomePreparazione = document.nomePreparazione();

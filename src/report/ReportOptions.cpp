@@ -2,7 +2,9 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <optional>
@@ -13,6 +15,7 @@ QString reportUsage()
         "usage: quintara-report [--size WxH] [--dir DIR] LOG...\n"
         "       quintara-report --pdf [--dir DIR] [--paper a4|letter] LOG...\n"
         "       quintara-report --summary LOG...\n"
+        "       quintara-report --verify RECORD.pdf LOG   whether LOG is the log RECORD was made from\n"
         "       quintara-report --help | --version\n"
         "\n"
         "Writes each log's chart image (WxH pixels, default 1400x800) and report page\n"
@@ -52,7 +55,23 @@ std::optional<PaperSize> paperFrom(const QString &value)
     return std::nullopt;
 }
 
+// Whether the file system takes "Run.pdf" and "run.pdf" for one file, as
+// Windows' (and a Mac's, by default) do.
+bool fileNamesIgnoreCase()
+{
+#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
+    return true;
+#else
+    return false;
+#endif
+}
+
 } // namespace
+
+QString reportPdfName(const QString &log)
+{
+    return QFileInfo(log).completeBaseName() + QStringLiteral(".pdf");
+}
 
 ParsedOptions parseReportOptions(const QStringList &arguments)
 {
@@ -70,7 +89,8 @@ ParsedOptions parseReportOptions(const QStringList &arguments)
     const QCommandLineOption dir(QStringLiteral("dir"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption pdf(QStringLiteral("pdf"));
     const QCommandLineOption paper(QStringLiteral("paper"), QString(), QStringLiteral("PAPER"));
-    const QCommandLineOption *const all[] = {&help, &version, &summary, &size, &dir, &pdf, &paper};
+    const QCommandLineOption verify(QStringLiteral("verify"));
+    const QCommandLineOption *const all[] = {&help, &version, &summary, &size, &dir, &pdf, &paper, &verify};
     // A one-letter name takes one dash, a word two.
     const auto spelledAs = [&all](const QString &word) -> const QCommandLineOption * {
         for (const QCommandLineOption *option : all)
@@ -121,7 +141,9 @@ ParsedOptions parseReportOptions(const QStringList &arguments)
     // The parser skips the first word as the program's own name.
     if (!parser.parse(QStringList{QStringLiteral("quintara-report")} + arguments))
         return fail(parser.errorText());
-    if (parser.isSet(summary))
+    if (parser.isSet(verify))
+        options.mode = ReportOptions::Mode::Verify;
+    else if (parser.isSet(summary))
         options.mode = ReportOptions::Mode::Summary;
     else if (parser.isSet(pdf))
         options.mode = ReportOptions::Mode::Pdf;
@@ -136,6 +158,17 @@ ParsedOptions parseReportOptions(const QStringList &arguments)
         options.folder = QDir(parser.value(dir)).absolutePath();
     options.logs = parser.positionalArguments();
 
+    if (options.mode == ReportOptions::Mode::Verify) {
+        if (parser.isSet(size) || parser.isSet(dir) || parser.isSet(pdf) || parser.isSet(paper) || parser.isSet(summary))
+            return fail(QCoreApplication::translate("ReportOptions", "--verify takes a record and its log alone: "
+                                                                    "--size, --dir, --pdf, --paper and --summary "
+                                                                    "do not apply"));
+        if (options.logs.size() != 2)
+            return fail(QCoreApplication::translate("ReportOptions", "--verify wants a record and its log: "
+                                                                    "RECORD.pdf LOG"));
+        options.record = options.logs.takeFirst();
+        return parsed;
+    }
     if (options.mode == ReportOptions::Mode::Summary
         && (parser.isSet(size) || parser.isSet(dir) || parser.isSet(pdf) || parser.isSet(paper)))
         return fail(QStringLiteral("--summary writes no files: --size, --dir, --pdf and --paper do not apply"));
@@ -147,5 +180,18 @@ ParsedOptions parseReportOptions(const QStringList &arguments)
         options.folder = QDir::currentPath();
     if (options.logs.isEmpty())
         return fail(QStringLiteral("no log given"));
+    if (options.mode == ReportOptions::Mode::Pdf) {
+        // Found now, not when the second log's record finds the first's in
+        // its place: a run that cannot do what it was asked writes nothing.
+        const Qt::CaseSensitivity sameName = fileNamesIgnoreCase() ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        for (qsizetype i = 1; i < options.logs.size(); ++i) {
+            const QString name = reportPdfName(options.logs[i]);
+            for (qsizetype earlier = 0; earlier < i; ++earlier) {
+                if (reportPdfName(options.logs[earlier]).compare(name, sameName) == 0)
+                    return fail(QCoreApplication::translate("ReportOptions", "%1 and %2 would both write %3")
+                                    .arg(options.logs[earlier], options.logs[i], reportPdfName(options.logs[earlier])));
+            }
+        }
+    }
     return parsed;
 }

@@ -14,6 +14,8 @@
 //   quintara-report --pdf [--dir DIR] [--paper a4|letter] LOG...
 //                                                     the PDF record of each log
 //   quintara-report --summary LOG...                  one CSV line per log
+//   quintara-report --verify RECORD.pdf LOG           whether LOG is the log
+//                                                     RECORD was made from
 //   quintara-report --help | --version
 //
 // Each option has the one spelling shown, and --help also -h: any other word
@@ -21,7 +23,7 @@
 // whose name starts with "-" can follow it.
 struct ReportOptions
 {
-    enum class Mode { Report, Pdf, Summary, Help, Version };
+    enum class Mode { Report, Pdf, Summary, Verify, Help, Version };
 
     Mode mode = Mode::Report;
     QSize size{1400, 800};
@@ -31,20 +33,31 @@ struct ReportOptions
     // browser finds it from anywhere. Empty: the temporary folder for the
     // report, the current folder for --pdf.
     QString folder;
+    // --verify: the record, as given; its log is the one entry of logs.
+    QString record;
     QStringList logs;
 };
 
 // The options, or the message for arguments that make no sense (exit
 // status 2 with the usage). The words are taken in order: the first one at
 // fault, or a call for help or the version before it, decides; only then
-// do --summary with --size, --dir, --paper or --pdf, --pdf with --size,
-// --paper without --pdf, and no log, count as faults.
+// do --verify with any other option or without exactly a record and a log,
+// --summary with --size, --dir, --paper or --pdf, --pdf with --size,
+// --paper without --pdf, no log, and two logs whose PDFs would have one
+// name, count as faults. That last is said before anything is written:
+//   "<log> and <other log> would both write <name>.pdf"
+// where names are compared as the file system does, without regard to case
+// on Windows.
 struct ParsedOptions
 {
     ReportOptions options;
     QString error;
 };
 ParsedOptions parseReportOptions(const QStringList &arguments);
+
+// The name of log's PDF record: its complete base name (all but the last
+// extension) and ".pdf".
+QString reportPdfName(const QString &log);
 
 // The usage text, ending in a line end.
 QString reportUsage();

@@ -7,9 +7,12 @@
 // core, and what each gives is printed in the order given.
 
 #include "chart/ProgramFont.h"
+#include "core/AppError.h"
 #include "core/CommandLine.h"
+#include "core/PartFile.h"
 #include "core/RunSummary.h"
 #include "report/ReportJobs.h"
+#include "report/RecordVerification.h"
 #include "report/ReportOptions.h"
 
 #include "QuintaraVersion.h"
@@ -108,6 +111,19 @@ int main(int argc, char *argv[])
         return finishOutput(0);
     }
 
+    if (options.mode == ReportOptions::Mode::Verify) {
+        // Reads two files and draws nothing: no display.
+        QCoreApplication application(argc, argv);
+        try {
+            const RecordVerification result = verifyRecord(options.record, options.logs.constFirst());
+            print(stdout, result.message + QLatin1Char('\n'));
+            return finishOutput(result.outcome == RecordVerification::Outcome::Matches ? 0 : 1);
+        } catch (...) {
+            print(stderr, QStringLiteral("quintara-report: %1\n").arg(errorText(std::current_exception())));
+            return finishOutput(1);
+        }
+    }
+
     if (options.mode == ReportOptions::Mode::Summary) {
         // Numbers and text only: no drawing, so no display and no fonts.
         QCoreApplication application(argc, argv);
@@ -115,6 +131,10 @@ int main(int argc, char *argv[])
         print(stdout, runSummaryHeader() + QLatin1Char('\n'));
         return finishOutput(printOutcomes(jobs, options));
     }
+
+    // From here on files are written: an interrupt removes the part files
+    // of those not yet whole, and still ends the run as it would have.
+    installPartFileCleanup();
 
     // Draws without a display; fonts still come from the system.
     qputenv("QT_QPA_PLATFORM", "offscreen");
