@@ -19,6 +19,8 @@ import collections
 import csv
 import dataclasses
 import datetime
+import functools
+import html
 import json
 import locale
 import math
@@ -30,6 +32,11 @@ import sys
 import tempfile
 import time
 import xml.etree.ElementTree as ET
+
+# Set by main(): the program under test and its version, the source tree,
+# the work folder, the texts and the number format of the locale under test.
+REPORT = VERSION = SOURCE = WORK = None
+T = FMT = None
 
 # ---------------------------------------------------------------------------
 # The locale under test: it decides the language and the separators.
@@ -50,7 +57,9 @@ class RegionalFormat:
         self.messages = _locale_variable("LC_ALL", "LC_MESSAGES", "LANG")
         self.numeric = _locale_variable("LC_ALL", "LC_NUMERIC", "LANG")
         self.italian = self.messages.lower().startswith("it")
-        decimal, group = ".", ","  # Qt's C locale groups with ","
+        # Qt carries its own locale data: these hold when the system lacks
+        # the locale. Qt's C locale groups with ",".
+        decimal, group = (",", ".") if self.numeric.lower().startswith("it") else (".", ",")
         try:
             saved = locale.setlocale(locale.LC_NUMERIC)
             locale.setlocale(locale.LC_NUMERIC, self.numeric)
@@ -88,8 +97,8 @@ class RegionalFormat:
 
 class Texts:
     """Qt's translate(): the .ts file's translation when the locale under
-    test is Italian and the file has a finished or unfinished one, else the
-    English source."""
+    test is Italian and the file has one, finished or not (lrelease keeps
+    unfinished ones unless told -nounfinished), else the English source."""
 
     CONTEXTS = ("ReportPdf", "LogChart")
 
@@ -220,7 +229,7 @@ def hand_log(start, records, excursion_at=None, damaged=()):
         i = 0
         while i < records:
             if len(lines) + 1 in damaged:
-                lines.append(broken[len(lines) % 2])
+                lines.append(broken[sum(1 for line in lines if line in broken) % 2])
                 continue
             temperature = "115.0"
             if excursion_at is not None and excursion_at <= i < excursion_at + 30:
@@ -402,13 +411,14 @@ class Pdf:
         self._text(self._raw, page, page)
         return self._raw.get(page, "")
 
+    WORD = re.compile(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">(.*?)</word>')
+
     def words(self, page):
+        """The page's words with their boxes, in points from the top left."""
         if page not in self._words:
             out = run(["pdftotext", "-f", str(page), "-l", str(page), "-bbox", self.path, "-"]).stdout
-            self._words[page] = [
-                Word(unescape(m.group(5)), float(m.group(1)), float(m.group(2)), float(m.group(3)), float(m.group(4)))
-                for m in re.finditer(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">(.*?)</word>',
-                                     out)]
+            self._words[page] = [Word(html.unescape(m.group(5)), *(float(m.group(k)) for k in range(1, 5)))
+                                 for m in self.WORD.finditer(out)]
         return self._words[page]
 
     def group_lines(self, page, group, paper):
@@ -435,11 +445,6 @@ class Pdf:
 
     def metadata(self):
         return run(["pdfinfo", "-meta", self.path]).stdout
-
-
-def unescape(text):
-    return text.replace("&quot;", '"').replace("&apos;", "'").replace("&lt;", "<").replace("&gt;", ">") \
-        .replace("&amp;", "&")
 
 
 # ---------------------------------------------------------------------------
@@ -492,17 +497,21 @@ class Case:
     def big(self):
         return "big" in self.tags
 
-    @property
-    def record_rows(self):
-        if not hasattr(self, "_rows"):
-            self._rows = expected_rows(self.facts)
-        return self._rows
-
-    @property
+    @functools.cached_property
     def record_plan(self):
-        if not hasattr(self, "_plan"):
-            self._plan = record_pages(self.record_rows, PAPERS[self.paper])
-        return self._plan
+        """The rows of each record page, group by group."""
+        return record_pages(expected_rows(self.facts), PAPERS[self.paper])
+
+    @functools.cached_property
+    def episode_pages(self):
+        """The pages after page 1 that continue the episodes' table."""
+        continued = T.tr("Over-temperature episodes (continued)")
+        self.pdf.prefetch(range(1, min(self.pdf.pages, 8) + 1))
+        pages, p = [], 2
+        while p <= self.pdf.pages and continued in first_line(self.pdf.layout(p)):
+            pages.append(p)
+            p += 1
+        return pages
 
 
 # flow: every record read back group by group; excursion: ten records each
@@ -550,19 +559,7 @@ def expect(condition, message):
 def first_record_page(case):
     """The page number of the first page of records: page 1, then the pages
     that continue the episodes' table."""
-    return 2 + len(episode_pages(case))
-
-
-def episode_pages(case):
-    if not hasattr(case, "_episode_pages"):
-        continued = T.tr("Over-temperature episodes (continued)")
-        case.pdf.prefetch(range(1, min(case.pdf.pages, 8) + 1))
-        pages, p = [], 2
-        while p <= case.pdf.pages and continued in first_line(case.pdf.layout(p)):
-            pages.append(p)
-            p += 1
-        case._episode_pages = pages
-    return case._episode_pages
+    return 2 + len(case.episode_pages)
 
 
 def first_line(text):
@@ -580,7 +577,7 @@ def pages_read(case):
     if not case.big:
         return list(range(1, pdf.pages + 1))
     first = first_record_page(case)
-    chosen = {1, *episode_pages(case), first, pdf.pages - 1, pdf.pages}
+    chosen = {1, *case.episode_pages, first, pdf.pages - 1, pdf.pages}
     for index, page in enumerate(case.record_plan):
         if any(kind == "date" for group in page for kind, _, _ in group):
             chosen.add(first + index)
@@ -590,8 +587,16 @@ def pages_read(case):
 
 
 def line_with(text, label, value):
-    """A line of -layout text with the label first and the value after it."""
-    return re.search(r"^\s*" + template_regex(label) + r"\s+" + re.escape(value) + r"(?=\s|$)", text, re.M)
+    """A line of -layout text with the label first and the value after it.
+    A label too long for its column wraps: its first words then stand with
+    the value, and the rest on the lines below."""
+    words = label.split(" ")
+    for n in range(len(words), 0, -1):
+        start = template_regex(" ".join(words[:n]))
+        found = re.search(r"^\s*" + start + r"\s+" + re.escape(value) + r"(?=\s|$)", text, re.M)
+        if found and all(word in text for word in words[n:]):
+            return found
+    return None
 
 
 def moment_text(facts, i):
@@ -608,19 +613,22 @@ def parse_date_time(match):
                              tzinfo=datetime.timezone(offset))
 
 
-def source_facts(pdf):
-    """Our namespace's facts in the PDF's XMP metadata, as attributes or
-    elements."""
-    ns = "{http://ns.quintara.com/batch-record/1.0/}"
-    root = ET.fromstring(pdf.metadata().strip())
-    facts = {}
-    for element in root.iter():
+def xmp_values(pdf, namespace):
+    """The values of one namespace in the PDF's XMP metadata, written as
+    attributes or as elements."""
+    ns = "{" + namespace + "}"
+    values = {}
+    for element in ET.fromstring(pdf.metadata().strip()).iter():
         for key, value in element.attrib.items():
             if key.startswith(ns):
-                facts[key[len(ns):]] = value
+                values[key[len(ns):]] = value
         if element.tag.startswith(ns):
-            facts[element.tag[len(ns):]] = element.text or ""
-    return facts, root
+            values[element.tag[len(ns):]] = element.text or ""
+    return values
+
+
+def source_facts(pdf):
+    return xmp_values(pdf, "http://ns.quintara.com/batch-record/1.0/")
 
 
 def sha256_of(path):
@@ -659,9 +667,9 @@ def check_page_count(case):
     """Page 1, the pages that continue the episodes, the record pages for the
     records on this paper, and the footers' "of m" the same count."""
     pdf = case.pdf
-    wanted = 1 + len(episode_pages(case)) + len(case.record_plan)
+    wanted = 1 + len(case.episode_pages) + len(case.record_plan)
     expect(pdf.pages == wanted,
-           f"{pdf.pages} pages; page 1, {len(episode_pages(case))} of episodes and {len(case.record_plan)} of "
+           f"{pdf.pages} pages; page 1, {len(case.episode_pages)} of episodes and {len(case.record_plan)} of "
            f"records make {wanted}")
     for p in (1, pdf.pages):
         footer = fill(T.tr("page %1 of %2"), FMT.count(p), FMT.count(pdf.pages))
@@ -686,15 +694,7 @@ def check_title(case):
 
 
 def check_pdfa(case):
-    _, root = source_facts(case.pdf)
-    ns = "{http://www.aiim.org/pdfa/ns/id/}"
-    found = {}
-    for element in root.iter():
-        for key, value in element.attrib.items():
-            if key.startswith(ns):
-                found[key[len(ns):]] = value
-        if element.tag.startswith(ns):
-            found[element.tag[len(ns):]] = element.text
+    found = xmp_values(case.pdf, "http://www.aiim.org/pdfa/ns/id/")
     expect(found.get("part") == "1" and found.get("conformance") == "B",
            f"the metadata identifies {found or 'nothing'}, not PDF/A-1b")
 
@@ -780,7 +780,7 @@ def check_footers(case):
 
 
 def check_xmp_source(case):
-    facts, _ = source_facts(case.pdf)
+    facts = source_facts(case.pdf)
     wanted = {"logPath": os.path.abspath(case.log), "logSize": str(os.path.getsize(case.log)),
               "logSha256": sha256_of(case.log), "program": "quintara-report", "programVersion": VERSION}
     for key, value in wanted.items():
@@ -799,7 +799,7 @@ def check_made_time(case):
            f"page 1 says the record was made at {m.group('p1')}, outside the run "
            f"({datetime.datetime.fromtimestamp(case.made_from).astimezone()} .. "
            f"{datetime.datetime.fromtimestamp(case.made_to).astimezone()})")
-    facts, _ = source_facts(case.pdf)
+    facts = source_facts(case.pdf)
     xmp = datetime.datetime.fromisoformat(facts.get("recordMade", "1970-01-01T00:00:00+00:00")).timestamp()
     expect(xmp == made, f"the XMP's recordMade {facts.get('recordMade')} is not page 1's {m.group('p1')}")
 
@@ -899,7 +899,7 @@ def episode_table(case):
         raise Finding("page 1 has no over-temperature episodes heading with a count")
     counts = [int(re.sub(r"\D", "", v)) for v in m.groups() if v]
     rows = [EPISODE_ROW.match(line) for line in page1[m.end():].splitlines()]
-    for p in episode_pages(case):
+    for p in case.episode_pages:
         rows += [EPISODE_ROW.match(line) for line in case.pdf.layout(p).splitlines()]
     return counts, [r for r in rows if r]
 
@@ -926,8 +926,8 @@ def check_episodes(case):
         else:
             expect(when[0] is None and when[2] is None, f"a run of one day dates its episode at {when[1]}")
     if "many-episodes" in case.tags:
-        expect(episode_pages(case), "the episodes' table does not go on to another page: the case tests nothing")
-        case.notes.append(f"{len(rows)} episodes over page 1 and {len(episode_pages(case))} more pages")
+        expect(case.episode_pages, "the episodes' table does not go on to another page: the case tests nothing")
+        case.notes.append(f"{len(rows)} episodes over page 1 and {len(case.episode_pages)} more pages")
 
 
 def check_lowered_set_point(case):
@@ -981,8 +981,8 @@ def check_tints(case):
         colours = image.histogram()
         tint = TINTS[band]
         expect(colours[tint] > 300, f"page {page}: the cell of {word.text} is not tinted "
-                                           f"#{bytes(tint).hex().upper()} (its colours: "
-                                           f"{sorted(colours.items(), key=lambda kv: -kv[1])[:3]})")
+                                    f"#{bytes(tint).hex().upper()} (its colours: "
+                                    f"{sorted(colours.items(), key=lambda kv: -kv[1])[:3]})")
         scale = 300 / 72
         digits = (int((word.x0 - box[0]) * scale), int((word.y0 - box[1]) * scale),
                   int((word.x1 - box[0]) * scale), int((word.y1 - box[1]) * scale))
@@ -1115,8 +1115,6 @@ def word_pattern(text):
 
 
 def check_one_language(case):
-    if not T.present:
-        case.notes.append("no translation file: English is the only language")
     pairs = T.translated_pairs()
     others = [translation for _, translation in pairs] if FMT.italian else [source for source, _ in pairs]
     foreign = [source for source, _ in pairs] if FMT.italian else [translation for _, translation in pairs]
