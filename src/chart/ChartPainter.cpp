@@ -313,20 +313,25 @@ void ChartPainter::paintAxes(const Layout &lay, const QStringList &labels)
 {
     QPainter &p = m_painter;
     p.setRenderHint(QPainter::Antialiasing, false);
-    const auto band = [&p, this](const QRect &r) {
+    // A border with no colour is left out rather than drawn clear: a PDF/A
+    // writer has no transparency and would draw it opaque.
+    const bool bordered = m_chart.AxisBorder.alpha() > 0;
+    const auto band = [&p, bordered, this](const QRect &r) {
         if (r.width() <= 0 || r.height() <= 0)
             return;
         QLinearGradient gradient(r.topLeft(), r.bottomLeft());
         gradient.setColorAt(0.0, m_chart.AxisTop);
         gradient.setColorAt(1.0, m_chart.AxisBottom);
         p.fillRect(r, gradient);
+        if (!bordered)
+            return;
         p.setPen(m_chart.AxisBorder);
         p.setBrush(Qt::NoBrush);
         p.drawRect(r.adjusted(0, 0, -1, -1));
     };
     band(lay.leftAxis);
     band(lay.rightAxis);
-    if (lay.bottomAxis.width() > 0 && lay.bottomAxis.height() > 0) {
+    if (bordered && lay.bottomAxis.width() > 0 && lay.bottomAxis.height() > 0) {
         p.setPen(m_chart.AxisBorder);
         p.setBrush(Qt::NoBrush);
         p.drawRect(lay.bottomAxis.adjusted(0, 0, -1, -1));

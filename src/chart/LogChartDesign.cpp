@@ -59,7 +59,10 @@ void designLogChart(Chart &chart, ChartMedium medium)
         chart.FillTop = chart.FillBottom = Qt::white;
         chart.StrokeColor = QColor(0x40, 0x40, 0x40);
         chart.AxisTop = chart.AxisBottom = Qt::white;
-        chart.AxisBorder = QColor(0x40, 0x40, 0x40);
+        // The band's frame would strike through the labels at the plot's
+        // top and bottom edges, which a white band makes plain to see; the
+        // grid's outer lines frame the plot instead.
+        chart.AxisBorder = Qt::transparent;
         chart.GridColor = QColor(0xC8, 0xC8, 0xC8);
         chart.TextColor = Qt::black;
         chart.LegendFill = Qt::white;
