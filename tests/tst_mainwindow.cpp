@@ -24,6 +24,13 @@ QString writeLog(const QString &folder, const QString &fileName, const QByteArra
                : QString();
 }
 
+// The error box's text for a log that cannot be read, as the window shows it
+// in the locale under test.
+QString cannotOpenText(const QString &path, const QString &reason)
+{
+    return QCoreApplication::translate("LogTextReader", "Cannot open file \"%1\". %2").arg(path, reason);
+}
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -232,7 +239,7 @@ void TestMainWindow::pipeGivesErrorNotHang()
     QPointer<TFQuintara> window = startWindow({path});
     QVERIFY(waitIdle(window));
     QCOMPARE(watcher.texts(),
-             QStringList{QStringLiteral("Cannot open file \"%1\". Not a regular file").arg(path)});
+             QStringList{cannotOpenText(path, QCoreApplication::translate("LogTextReader", "Not a regular file"))});
     QCOMPARE(window->windowTitle(), QStringLiteral("Quintara - 20231223.log"));
     QCOMPARE(labelText(window, "lblNomePreparazioneValue"), QStringLiteral("Non rilevato"));
     QCOMPARE(labelText(window, "lblDataPreparazioneValue"), QStringLiteral("Non rilevato"));
@@ -314,7 +321,7 @@ void TestMainWindow::errorBoxShowsPathAsWritten()
     ModalWatcher watcher;
     QPointer<TFQuintara> window = startWindow({path});
     QVERIFY(waitIdle(window));
-    QCOMPARE(watcher.texts(), QStringList{QStringLiteral("Cannot open file \"%1\". Not a regular file").arg(path)});
+    QCOMPARE(watcher.texts(), QStringList{cannotOpenText(path, QCoreApplication::translate("LogTextReader", "Not a regular file"))});
     QCOMPARE(watcher.boxes[0].textFormat, Qt::PlainText);
     closeWindow(window);
 #else

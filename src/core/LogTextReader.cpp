@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -139,18 +140,25 @@ QString fullPath(const QString &path)
     return QFileInfo(path).absoluteFilePath();
 }
 
+QString notRegularFileText()
+{
+    return QCoreApplication::translate("LogTextReader", "Not a regular file");
+}
+
 } // namespace
 
 std::function<void(LogTextReader::ReadStep)> LogTextReader::s_testHook;
 
 QString LogTextReader::cannotOpenText(const QString &path, const QString &reason)
 {
-    return QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(fullPath(path)), reason);
+    return QCoreApplication::translate("LogTextReader", "Cannot open file \"%1\". %2")
+        .arg(QDir::toNativeSeparators(fullPath(path)), reason);
 }
 
 QString LogTextReader::changedText(const QString &path)
 {
-    return QStringLiteral("The log \"%1\" changed while it was read.").arg(QDir::toNativeSeparators(fullPath(path)));
+    return QCoreApplication::translate("LogTextReader", "The log \"%1\" changed while it was read.")
+        .arg(QDir::toNativeSeparators(fullPath(path)));
 }
 
 void LogTextReader::readBytes(QByteArrayView bytes, const LineHandler &onLine)
@@ -222,7 +230,7 @@ void LogTextReader::readFile(const QString &path, const LineHandler &onLine)
     if (S_ISDIR(opened.st_mode))
         fail(EISDIR);
     if (!S_ISREG(opened.st_mode))
-        throw CannotOpenFileError(cannotOpenText(path, QStringLiteral("Not a regular file")));
+        throw CannotOpenFileError(cannotOpenText(path, notRegularFileText()));
 
     if (s_testHook)
         s_testHook(ReadStep::Opened);
@@ -273,7 +281,7 @@ void LogTextReader::readFile(const QString &path, const LineHandler &onLine)
     if (!file.isOpen())
         fail(file.error());
     if (!file.isDiskFile())
-        throw CannotOpenFileError(cannotOpenText(path, QStringLiteral("Not a regular file")));
+        throw CannotOpenFileError(cannotOpenText(path, notRegularFileText()));
 
     // No writer can open the file while it is open here, and it cannot be
     // deleted or renamed over either: the end is the size it had, and the

@@ -7,6 +7,7 @@
 #include "core/uRoutines.h"
 #include "print/PngEncoder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -175,8 +176,8 @@ std::optional<ReportFiles> writeReportFiles(const QString &folder, const ReportC
     // A chart squeezed to nothing has no picture to give; say so before any
     // name is taken.
     if (chart.size.isEmpty())
-        throw AppError(QStringLiteral("Cannot print: the chart has no area to draw. Make the chart panel larger "
-                                      "and print again."));
+        throw AppError(QCoreApplication::translate("ReportPage", "Cannot print: the chart has no area to draw. "
+                                                                 "Make the chart panel larger and print again."));
     ReportFiles files;
     UniqueTempFile image = UniqueTempFileName(QStringLiteral(".png"), folder);
     files.imagePath = image.path;
@@ -191,7 +192,8 @@ std::optional<ReportFiles> writeReportFiles(const QString &folder, const ReportC
             const auto closeFile = qScopeGuard([&imageFile] { imageFile.close(); });
             const QImage picture = chart.draw();
             if (picture.isNull())
-                throw AppError(QStringLiteral("Cannot draw the chart image (%1x%2): out of memory")
+                throw AppError(QCoreApplication::translate("ReportPage",
+                                                           "Cannot draw the chart image (%1x%2): out of memory")
                                    .arg(chart.size.width())
                                    .arg(chart.size.height()));
             writeAll(imageFile, encodePng(picture), path);
