@@ -221,6 +221,10 @@ void TestTranslations::commandSpeaksItsLocale_data()
 
 void TestTranslations::commandSpeaksItsLocale()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows takes the language from the user's settings, not from the environment: the window and command "
+          "suites, run in English and in Italian, cover it");
+#endif
     QFETCH(QString, locale);
     QFETCH(QStringList, arguments);
     QFETCH(QString, context);
