@@ -161,7 +161,6 @@ UniqueTempFile UniqueTempFileName(const QString &extension, const QString &folde
     }
     throw AppError(QCoreApplication::translate("uRoutines", "Cannot create a new \"%1\" file in \"%2\": all %3 names "
                                                            "from ~0%1 to ~%4%1 are taken.")
-                       .arg(extension, QDir::toNativeSeparators(folder))
-                       .arg(NameCount)
-                       .arg(NameCount - 1));
+                       .arg(extension, QDir::toNativeSeparators(folder), QString::number(NameCount),
+                            QString::number(NameCount - 1)));
 }
