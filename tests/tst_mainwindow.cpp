@@ -24,12 +24,14 @@ QString writeLog(const QString &folder, const QString &fileName, const QByteArra
                : QString();
 }
 
+#ifdef Q_OS_UNIX
 // The error box's text for a log that cannot be read, as the window shows it
-// in the locale under test.
+// in the locale under test; the logs that cannot be read are FIFOs.
 QString cannotOpenText(const QString &path, const QString &reason)
 {
     return QCoreApplication::translate("LogTextReader", "Cannot open file \"%1\". %2").arg(path, reason);
 }
+#endif
 
 } // namespace
 
