@@ -2,9 +2,9 @@
 
 // What the suites share: where the sample logs are, changes to the
 // environment and the default locale that undo themselves, the programs'
-// translation, the size of the report's table, log lines written as the
-// machine writes them, and the over-temperature cases that every layer
-// showing the rule checks.
+// translation and patterns of its texts, the size of the report's table,
+// log lines written as the machine writes them, and the over-temperature
+// cases that every layer showing the rule checks.
 
 #include "core/LogTable.h"
 #include "core/OverTemperature.h"
