@@ -1,4 +1,5 @@
 #include "core/CommandLine.h"
+#include "core/Translations.h"
 #include "ui/CharcoalDarkSlate.h"
 #include "chart/ProgramFont.h"
 #include "ui/uMain.h"
@@ -31,6 +32,7 @@ int main(int argc, char *argv[])
     // The program has no switches: its first argument is always the log.
     const QStringList arguments = commandLineArguments(argc, argv);
     QApplication application(argc, argv);
+    installTranslations();
     QApplication::setApplicationName(QStringLiteral("Quintara"));
     QApplication::setApplicationVersion(QStringLiteral(QUINTARA_VERSION));
     // Lets a desktop match the window to the installed menu entry.

@@ -18,11 +18,13 @@
 #include <QTableView>
 #include <QtTest>
 
-// What the program block sets up before the window: its name, the chart's
-// fonts and the style. Every window suite's initTestCase.
+// What the program block sets up before the window: its name, its
+// translation, the chart's fonts and the style. Every window suite's
+// initTestCase.
 inline bool prepareApplication()
 {
     QApplication::setApplicationName(QStringLiteral("Quintara"));
+    installProgramTranslation();
     installTahomaSubstitutes();
     return TrySetStyle(CharcoalDarkSlateStyle::Name, true);
 }

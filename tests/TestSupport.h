@@ -1,16 +1,19 @@
 #pragma once
 
 // What the suites share: where the sample logs are, changes to the
-// environment and the default locale that undo themselves, the size of the
-// report's table, log lines written as the machine writes them, and the
-// over-temperature cases that every layer showing the rule checks.
+// environment and the default locale that undo themselves, the programs'
+// translation and patterns of its texts, the size of the report's table,
+// log lines written as the machine writes them, and the over-temperature
+// cases that every layer showing the rule checks.
 
 #include "core/LogTable.h"
 #include "core/OverTemperature.h"
+#include "core/Translations.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QString>
 #include <QtTest>
 
@@ -84,6 +87,33 @@ public:
 private:
     QLocale m_saved;  // the default when made
 };
+
+// The programs' translation for the locale under test, installed in the test
+// process as the programs install it at start-up, once however often it is
+// asked for: a text of the programs then reads as they show it, and a test
+// expects QCoreApplication::translate() of its context and English source,
+// Italian under it_IT and English under en_US.
+inline void installProgramTranslation()
+{
+    static const bool installed = installTranslations() != nullptr;
+    Q_UNUSED(installed);
+}
+
+// A pattern for text, a translated text with placeholders: each %<n> stands
+// for the pattern parts[n - 1], everything else for itself.
+inline QString textPattern(const QString &text, const QStringList &parts = {})
+{
+    static const QRegularExpression placeholder(QStringLiteral("%([1-9])"));
+    QString pattern;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = placeholder.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        pattern += QRegularExpression::escape(text.mid(from, match.capturedStart() - from))
+                   + parts.value(match.captured(1).toInt() - 1);
+        from = match.capturedEnd();
+    }
+    return pattern + QRegularExpression::escape(text.mid(from));
+}
 
 // The report's record table has 9 header lines, 8 lines a record and the
 // closing "</table>".

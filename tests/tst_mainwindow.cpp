@@ -24,6 +24,15 @@ QString writeLog(const QString &folder, const QString &fileName, const QByteArra
                : QString();
 }
 
+#ifdef Q_OS_UNIX
+// The error box's text for a log that cannot be read, as the window shows it
+// in the locale under test; the logs that cannot be read are FIFOs.
+QString cannotOpenText(const QString &path, const QString &reason)
+{
+    return QCoreApplication::translate("LogTextReader", "Cannot open file \"%1\". %2").arg(path, reason);
+}
+#endif
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -232,7 +241,7 @@ void TestMainWindow::pipeGivesErrorNotHang()
     QPointer<TFQuintara> window = startWindow({path});
     QVERIFY(waitIdle(window));
     QCOMPARE(watcher.texts(),
-             QStringList{QStringLiteral("Cannot open file \"%1\". Not a regular file").arg(path)});
+             QStringList{cannotOpenText(path, QCoreApplication::translate("LogTextReader", "Not a regular file"))});
     QCOMPARE(window->windowTitle(), QStringLiteral("Quintara - 20231223.log"));
     QCOMPARE(labelText(window, "lblNomePreparazioneValue"), QStringLiteral("Non rilevato"));
     QCOMPARE(labelText(window, "lblDataPreparazioneValue"), QStringLiteral("Non rilevato"));
@@ -314,7 +323,7 @@ void TestMainWindow::errorBoxShowsPathAsWritten()
     ModalWatcher watcher;
     QPointer<TFQuintara> window = startWindow({path});
     QVERIFY(waitIdle(window));
-    QCOMPARE(watcher.texts(), QStringList{QStringLiteral("Cannot open file \"%1\". Not a regular file").arg(path)});
+    QCOMPARE(watcher.texts(), QStringList{cannotOpenText(path, QCoreApplication::translate("LogTextReader", "Not a regular file"))});
     QCOMPARE(watcher.boxes[0].textFormat, Qt::PlainText);
     closeWindow(window);
 #else

@@ -1,9 +1,12 @@
 // quintara-report as a user runs it: its command line, the pages and the
 // run summary it prints, and what it keeps off standard error. What a page
 // and a summary line hold is checked on their units (tst_reportpage,
-// tst_runsummary); here, the framing around them.
+// tst_runsummary); here, the framing around them. The command speaks the
+// language of the locale under test, and so do the texts expected of it.
 #include "ReportCommand.h"
 #include "TestSupport.h"
+
+#include "report/ReportOptions.h"
 
 #include "QuintaraVersion.h"
 
@@ -49,6 +52,13 @@ QString failureLine(const QString &log, const QString &error)
     return QStringLiteral("quintara-report: %1: %2").arg(log, error);
 }
 
+// The error for a log that cannot be read.
+QString cannotOpenText(const QString &log, const QString &reason)
+{
+    return QCoreApplication::translate("LogTextReader", "Cannot open file \"%1\". %2")
+        .arg(QDir::toNativeSeparators(log), reason);
+}
+
 // A log named "Lotto <number>" with records one a second; broken: its date
 // line's hour is 24, so that reading it fails.
 QByteArray numberedLog(int number, int records, bool broken = false)
@@ -67,6 +77,7 @@ class TestReportCommand : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void logs_data();
     void logs();
     void imageSize();
@@ -90,6 +101,11 @@ private slots:
     void lostOutputIsAFailure();
 };
 
+void TestReportCommand::initTestCase()
+{
+    installProgramTranslation();
+}
+
 void TestReportCommand::logs_data()
 {
     QTest::addColumn<QStringList>("logs");
@@ -105,8 +121,7 @@ void TestReportCommand::logs_data()
         << QStringList{dataFile("20231220.log"), dataFile("20231221.log"), dataFile("20240105.log")} << 1 << 2
         << QStringList{"Invalid argument to time encode"};
     QTest::newRow("missing log") << QStringList{dataFile("19990101.log")} << 1 << 0
-                                 << QStringList{"Cannot open file \"" + QDir::toNativeSeparators(dataFile("19990101.log"))
-                                                + "\". " + notFoundReason()};
+                                 << QStringList{cannotOpenText(dataFile("19990101.log"), notFoundReason())};
 }
 
 void TestReportCommand::logs()
@@ -231,7 +246,7 @@ void TestReportCommand::badArguments()
     QCOMPARE(run.exitCode, 2);
     // What was wrong, then how the command is used; nothing on standard output.
     QVERIFY2(run.err.startsWith(QLatin1String("quintara-report: ")), qPrintable(run.err));
-    QVERIFY2(run.err.contains(QLatin1String("\nusage: quintara-report ")), qPrintable(run.err));
+    QVERIFY2(run.err.endsWith(QLatin1Char('\n') + reportUsage()), qPrintable(run.err));
     QCOMPARE(run.out, QString());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 0);
 }
@@ -283,27 +298,20 @@ void TestReportCommand::pdfNamesClash()
 void TestReportCommand::helpAndVersion_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("start");  // of standard output
-    QTest::addColumn<bool>("whole");     // standard output is start and nothing more
-    QTest::newRow("help") << QStringList{"--help"} << "usage: quintara-report [--size WxH] [--dir DIR] LOG...\n"
-                          << false;
-    QTest::newRow("help before logs") << QStringList{"--help", dataFile("20231220.log")}
-                                      << "usage: quintara-report [--size WxH] [--dir DIR] LOG...\n" << false;
-    QTest::newRow("version") << QStringList{"--version"} << QStringLiteral("quintara-report " QUINTARA_VERSION "\n") << true;
+    QTest::addColumn<QString>("out");  // all of standard output
+    QTest::newRow("help") << QStringList{"--help"} << reportUsage();
+    QTest::newRow("help before logs") << QStringList{"--help", dataFile("20231220.log")} << reportUsage();
+    QTest::newRow("version") << QStringList{"--version"} << QStringLiteral("quintara-report " QUINTARA_VERSION "\n");
 }
 
 void TestReportCommand::helpAndVersion()
 {
     QFETCH(QStringList, arguments);
-    QFETCH(QString, start);
-    QFETCH(bool, whole);
+    QFETCH(QString, out);
     QTemporaryDir dir;
     const ReportRun run = runReport(arguments, {{"TMPDIR", dir.path()}});
     QCOMPARE(run.exitCode, 0);
-    if (whole)
-        QCOMPARE(run.out, start);
-    else
-        QVERIFY2(run.out.startsWith(start), qPrintable(run.out));
+    QCOMPARE(run.out, out);
     QCOMPARE(run.err, QString());
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 0);  // no report for the log
 }
@@ -329,8 +337,7 @@ void TestReportCommand::summary_data()
         << QStringList{failureLine(broken, QStringLiteral("Invalid argument to time encode"))};
     QTest::newRow("a missing log gives its error and no line")
         << QStringList{missing, dataFile("20231222.log")} << "" << 1 << QStringList{Summary20231222}
-        << QStringList{failureLine(missing, QStringLiteral("Cannot open file \"%1\". %2")
-                                                .arg(QDir::toNativeSeparators(missing), notFoundReason()))};
+        << QStringList{failureLine(missing, cannotOpenText(missing, notFoundReason()))};
     // Italian regional settings write "," as the decimal point: not here.
     QTest::newRow("numbers with a point under it_IT")
         << QStringList{dataFile("20231220.log"), dataFile("20240105.log")} << "it_IT.UTF-8" << 0
@@ -416,24 +423,27 @@ void TestReportCommand::failureLeavesNoFiles_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("error");  // a pattern
 #if defined(Q_OS_UNIX)
+    const QString cannotWrite = QCoreApplication::translate("uRoutines", "Cannot write file \"%1\". %2");
     const QString tooLarge = QRegularExpression::escape(qt_error_string(EFBIG));
-    const QString name = QStringLiteral("~(0|[1-9][0-9]{0,3})");
+    const QString name = QStringLiteral(".*/~(0|[1-9][0-9]{0,3})");
     // A day's page and its image are both past the limit: both are said.
     QTest::newRow("disk full at the page and the image")
         << "file size" << 20000 << QStringList()
-        << "Cannot write file \".*/" + name + "\\.html\"\\. " + tooLarge + "\nCannot write file \".*/" + name
-               + "\\.png\"\\. " + tooLarge + "$";
+        << textPattern(cannotWrite, {name + "\\.html", tooLarge}) + "\n"
+               + textPattern(cannotWrite, {name + "\\.png", tooLarge}) + "$";
     QTest::newRow("disk full at the image") << "file size" << 3 << QStringList()
-                                            << "Cannot write file \".*/" + name + "\\.png\"\\. " + tooLarge + "$";
+                                            << textPattern(cannotWrite, {name + "\\.png", tooLarge}) + "$";
     // The record's writer would go on as if nothing had happened: the
     // reason of the write that failed is what is said.
     QTest::newRow("disk full at the PDF") << "file size" << 3 << QStringList{"--pdf"}
-                                          << "Cannot write file \".*/20231220\\.pdf\"\\. " + tooLarge + "$";
+                                          << textPattern(cannotWrite, {".*/20231220\\.pdf", tooLarge}) + "$";
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     // The sanitizers reserve more address space than any such limit leaves.
     QTest::newRow("out of memory for the image")
         << "address space" << 3 << QStringList{"--size", "20000x20000"}
-        << "Cannot draw the chart image \\(20000x20000\\): out of memory$";
+        << textPattern(QCoreApplication::translate("ReportPage", "Cannot draw the chart image (%1x%2): out of memory"),
+                       {"20000", "20000"})
+               + "$";
 #endif
 #endif
 }
@@ -493,8 +503,10 @@ void TestReportCommand::lostOutputIsAFailure()
     QTemporaryDir out;
     const ReportRun run = runReport(arguments, {{QStringLiteral("TMPDIR"), out.path()}}, {}, QStringLiteral("/dev/full"));
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(run.err, QStringLiteral("quintara-report: cannot write to standard output: %1\n")
-                          .arg(QString::fromLocal8Bit(std::strerror(ENOSPC))));
+    QCOMPARE(run.err, QStringLiteral("quintara-report: ")
+                          + QCoreApplication::translate("quintara-report", "cannot write to standard output: %1")
+                                .arg(QString::fromLocal8Bit(std::strerror(ENOSPC)))
+                          + QLatin1Char('\n'));
 #endif
 }
 

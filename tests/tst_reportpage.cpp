@@ -285,8 +285,10 @@ void TestReportPage::nameTakenMeanwhile()
 
 void TestReportPage::exhaustedNamesEndWithError()
 {
+    // A "%3" in the folder's name is the folder's, not a place for a number.
     QTemporaryDir dir;
-    const QString folder = dir.path() + QLatin1Char('/');
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("temp %3")));
+    const QString folder = dir.filePath(QStringLiteral("temp %3")) + QLatin1Char('/');
     for (int n = 0; n < 10000; ++n) {
         QFile file(folder + QStringLiteral("~%1.png").arg(n));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -295,10 +297,10 @@ void TestReportPage::exhaustedNamesEndWithError()
         FreeTempFileName(QStringLiteral(".png"), folder);
         QFAIL("no name is free");
     } catch (const AppError &error) {
-        QVERIFY2(error.text().contains(QDir::toNativeSeparators(dir.path())), qPrintable(error.text()));
-        QVERIFY2(error.text().contains(QLatin1String("taken")), qPrintable(error.text()));
+        QCOMPARE(error.text(), QStringLiteral("Cannot create a new \".png\" file in \"") + QDir::toNativeSeparators(folder)
+                                   + QStringLiteral("\": all 10000 names from ~0.png to ~9999.png are taken."));
     }
-    QCOMPARE(filesIn(dir.path()).size(), 10000);
+    QCOMPARE(filesIn(folder).size(), 10000);
 }
 
 void TestReportPage::missingFolderWritesNothing()

@@ -204,7 +204,8 @@ void TestWindowBuild::failedWalkKeepsWhatWasShown_data()
     QTest::addColumn<bool>("outOfMemory");
     QTest::addColumn<QString>("message");
     QTest::newRow("error, a log shown") << true << false << "Cannot walk the log: disk gone";
-    QTest::newRow("out of memory, a log shown") << true << true << "Out of memory";
+    QTest::newRow("out of memory, a log shown") << true << true
+                                                << QCoreApplication::translate("AppError", "Out of memory");
     QTest::newRow("error, first load") << false << false << "Cannot walk the log: disk gone";
 }
 

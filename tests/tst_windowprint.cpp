@@ -155,11 +155,16 @@ void TestWindowPrint::printFails_data()
 #endif
     QTest::newRow("temporary folder missing")
         << "missing folder"
-        << QStringLiteral("^Cannot create file \"%1~(0|[1-9][0-9]{0,3})\\.png\"\\. ")
-               + QRegularExpression::escape(reason) + QLatin1Char('$');
+        << QLatin1Char('^')
+               + textPattern(QCoreApplication::translate("uRoutines", "Cannot create file \"%1\". %2"),
+                             {QStringLiteral("%1~(0|[1-9][0-9]{0,3})\\.png"), QRegularExpression::escape(reason)})
+               + QLatin1Char('$');
     QTest::newRow("chart squeezed to nothing")
         << "chart without area"
-        << "^Cannot print: the chart has no area to draw\\. Make the chart panel larger and print again\\.$";
+        << QLatin1Char('^')
+               + textPattern(QCoreApplication::translate("ReportPage", "Cannot print: the chart has no area to draw. "
+                                                                       "Make the chart panel larger and print again."))
+               + QLatin1Char('$');
 }
 
 void TestWindowPrint::printFails()
@@ -225,9 +230,10 @@ void TestWindowPrint::printOnAFullDisk()
     QVERIFY(waitIdle(window));
     QStringList lines;
     for (const QString &file : files)
-        lines << QStringLiteral("Cannot write file \"%1~(0|[1-9][0-9]{0,3})\\.%2\"\\. %3")
-                     .arg(QRegularExpression::escape(QDir::toNativeSeparators(folder.path() + QLatin1Char('/'))),
-                          file, QRegularExpression::escape(FileSizeLimit::reason()));
+        lines << textPattern(QCoreApplication::translate("uRoutines", "Cannot write file \"%1\". %2"),
+                             {QRegularExpression::escape(QDir::toNativeSeparators(folder.path() + QLatin1Char('/')))
+                                  + QStringLiteral("~(0|[1-9][0-9]{0,3})\\.") + file,
+                              QRegularExpression::escape(FileSizeLimit::reason())});
     const QString pattern = QLatin1Char('^') + lines.join(QLatin1Char('\n')) + QLatin1Char('$');
     for (int attempt = 0; attempt < 2; ++attempt) {
         {

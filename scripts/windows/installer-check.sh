@@ -16,6 +16,9 @@
 #   - on a full disk (a file size limit, which wine obeys) the installed
 #     quintara-report says so for the page and the image, exits 1 and leaves
 #     nothing; with its standard output on a full disk it exits 1 and says so;
+#   - under Italian regional settings the installed quintara-report speaks
+#     Italian, from a mistake in its command line to a folder it cannot
+#     write into;
 #   - the installed quintara.exe, on the windows platform under Xvfb with
 #     openbox as window manager, loads the example log (caption
 #     "Quintara - 20231220.log"), is photographed into
@@ -224,6 +227,26 @@ lost_output() {  # ARGUMENTS...
 lost_output --summary "$(winpath "$example")"
 lost_output --help
 ok "quintara-report with its output lost: status 1, $(sed -n 's/^quintara-report: //p' "$work/lost.err" | tr -d '\r')"
+
+# The users' Italian regional settings: the installed command's texts come
+# in the translation built into it, the system's reason in Windows' own.
+italian() {  # CONTEXT SOURCE: the words before the first placeholder
+  local text
+  text=$("$here/shown-text.py" "$source_dir" it_IT.UTF-8 "$1" "$2")
+  printf '%s' "${text%%%1*}"
+}
+clean_wine env LANG=it_IT.UTF-8 wine 'C:\Quintara\quintara-report.exe' --bogus >/dev/null 2>"$work/italian.err"
+status=$?
+[[ $status == 2 ]] || fail "quintara-report --bogus in Italian ended with status $status"
+grep -q -F "quintara-report: $(italian ReportOptions "unknown option '%1'")--bogus'" "$work/italian.err" \
+  || fail "quintara-report --bogus in Italian said: $(cat "$work/italian.err")"
+clean_wine env LANG=it_IT.UTF-8 wine 'C:\Quintara\quintara-report.exe' --dir 'Z:\nonexistent\' "$(winpath "$example")" \
+  >/dev/null 2>"$work/italian.err"
+status=$?
+[[ $status == 1 ]] || fail "quintara-report into a missing folder in Italian ended with status $status"
+grep -q -F "$(italian uRoutines 'Cannot create file "%1". %2')Z:\nonexistent\~" "$work/italian.err" \
+  || fail "quintara-report into a missing folder in Italian said: $(cat "$work/italian.err")"
+ok "quintara-report in Italian: $(head -n 1 "$work/italian.err" | tr -d '\r')"
 
 # ---- The installed program's window -----------------------------------------
 # shellcheck source=../start-xvfb.sh

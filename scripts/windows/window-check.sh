@@ -14,8 +14,9 @@
 #     numbers as LOCALE does, and hands the page's backslash path to the
 #     .html default handler (a recorder of ours stands in for the browser);
 #   - with that temp folder missing, Print shows "Cannot create file "...".
-#     <system text>" (read from the box with Ctrl+C) and writes nothing; the
-#     box is photographed into ARTEFACTS/windows-error-LOCALE.png;
+#     <system text>", in the language of LOCALE ("Impossibile creare il
+#     file ..." in Italian; read from the box with Ctrl+C), and writes
+#     nothing; the box is photographed into ARTEFACTS/windows-error-LOCALE.png;
 #   - the window's close button ends it with status 0;
 #   - HKEY_CURRENT_USER holds no key that it did not hold before, and the
 #     user folders hold nothing new but the two report files.
@@ -173,17 +174,21 @@ wait_for 300 eval 'box=$(xdotool getactivewindow 2>/dev/null); [[ -n $box && $bo
 sleep 1
 still_shot "$artefacts/windows-error-$tag.png"
 # A message box gives its text on Ctrl+C; wine hands it to the X clipboard.
+# It speaks the language of the regional settings: the words before the
+# path are those of the program's translation for them.
+cannot_create=$("$here/shown-text.py" "$source_dir" "$locale" uRoutines 'Cannot create file "%1". %2')
+opening=${cannot_create%%\"%1*}
 xdotool key --window "$box" ctrl+c
 text=
-wait_for 50 eval 'text=$(xclip -o -selection clipboard 2>/dev/null | tr -d "\r"); [[ $text == *Cannot* ]]' \
-  || fail "the box gave no text: $text"
-echo "$text" | grep -q "^Cannot create file \"${temp_win//\\/\\\\}\\\\~[0-9]*\\.png\"\\. [^ ]" \
+wait_for 50 eval 'text=$(xclip -o -selection clipboard 2>/dev/null | tr -d "\r"); [[ $text == *"$opening"* ]]' \
+  || fail "the box gave no text with \"$opening\": $text"
+echo "$text" | grep -q "^$opening\"${temp_win//\\/\\\\}\\\\~[0-9]*\\.png\"\\. [^ ]" \
   || fail "the box says: $text"
 xdotool key --window "$box" Return
 [[ ! -e $temp ]] || fail "Print made $temp again"
 mv "$temp.away" "$temp"
 [[ $(new_reports | wc -l) == 2 ]] || fail "a failed Print wrote $(new_reports | tr '\n' ' ')"
-ok "without the temp folder: $(echo "$text" | grep '^Cannot create file'), nothing written"
+ok "without the temp folder: $(echo "$text" | grep "^$opening"), nothing written"
 
 # ---- Closed with the close button -------------------------------------------
 "$source_dir/scripts/close-window.py" "$window" || fail "could not ask the window to close"

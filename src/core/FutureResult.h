@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/ThreadChecker.h"
 
+#include <QCoreApplication>
 #include <QFuture>
 #include <QScopeGuard>
 #include <QUnhandledException>
@@ -24,7 +25,8 @@ T futureResult(QFuture<T> future)
         future.waitForFinished();
         if constexpr (!std::is_void_v<T>) {
             if (future.resultCount() == 0)
-                throw AppError(QStringLiteral("The job was cancelled before it gave a result."));
+                throw AppError(
+                    QCoreApplication::translate("FutureResult", "The job was cancelled before it gave a result."));
             return future.result();
         }
     } catch (const QUnhandledException &wrapped) {

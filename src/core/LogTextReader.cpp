@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -157,18 +158,25 @@ QString fullPath(const QString &path)
     return QFileInfo(path).absoluteFilePath();
 }
 
+QString notRegularFileText()
+{
+    return QCoreApplication::translate("LogTextReader", "Not a regular file");
+}
+
 } // namespace
 
 std::function<void(LogTextReader::ReadStep)> LogTextReader::s_testHook;
 
 QString LogTextReader::cannotOpenText(const QString &path, const QString &reason)
 {
-    return QStringLiteral("Cannot open file \"%1\". %2").arg(QDir::toNativeSeparators(fullPath(path)), reason);
+    return QCoreApplication::translate("LogTextReader", "Cannot open file \"%1\". %2")
+        .arg(QDir::toNativeSeparators(fullPath(path)), reason);
 }
 
 QString LogTextReader::changedText(const QString &path)
 {
-    return QStringLiteral("The log \"%1\" changed while it was read.").arg(QDir::toNativeSeparators(fullPath(path)));
+    return QCoreApplication::translate("LogTextReader", "The log \"%1\" changed while it was read.")
+        .arg(QDir::toNativeSeparators(fullPath(path)));
 }
 
 LogSource LogTextReader::readBytes(QByteArrayView bytes, const LineHandler &onLine, SourceDigest digest)
@@ -263,7 +271,7 @@ LogSource LogTextReader::readFile(const QString &path, const LineHandler &onLine
     if (S_ISDIR(opened.st_mode))
         fail(EISDIR);
     if (!S_ISREG(opened.st_mode))
-        throw CannotOpenFileError(cannotOpenText(path, QStringLiteral("Not a regular file")));
+        throw CannotOpenFileError(cannotOpenText(path, notRegularFileText()));
 
     LogSource source;
     source.path = cleanFullPath(path);
@@ -321,7 +329,7 @@ LogSource LogTextReader::readFile(const QString &path, const LineHandler &onLine
     if (!file.isOpen())
         fail(file.error());
     if (!file.isDiskFile())
-        throw CannotOpenFileError(cannotOpenText(path, QStringLiteral("Not a regular file")));
+        throw CannotOpenFileError(cannotOpenText(path, notRegularFileText()));
     const std::optional<win32::SharedReadFile::Information> information = file.information();
     if (!information)
         fail(file.error());

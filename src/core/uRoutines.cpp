@@ -2,6 +2,7 @@
 
 #include "core/AppError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -70,12 +71,14 @@ QString LocalTempFolder()
 
 QString cannotCreateText(const QString &path, const QString &reason)
 {
-    return QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason);
+    return QCoreApplication::translate("uRoutines", "Cannot create file \"%1\". %2")
+        .arg(QDir::toNativeSeparators(path), reason);
 }
 
 QString cannotWriteText(const QString &path, const QString &reason)
 {
-    return QStringLiteral("Cannot write file \"%1\". %2").arg(QDir::toNativeSeparators(path), reason);
+    return QCoreApplication::translate("uRoutines", "Cannot write file \"%1\". %2")
+        .arg(QDir::toNativeSeparators(path), reason);
 }
 
 void closeWrittenFile(QFile &file, const QString &path)
@@ -147,8 +150,8 @@ QString FreeTempFileName(const QString &extension, const QString &folder)
             free.erase(free.begin() + qsizetype(pick));
         }
     }
-    throw AppError(QStringLiteral("Cannot create a new \"%1\" file in \"%2\": all %3 names from ~0%1 to ~%4%1 are taken.")
-                       .arg(extension, QDir::toNativeSeparators(folder))
-                       .arg(NameCount)
-                       .arg(NameCount - 1));
+    throw AppError(QCoreApplication::translate("uRoutines", "Cannot create a new \"%1\" file in \"%2\": all %3 names "
+                                                           "from ~0%1 to ~%4%1 are taken.")
+                       .arg(extension, QDir::toNativeSeparators(folder), QString::number(NameCount),
+                            QString::number(NameCount - 1)));
 }

@@ -8,6 +8,7 @@
 #include "core/uRoutines.h"
 #include "print/PngEncoder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringEncoder>
@@ -185,8 +186,8 @@ std::optional<ReportFiles> writeReportFiles(const QString &folder, const ReportC
     // A chart squeezed to nothing has no picture to give; say so before any
     // file is made.
     if (chart.size.isEmpty())
-        throw AppError(QStringLiteral("Cannot print: the chart has no area to draw. Make the chart panel larger "
-                                      "and print again."));
+        throw AppError(QCoreApplication::translate("ReportPage", "Cannot print: the chart has no area to draw. "
+                                                                 "Make the chart panel larger and print again."));
     const QString png = QStringLiteral(".png");
     const QString html = QStringLiteral(".html");
     // Each file is written beside its name and gets it only once whole, so
@@ -203,7 +204,8 @@ std::optional<ReportFiles> writeReportFiles(const QString &folder, const ReportC
             const threadChecker::JobScope inJob;
             const QImage picture = chart.draw();
             if (picture.isNull())
-                throw AppError(QStringLiteral("Cannot draw the chart image (%1x%2): out of memory")
+                throw AppError(QCoreApplication::translate("ReportPage",
+                                                           "Cannot draw the chart image (%1x%2): out of memory")
                                    .arg(chart.size.width())
                                    .arg(chart.size.height()));
             writeAll(image.device(), encodePng(picture), path);

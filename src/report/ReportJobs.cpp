@@ -15,6 +15,7 @@
 
 #include "QuintaraVersion.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QThread>
@@ -60,7 +61,9 @@ QString writeLogReport(const QString &log, QSize size, const QString &folder, co
         writeReportFiles(into, {size, [&chart, size] { return chart.renderToImage(size); }},
                          document.nomePreparazione(), document.dataPreparazione(), ReportTableLines(table, format));
     if (!files)
-        throw AppError(QStringLiteral("The chart image vanished from \"%1\" before the page was written.").arg(into));
+        throw AppError(QCoreApplication::translate("ReportJobs", "The chart image vanished from \"%1\" before the page "
+                                                                 "was written.")
+                           .arg(into));
     return QDir::toNativeSeparators(files->pagePath);
 }
 

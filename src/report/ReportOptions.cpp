@@ -11,7 +11,8 @@
 
 QString reportUsage()
 {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+        "ReportOptions",
         "usage: quintara-report [--size WxH] [--dir DIR] LOG...\n"
         "       quintara-report --pdf [--dir DIR] [--paper a4|letter] LOG...\n"
         "       quintara-report --summary LOG...\n"
@@ -113,7 +114,7 @@ ParsedOptions parseReportOptions(const QStringList &arguments)
             continue;
         const QCommandLineOption *option = spelledAs(word);
         if (!option)
-            return fail(QStringLiteral("unknown option '%1'").arg(word));
+            return fail(QCoreApplication::translate("ReportOptions", "unknown option '%1'").arg(word));
         if (option == &help || option == &version) {
             options.mode = option == &help ? ReportOptions::Mode::Help : ReportOptions::Mode::Version;
             return parsed;
@@ -121,15 +122,17 @@ ParsedOptions parseReportOptions(const QStringList &arguments)
         if (option->valueName().isEmpty())
             continue;
         if (++i == arguments.size())
-            return fail(QStringLiteral("%1 needs a value").arg(word));
+            return fail(QCoreApplication::translate("ReportOptions", "%1 needs a value").arg(word));
         const QString &value = arguments[i];
         if (option == &size && !sizeFrom(value))
-            return fail(QStringLiteral("--size wants WIDTHxHEIGHT in pixels, not '%1'").arg(value));
+            return fail(QCoreApplication::translate("ReportOptions", "--size wants WIDTHxHEIGHT in pixels, not '%1'")
+                            .arg(value));
         // An empty folder would otherwise mean the temporary one.
         if (option == &dir && value.isEmpty())
-            return fail(QStringLiteral("--dir needs a folder"));
+            return fail(QCoreApplication::translate("ReportOptions", "--dir needs a folder"));
         if (option == &paper && !paperFrom(value))
-            return fail(QStringLiteral("--paper wants a4 or letter, not '%1'").arg(value));
+            return fail(QCoreApplication::translate("ReportOptions", "--paper wants a4 or letter, not '%1'")
+                            .arg(value));
     }
 
     QCommandLineParser parser;
@@ -171,15 +174,17 @@ ParsedOptions parseReportOptions(const QStringList &arguments)
     }
     if (options.mode == ReportOptions::Mode::Summary
         && (parser.isSet(size) || parser.isSet(dir) || parser.isSet(pdf) || parser.isSet(paper)))
-        return fail(QStringLiteral("--summary writes no files: --size, --dir, --pdf and --paper do not apply"));
+        return fail(QCoreApplication::translate("ReportOptions", "--summary writes no files: --size, --dir, --pdf and "
+                                                                 "--paper do not apply"));
     if (options.mode == ReportOptions::Mode::Pdf && parser.isSet(size))
-        return fail(QStringLiteral("--pdf draws the chart to the paper's width: --size does not apply"));
+        return fail(QCoreApplication::translate("ReportOptions",
+                                                "--pdf draws the chart to the paper's width: --size does not apply"));
     if (options.mode != ReportOptions::Mode::Pdf && parser.isSet(paper))
-        return fail(QStringLiteral("--paper applies to --pdf only"));
+        return fail(QCoreApplication::translate("ReportOptions", "--paper applies to --pdf only"));
     if (options.mode == ReportOptions::Mode::Pdf && options.folder.isEmpty())
         options.folder = QDir::currentPath();
     if (options.logs.isEmpty())
-        return fail(QStringLiteral("no log given"));
+        return fail(QCoreApplication::translate("ReportOptions", "no log given"));
     if (options.mode == ReportOptions::Mode::Pdf) {
         // Found now, not when the second log's record finds the first's in
         // its place: a run that cannot do what it was asked writes nothing.

@@ -11,6 +11,7 @@
 #include "core/CommandLine.h"
 #include "core/PartFile.h"
 #include "core/RunSummary.h"
+#include "core/Translations.h"
 #include "report/ReportJobs.h"
 #include "report/RecordVerification.h"
 #include "report/ReportOptions.h"
@@ -25,6 +26,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #ifdef Q_OS_WIN
 #include "platform/Win32Platform.h"
@@ -70,8 +72,10 @@ int finishOutput(int status)
     if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && standardOutputError == 0)
         standardOutputError = errno ? errno : EIO;
     if (standardOutputError != 0) {
-        print(stderr, QStringLiteral("quintara-report: cannot write to standard output: %1\n")
-                          .arg(QString::fromLocal8Bit(std::strerror(standardOutputError))));
+        print(stderr, QStringLiteral("quintara-report: ")
+                          + QCoreApplication::translate("quintara-report", "cannot write to standard output: %1")
+                                .arg(QString::fromLocal8Bit(std::strerror(standardOutputError)))
+                          + QLatin1Char('\n'));
         return 1;
     }
     return status;
@@ -93,9 +97,37 @@ void quietStartUpWarning(QtMsgType type, const QMessageLogContext &context, cons
 int main(int argc, char *argv[])
 {
     // The system's reasons in the user's language from the start, as Qt sets
-    // them once its application exists: --help and --version make none.
+    // them once its application exists.
     std::setlocale(LC_ALL, "");
     const QStringList arguments = commandLineArguments(argc, argv);
+    // Only a report or a PDF draws; --summary, --help, --version and a
+    // mistake need no display and no fonts. The words are read again once
+    // the application, and with it the translation, is there: a mistake is
+    // told in the user's language.
+    const ParsedOptions wanted = parseReportOptions(arguments);
+    const bool draws = wanted.error.isEmpty()
+                       && (wanted.options.mode == ReportOptions::Mode::Report
+                           || wanted.options.mode == ReportOptions::Mode::Pdf);
+    std::unique_ptr<QCoreApplication> application;
+    if (draws) {
+        // Draws without a display; fonts still come from the system.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef Q_OS_WIN
+        // Off screen, Qt looks for fonts on Windows only where QT_QPA_FONTDIR says.
+        if (!qEnvironmentVariableIsSet("QT_QPA_FONTDIR"))
+            qputenv("QT_QPA_FONTDIR", QString::fromStdWString(win32::fontsFolder()).toLocal8Bit());
+#endif
+        standardMessageHandler = qInstallMessageHandler(quietStartUpWarning);
+        application = std::make_unique<QGuiApplication>(argc, argv);
+        QGuiApplication::setApplicationName(QStringLiteral("quintara-report"));
+        QGuiApplication::setApplicationVersion(QStringLiteral(QUINTARA_VERSION));
+        installTahomaSubstitutes();
+    } else {
+        // Numbers and text only.
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    installTranslations();
+
     const ParsedOptions parsed = parseReportOptions(arguments);
     const ReportOptions &options = parsed.options;
     if (!parsed.error.isEmpty()) {
@@ -112,8 +144,6 @@ int main(int argc, char *argv[])
     }
 
     if (options.mode == ReportOptions::Mode::Verify) {
-        // Reads two files and draws nothing: no display.
-        QCoreApplication application(argc, argv);
         try {
             const RecordVerification result = verifyRecord(options.record, options.logs.constFirst());
             print(stdout, result.message + QLatin1Char('\n'));
@@ -125,8 +155,6 @@ int main(int argc, char *argv[])
     }
 
     if (options.mode == ReportOptions::Mode::Summary) {
-        // Numbers and text only: no drawing, so no display and no fonts.
-        QCoreApplication application(argc, argv);
         const LogJobs jobs(options, RegionalFormat());
         print(stdout, runSummaryHeader() + QLatin1Char('\n'));
         return finishOutput(printOutcomes(jobs, options));
@@ -135,19 +163,6 @@ int main(int argc, char *argv[])
     // From here on files are written: an interrupt removes the part files
     // of those not yet whole, and still ends the run as it would have.
     installPartFileCleanup();
-
-    // Draws without a display; fonts still come from the system.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-#ifdef Q_OS_WIN
-    // Off screen, Qt looks for fonts on Windows only where QT_QPA_FONTDIR says.
-    if (!qEnvironmentVariableIsSet("QT_QPA_FONTDIR"))
-        qputenv("QT_QPA_FONTDIR", QString::fromStdWString(win32::fontsFolder()).toLocal8Bit());
-#endif
-    standardMessageHandler = qInstallMessageHandler(quietStartUpWarning);
-    QGuiApplication application(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("quintara-report"));
-    QGuiApplication::setApplicationVersion(QStringLiteral(QUINTARA_VERSION));
-    installTahomaSubstitutes();
 
     const LogJobs jobs(options, RegionalFormat::fromLocale(QLocale()));
     // Finding the chart's font reads the system's font configuration, a good
