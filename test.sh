@@ -20,12 +20,16 @@ fi
 
 options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON)
 locales=(en_US.UTF-8 it_IT.UTF-8)
+skip=()
 case "$mode" in
   "") build="$here/build/test" ;;
   --asan)
     build="$here/build/asan"
     locales=(it_IT.UTF-8)
     options+=(-DQUINTARA_ASAN=ON)
+    # The whole-process end-to-end runs of a week's log (label slow) check
+    # files and verdicts, which the sanitizers do not change: left out.
+    skip=(-LE slow)
     export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1"
     export LSAN_OPTIONS="suppressions=$here/tests/sanitizers/lsan.supp:print_suppressions=0"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
@@ -58,6 +62,6 @@ if [[ $mode == --tsan ]]; then
 else
   for locale in "${locales[@]}"; do
     echo "== the suite under $locale"
-    LC_ALL=$locale LANG=$locale ctest --output-on-failure --timeout 900 -j"$(nproc)"
+    LC_ALL=$locale LANG=$locale ctest --output-on-failure --timeout 900 -j"$(nproc)" "${skip[@]}"
   done
 fi

@@ -288,9 +288,10 @@ void TestReportCommand::pdfNamesClash()
     }
     QCOMPARE(run.exitCode, 2);
     const QString pdf = QFileInfo(paths[0]).completeBaseName() + QStringLiteral(".pdf");
-    QVERIFY2(run.err.startsWith(QStringLiteral("quintara-report: %1 and %2 would both write %3\nusage: ")
-                                    .arg(paths[0], paths[1], pdf)),
-             qPrintable(run.err));
+    QCOMPARE(run.err, QStringLiteral("quintara-report: ")
+                          + QCoreApplication::translate("ReportOptions", "%1 and %2 would both write %3")
+                                .arg(paths[0], paths[1], pdf)
+                          + QLatin1Char('\n') + reportUsage());
     QCOMPARE(run.out, QString());
     QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }

@@ -22,6 +22,7 @@ struct TsMessage
 {
     QString context;
     QString source;
+    QString comment;           // what tells two messages of one source apart
     QStringList translations;  // one, or a form per number
     QString type;              // empty once finished
 };
@@ -56,10 +57,12 @@ QList<TsMessage> readTs(const QString &path, QString *error)
             if (name == QLatin1String("name")) {
                 context = xml.readElementText();
             } else if (name == QLatin1String("message")) {
-                message = {context, {}, {}, {}};
+                message = {context, {}, {}, {}, {}};
                 numerus = xml.attributes().value(QLatin1String("numerus")) == QLatin1String("yes");
             } else if (name == QLatin1String("source")) {
                 message.source = xml.readElementText();
+            } else if (name == QLatin1String("comment")) {
+                message.comment = xml.readElementText();
             } else if (name == QLatin1String("translation")) {
                 message.type = xml.attributes().value(QLatin1String("type")).toString();
                 if (!numerus)
@@ -162,13 +165,15 @@ void TestTranslations::messages_data()
     QTest::addColumn<QString>("ts");
     QTest::addColumn<QString>("context");
     QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("comment");
     QTest::addColumn<QStringList>("translations");
     QTest::addColumn<QString>("type");
     for (const QString &ts : tsFiles()) {
         QString error;
         for (const TsMessage &message : readTs(QDir(translationsFolder()).filePath(ts), &error)) {
-            QTest::addRow("%s %s: %s", qPrintable(ts), qPrintable(message.context), qPrintable(message.source.left(50)))
-                << ts << message.context << message.source << message.translations << message.type;
+            QTest::addRow("%s %s: %s %s", qPrintable(ts), qPrintable(message.context),
+                          qPrintable(message.source.left(50)), qPrintable(message.comment))
+                << ts << message.context << message.source << message.comment << message.translations << message.type;
         }
     }
 }
@@ -178,6 +183,7 @@ void TestTranslations::messages()
     QFETCH(QString, ts);
     QFETCH(QString, context);
     QFETCH(QString, source);
+    QFETCH(QString, comment);
     QFETCH(QStringList, translations);
     QFETCH(QString, type);
 
@@ -195,7 +201,9 @@ void TestTranslations::messages()
     QTranslator builtIn;
     QVERIFY(builtIn.load(QStringLiteral(":/i18n/") + QFileInfo(ts).completeBaseName() + QStringLiteral(".qm")));
     if (translations.size() == 1)
-        QCOMPARE(builtIn.translate(context.toUtf8().constData(), source.toUtf8().constData()), translations.first());
+        QCOMPARE(builtIn.translate(context.toUtf8().constData(), source.toUtf8().constData(),
+                                   comment.isEmpty() ? nullptr : comment.toUtf8().constData()),
+                 translations.first());
 }
 
 void TestTranslations::commandSpeaksItsLocale_data()

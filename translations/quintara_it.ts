@@ -20,6 +20,25 @@
     </message>
 </context>
 <context>
+    <name>LogChart</name>
+    <message>
+        <source>Temperature</source>
+        <translation>Temperatura</translation>
+    </message>
+    <message>
+        <source>Set point, phase 1</source>
+        <translation>Set point, fase 1</translation>
+    </message>
+    <message>
+        <source>Set point, phase 2</source>
+        <translation>Set point, fase 2</translation>
+    </message>
+    <message>
+        <source>Heater on</source>
+        <translation>Riscaldatore acceso</translation>
+    </message>
+</context>
+<context>
     <name>LogTextReader</name>
     <message>
         <source>Not a regular file</source>
@@ -35,6 +54,33 @@
     </message>
 </context>
 <context>
+    <name>RecordVerification</name>
+    <message>
+        <source>Cannot read file &quot;%1&quot;. %2</source>
+        <translation>Impossibile leggere il file &quot;%1&quot;. %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a Quintara batch record: it names no log it was made from.</source>
+        <translation>&quot;%1&quot; non è un registro di lavorazione di Quintara: non indica il log da cui è stato creato.</translation>
+    </message>
+    <message>
+        <source>The record &quot;%1&quot; was made on %2 by %3 %4 from &quot;%5&quot;: %6 bytes, SHA-256 %7.</source>
+        <translation>Il registro &quot;%1&quot; è stato creato il %2 da %3 %4 a partire da &quot;%5&quot;: %6 byte, SHA-256 %7.</translation>
+    </message>
+    <message>
+        <source>The log &quot;%1&quot; is the one the record was made from.</source>
+        <translation>Il log &quot;%1&quot; è quello da cui è stato creato il registro.</translation>
+    </message>
+    <message>
+        <source>The log &quot;%1&quot; has grown since the record was made: its first %2 bytes are the ones the record was made from, the %3 bytes after them are not in the record.</source>
+        <translation>Il log &quot;%1&quot; è cresciuto dopo la creazione del registro: i suoi primi %2 byte sono quelli da cui è stato creato il registro, i %3 byte successivi non sono nel registro.</translation>
+    </message>
+    <message>
+        <source>The log &quot;%1&quot; is not the one the record was made from: it has %2 bytes, SHA-256 %3.</source>
+        <translation>Il log &quot;%1&quot; non è quello da cui è stato creato il registro: ha %2 byte, SHA-256 %3.</translation>
+    </message>
+</context>
+<context>
     <name>ReportJobs</name>
     <message>
         <source>The chart image vanished from &quot;%1&quot; before the page was written.</source>
@@ -43,44 +89,6 @@
 </context>
 <context>
     <name>ReportOptions</name>
-    <message>
-        <source>usage: quintara-report [--size WxH] [--dir DIR] LOG...
-       quintara-report --pdf [--dir DIR] [--paper a4|letter] LOG...
-       quintara-report --summary LOG...
-       quintara-report --help | --version
-
-Writes each log&apos;s chart image (WxH pixels, default 1400x800) and report page
-into DIR (default: the temporary folder) and prints the page&apos;s path.
-With --pdf it writes each log&apos;s batch record, &lt;log&apos;s base name&gt;.pdf (PDF/A-1b,
-paper A4 by default), into DIR (default: the current folder) and prints its
-path; an existing file of that name is an error for that log and is kept.
-With --summary it writes no files and prints one CSV line per log:
-file,name,date,records,first,last,phase1_s,phase2_s,min_c,max_c,over2_s,over4_s,over6_s,heater_on_pct
-
-Logs are handled side by side on every core; output keeps the order given.
-A log that fails has its error on standard error. Exit status: 0 when every
-log was handled, 1 when one failed, 2 for bad arguments.
-</source>
-        <translation>uso: quintara-report [--size LxA] [--dir CARTELLA] LOG...
-     quintara-report --pdf [--dir CARTELLA] [--paper a4|letter] LOG...
-     quintara-report --summary LOG...
-     quintara-report --help | --version
-
-Scrive in CARTELLA (predefinita: la cartella temporanea) l&apos;immagine del grafico
-(LxA pixel, predefinita 1400x800) e la pagina del report di ogni log, e stampa
-il percorso della pagina.
-Con --pdf scrive il batch record di ogni log, &lt;nome base del log&gt;.pdf (PDF/A-1b,
-carta A4 se non indicata), in CARTELLA (predefinita: la cartella corrente) e ne
-stampa il percorso; un file con quel nome che esiste già è un errore per quel
-log, e resta com&apos;è.
-Con --summary non scrive file e stampa una riga CSV per ogni log:
-file,name,date,records,first,last,phase1_s,phase2_s,min_c,max_c,over2_s,over4_s,over6_s,heater_on_pct
-
-I log sono elaborati in parallelo su tutti i core; l&apos;output segue l&apos;ordine dato.
-L&apos;errore di un log non riuscito va sullo standard error. Stato di uscita: 0 se
-ogni log è stato elaborato, 1 se uno non è riuscito, 2 per argomenti errati.
-</translation>
-    </message>
     <message>
         <source>unknown option &apos;%1&apos;</source>
         <translation>opzione sconosciuta &apos;%1&apos;</translation>
@@ -117,6 +125,70 @@ ogni log è stato elaborato, 1 se uno non è riuscito, 2 per argomenti errati.
         <source>no log given</source>
         <translation>nessun log indicato</translation>
     </message>
+    <message>
+        <source>--verify takes a record and its log alone: --size, --dir, --pdf, --paper and --summary do not apply</source>
+        <translation>--verify vuole soltanto un registro e il suo log: --size, --dir, --pdf, --paper e --summary non si applicano</translation>
+    </message>
+    <message>
+        <source>--verify wants a record and its log: RECORD.pdf LOG</source>
+        <translation>--verify vuole un registro e il suo log: REGISTRO.pdf LOG</translation>
+    </message>
+    <message>
+        <source>%1 and %2 would both write %3</source>
+        <translation>%1 e %2 scriverebbero entrambi %3</translation>
+    </message>
+    <message>
+        <source>usage: quintara-report [--size WxH] [--dir DIR] LOG...
+       quintara-report --pdf [--dir DIR] [--paper a4|letter] LOG...
+       quintara-report --summary LOG...
+       quintara-report --verify RECORD.pdf LOG
+       quintara-report --help | --version
+
+Writes each log&apos;s chart image (WxH pixels, default 1400x800) and report page
+into DIR (default: the temporary folder) and prints the page&apos;s path.
+With --pdf it writes each log&apos;s batch record, &lt;log&apos;s base name&gt;.pdf (PDF/A-1b,
+paper A4 by default), into DIR (default: the current folder) and prints its
+path; an existing file of that name is an error for that log and is kept.
+With --summary it writes no files and prints one CSV line per log:
+file,name,date,records,first,last,phase1_s,phase2_s,min_c,max_c,over2_s,over4_s,over6_s,heater_on_pct
+where over2_s, over4_s and over6_s are the seconds of a running machine
+2–4 °C above the set point, 4–6 °C above and more than 6 °C above, each
+second in its highest band, as the grid colours it.
+With --verify it says whether LOG is the log that RECORD was made from, by
+the size and SHA-256 the record carries: exit status 0 when it is, 1 when
+it is not.
+
+Logs are handled side by side on every core; output keeps the order given.
+A log that fails has its error on standard error. Exit status: 0 when every
+log was handled, 1 when one failed, 2 for bad arguments.
+</source>
+        <translation>uso: quintara-report [--size LxA] [--dir CARTELLA] LOG...
+     quintara-report --pdf [--dir CARTELLA] [--paper a4|letter] LOG...
+     quintara-report --summary LOG...
+     quintara-report --verify REGISTRO.pdf LOG
+     quintara-report --help | --version
+
+Scrive in CARTELLA (predefinita: la cartella temporanea) l&apos;immagine del grafico
+(LxA pixel, predefinita 1400x800) e la pagina del report di ogni log, e stampa
+il percorso della pagina.
+Con --pdf scrive il registro di lavorazione di ogni log, &lt;nome base del log&gt;.pdf
+(PDF/A-1b, carta A4 se non indicata), in CARTELLA (predefinita: la cartella
+corrente) e ne stampa il percorso; un file con quel nome che esiste già è un
+errore per quel log, e resta com&apos;è.
+Con --summary non scrive file e stampa una riga CSV per ogni log:
+file,name,date,records,first,last,phase1_s,phase2_s,min_c,max_c,over2_s,over4_s,over6_s,heater_on_pct
+dove over2_s, over4_s e over6_s sono i secondi con la macchina in marcia da 2 a
+4 °C sopra il set point, da 4 a 6 °C sopra e oltre 6 °C sopra, ogni secondo
+nella sua fascia più alta, come li colora la griglia.
+Con --verify dice se LOG è il log da cui è stato creato REGISTRO, in base alla
+dimensione e allo SHA-256 che il registro riporta: stato di uscita 0 se lo è,
+1 se non lo è.
+
+I log sono elaborati in parallelo su tutti i core; l&apos;output segue l&apos;ordine dato.
+L&apos;errore di un log non riuscito va sullo standard error. Stato di uscita: 0 se
+ogni log è stato elaborato, 1 se uno non è riuscito, 2 per argomenti errati.
+</translation>
+    </message>
 </context>
 <context>
     <name>ReportPage</name>
@@ -127,6 +199,271 @@ ogni log è stato elaborato, 1 se uno non è riuscito, 2 per argomenti errati.
     <message>
         <source>Cannot draw the chart image (%1x%2): out of memory</source>
         <translation>Impossibile disegnare l&apos;immagine del grafico (%1x%2): memoria esaurita</translation>
+    </message>
+</context>
+<context>
+    <name>ReportPdf</name>
+    <message>
+        <source>Over-temperature episodes (continued)</source>
+        <translation>Episodi di sovratemperatura (continua)</translation>
+    </message>
+    <message>
+        <source>The PDF writer could not start page %1.</source>
+        <translation>Il generatore di PDF non ha potuto iniziare la pagina %1.</translation>
+    </message>
+    <message>
+        <source>Cannabis processing report &quot;%1&quot; of %2</source>
+        <translation>Report lavorazione cannabis &quot;%1&quot; del %2</translation>
+    </message>
+    <message>
+        <source>day %1</source>
+        <translation>giorno %1</translation>
+    </message>
+    <message>
+        <source>2–4 °C above the set point</source>
+        <translation>da 2 a 4 °C sopra il set point</translation>
+    </message>
+    <message>
+        <source>4–6 °C above</source>
+        <translation>da 4 a 6 °C sopra</translation>
+    </message>
+    <message>
+        <source>more than 6 °C above</source>
+        <translation>oltre 6 °C sopra</translation>
+    </message>
+    <message>
+        <source>page %1 of %2</source>
+        <translation>pagina %1 di %2</translation>
+    </message>
+    <message>
+        <source>Log file</source>
+        <translation>File di log</translation>
+    </message>
+    <message>
+        <source>Size</source>
+        <translation>Dimensione</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 byte</translation>
+    </message>
+    <message>
+        <source>Last modified</source>
+        <translation>Ultima modifica</translation>
+    </message>
+    <message>
+        <source>Record made</source>
+        <translation>Registro creato</translation>
+    </message>
+    <message>
+        <source>%1 by %2 %3</source>
+        <translation>%1 da %2 %3</translation>
+    </message>
+    <message>
+        <source>from %1 to %2</source>
+        <translation>dal %1 al %2</translation>
+    </message>
+    <message>
+        <source>Run summary</source>
+        <translation>Riepilogo della lavorazione</translation>
+    </message>
+    <message>
+        <source>Records</source>
+        <translation>Registrazioni</translation>
+    </message>
+    <message>
+        <source>Duration (h:mm:ss)</source>
+        <translation>Durata (h:mm:ss)</translation>
+    </message>
+    <message>
+        <source>First record</source>
+        <translation>Prima registrazione</translation>
+    </message>
+    <message>
+        <source>Last record</source>
+        <translation>Ultima registrazione</translation>
+    </message>
+    <message>
+        <source>Seconds in phase 1</source>
+        <translation>Secondi in fase 1</translation>
+    </message>
+    <message>
+        <source>Seconds in phase 2</source>
+        <translation>Secondi in fase 2</translation>
+    </message>
+    <message>
+        <source>Lowest temperature</source>
+        <translation>Temperatura minima</translation>
+    </message>
+    <message>
+        <source>Highest temperature</source>
+        <translation>Temperatura massima</translation>
+    </message>
+    <message>
+        <source>Seconds while running, each in its highest band:</source>
+        <translation>Secondi con la macchina in marcia, ciascuno nella sua fascia più alta:</translation>
+    </message>
+    <message>
+        <source>Heater on, share of the time</source>
+        <translation>Riscaldatore acceso, quota del tempo</translation>
+    </message>
+    <message>
+        <source>Limits and marks</source>
+        <translation>Limiti e contrassegni</translation>
+    </message>
+    <message>
+        <source>While the machine runs, a record whose temperature is more than 2, 4 or 6 °C above its own set point is marked and coloured, by the highest limit it passes, as the grid colours it:</source>
+        <translation>Con la macchina in marcia, una registrazione la cui temperatura supera di oltre 2, 4 o 6 °C il proprio set point è contrassegnata e colorata secondo il limite più alto che supera, come nella griglia:</translation>
+    </message>
+    <message>
+        <source>Set points while running</source>
+        <translation>Set point con la macchina in marcia</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>nessuno</translation>
+    </message>
+    <message>
+        <source>%1 and others</source>
+        <translation>%1 e altri</translation>
+    </message>
+    <message>
+        <source>Phase %1: %2</source>
+        <translation>Fase %1: %2</translation>
+    </message>
+    <message>
+        <source>Data lines not read: %1</source>
+        <translation>Righe di dati non lette: %1</translation>
+    </message>
+    <message>
+        <source>Lines %1</source>
+        <translation>Righe %1</translation>
+    </message>
+    <message>
+        <source>%1 and %2 more</source>
+        <translation>%1 e altre %2</translation>
+    </message>
+    <message>
+        <source>Such a line does not convert and is skipped; it takes no second, so each later record&apos;s time follows from the count of records read, as the window and the page show them.</source>
+        <translation>Una riga simile non si converte e viene saltata; non occupa alcun secondo, quindi l&apos;ora di ogni registrazione successiva segue dal numero di registrazioni lette, come le mostrano la finestra e la pagina.</translation>
+    </message>
+    <message>
+        <source>Over-temperature episodes: %1</source>
+        <translation>Episodi di sovratemperatura: %1</translation>
+    </message>
+    <message>
+        <source>Over-temperature episodes: %1, of which %2 after the set point was lowered</source>
+        <translation>Episodi di sovratemperatura: %1, di cui %2 dopo l&apos;abbassamento del set point</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>Inizio</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>Fine</translation>
+    </message>
+    <message>
+        <source>Seconds</source>
+        <translation>Secondi</translation>
+    </message>
+    <message>
+        <source>Highest</source>
+        <translation>Massimo</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>Nota</translation>
+    </message>
+    <message>
+        <source>after set point %1 → %2</source>
+        <translation>dopo il set point %1 → %2</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Ora</translation>
+    </message>
+    <message>
+        <source>Phase</source>
+        <translation>Fase</translation>
+    </message>
+    <message>
+        <source>Temp.
+°C</source>
+        <translation>Temp.
+°C</translation>
+    </message>
+    <message>
+        <source>Set p.
+°C</source>
+        <translation>Set p.
+°C</translation>
+    </message>
+    <message>
+        <source>Heater</source>
+        <translation>Risc.</translation>
+    </message>
+    <message>
+        <source>End of record</source>
+        <translation>Fine del registro</translation>
+    </message>
+    <message>
+        <source>Records of %1</source>
+        <translation>Registrazioni del %1</translation>
+    </message>
+    <message>
+        <source>Records of %1 to %2</source>
+        <translation>Registrazioni dal %1 al %2</translation>
+    </message>
+    <message>
+        <source>Sign-off</source>
+        <translation>Firme</translation>
+    </message>
+    <message>
+        <source>Performed by</source>
+        <translation>Eseguito da</translation>
+    </message>
+    <message>
+        <source>Reviewed by</source>
+        <translation>Verificato da</translation>
+    </message>
+    <message>
+        <source>Approved by</source>
+        <translation>Approvato da</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nome</translation>
+    </message>
+    <message>
+        <source>Signature</source>
+        <translation>Firma</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>The file &quot;%1&quot; already exists.</source>
+        <translation>Il file &quot;%1&quot; esiste già.</translation>
+    </message>
+    <message>
+        <source>Cannabis processing report &quot;%1&quot; of %2 (%3)</source>
+        <translation>Report lavorazione cannabis &quot;%1&quot; del %2 (%3)</translation>
+    </message>
+    <message>
+        <source>The PDF writer could not start.</source>
+        <translation>Impossibile avviare il generatore di PDF.</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <comment>the run&apos;s first and last record</comment>
+        <translation>Lavorazione</translation>
+    </message>
+    <message>
+        <source>Run</source>
+        <comment>column of the records: RUN or STOP</comment>
+        <translation>Stato</translation>
     </message>
 </context>
 <context>

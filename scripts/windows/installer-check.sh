@@ -177,8 +177,13 @@ clean_wine wine 'C:\Quintara\quintara-report.exe' --pdf --dir "$(winpath "$work/
   >"$work/pdf.out" 2>"$work/pdf.err" || fail "quintara-report --pdf: $(cat "$work/pdf.err")"
 LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$work/runtime" "$linux_report" --pdf --dir "$work/pdf-linux" "$example" >/dev/null \
   || fail "the Linux quintara-report --pdf"
+# The record names the log by its path as each system writes it, and says
+# when it was made and when the log was changed, with the offset: those
+# lines are left out of the comparison, all else is the same.
 for side in windows linux; do
-  pdftotext -raw "$work/pdf-$side/20231220.pdf" "$work/pdf-$side.txt" || fail "pdftotext cannot read the $side PDF"
+  pdftotext -raw "$work/pdf-$side/20231220.pdf" - \
+    | grep -v -F -e "$example" -e "$(winpath "$example")" | grep -v -E 'UTC[+-][0-9]{2}:[0-9]{2}' \
+    >"$work/pdf-$side.txt" || fail "pdftotext cannot read the $side PDF"
 done
 # The same characters in the order they were drawn; the spaces are
 # pdftotext's guesses from the glyphs' spacing, which differs with the
@@ -186,6 +191,8 @@ done
 pages() { pdfinfo "$1" | sed -n 's/^Pages: *//p'; }
 cmp -s <(tr -d '[:space:]' <"$work/pdf-windows.txt") <(tr -d '[:space:]' <"$work/pdf-linux.txt") \
   || fail "the Windows PDF's text differs from the Linux one's: $(diff "$work/pdf-windows.txt" "$work/pdf-linux.txt" | head -5)"
+grep -q -F "$(sha256sum <"$example" | cut -c1-64)" "$work/pdf-windows.txt" \
+  || fail "the Windows PDF does not name the log's SHA-256"
 [[ $(pages "$work/pdf-windows/20231220.pdf") == $(pages "$work/pdf-linux/20231220.pdf") ]] \
   || fail "the Windows PDF has $(pages "$work/pdf-windows/20231220.pdf") pages, the Linux one $(pages "$work/pdf-linux/20231220.pdf")"
 cp "$work/pdf-windows/20231220.pdf" "$artefacts/windows-report.pdf"
@@ -247,6 +254,22 @@ status=$?
 grep -q -F "$(italian uRoutines 'Cannot create file "%1". %2')Z:\nonexistent\~" "$work/italian.err" \
   || fail "quintara-report into a missing folder in Italian said: $(cat "$work/italian.err")"
 ok "quintara-report in Italian: $(head -n 1 "$work/italian.err" | tr -d '\r')"
+
+# The record checked against its log, in Italian: the log it was made from
+# passes, a copy with one byte changed does not.
+verify_in_italian() {  # LOG EXPECTED-STATUS
+  clean_wine env LANG=it_IT.UTF-8 wine 'C:\Quintara\quintara-report.exe' --verify \
+    "$(winpath "$work/pdf-windows/20231220.pdf")" "$(winpath "$1")" >"$work/verify.out" 2>"$work/verify.err"
+  local status=$?
+  [[ $status == "$2" ]] || fail "quintara-report --verify on $1 ended with status $status: $(cat "$work/verify.out" "$work/verify.err")"
+}
+verify_in_italian "$example" 0
+grep -q -F "$(italian RecordVerification 'The log "%1" is the one the record was made from.')" "$work/verify.out" \
+  || fail "quintara-report --verify in Italian said: $(cat "$work/verify.out")"
+sed 's/^#R 1 115.0/#R 1 115.1/' "$example" >"$work/logs/changed.log"
+cmp -s "$example" "$work/logs/changed.log" && fail "the changed copy of the log is not changed"
+verify_in_italian "$work/logs/changed.log" 1
+ok "quintara-report --verify in Italian: $(tail -n 1 "$work/verify.out" | tr -d '\r')"
 
 # ---- The installed program's window -----------------------------------------
 # shellcheck source=../start-xvfb.sh

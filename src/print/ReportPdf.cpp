@@ -291,11 +291,11 @@ private:
     {
         switch (level) {
         case OverTemperature::Orange:
-            return tr("2\u20134 \u00B0C above the set point");
+            return tr("2–4 °C above the set point");
         case OverTemperature::OrangeRed:
-            return tr("4\u20136 \u00B0C above");
+            return tr("4–6 °C above");
         case OverTemperature::Red:
-            return tr("more than 6 \u00B0C above");
+            return tr("more than 6 °C above");
         case OverTemperature::None:
             break;
         }
@@ -399,7 +399,7 @@ private:
         row(tr("Record made"), tr("%1 by %2 %3")
                                    .arg(dateTimeText(source.madeAt, m_format), source.program, source.version));
         if (m_figures.records > 0) {
-            row(tr("Run"), tr("from %1 to %2")
+            row(tr("Run", "the run's first and last record"), tr("from %1 to %2")
                                .arg(momentText(0, true), momentText(qsizetype(m_figures.records - 1), true)));
         }
         return y;
@@ -504,7 +504,7 @@ private:
     {
         y = sectionTitle(x, y, width, tr("Limits and marks"));
         y += paragraph(x, y, width,
-                       tr("While the machine runs, a record whose temperature is more than 2, 4 or 6 \u00B0C above "
+                       tr("While the machine runs, a record whose temperature is more than 2, 4 or 6 °C above "
                           "its own set point is marked and coloured, by the highest limit it passes, as the grid "
                           "colours it:"));
         const qreal line = lineHeight();
@@ -630,7 +630,7 @@ private:
             cell(c.seconds, c.excess - 8, count(e.seconds()), Qt::AlignRight);
             cell(c.excess, c.note, QLatin1Char('+') + celsius(e.excess), Qt::AlignLeft);
             if (e.afterSetPointChange) {
-                cell(c.note, width, tr("after set point %1 \u2192 %2").arg(tenths(e.afterSetPointChange->from),
+                cell(c.note, width, tr("after set point %1 → %2").arg(tenths(e.afterSetPointChange->from),
                                                                             celsius(e.afterSetPointChange->to)),
                      Qt::AlignLeft);
             }
@@ -647,13 +647,13 @@ private:
         case TimeColumn:
             return tr("Time");
         case RunColumn:
-            return tr("Run");
+            return tr("Run", "column of the records: RUN or STOP");
         case PhaseColumn:
             return tr("Phase");
         case TemperatureColumn:
-            return tr("Temp.\n\u00B0C");
+            return tr("Temp.\n°C");
         case SetPointColumn:
-            return tr("Set p.\n\u00B0C");
+            return tr("Set p.\n°C");
         case HeaterColumn:
             return tr("Heater");
         }

@@ -120,17 +120,19 @@ class Texts:
                     continue
                 text = element.text or ""
                 if text:
-                    self.table[(name, source)] = text
+                    self.table[(name, source, message.findtext("comment"))] = text
 
-    def tr(self, source, context="ReportPdf"):
+    def tr(self, source, context="ReportPdf", comment=None):
+        """comment: the disambiguation that tells apart two messages of one
+        source, as tr()'s second argument does."""
         if self.present and self.use_translation:
-            return self.table.get((context, source), source)
+            return self.table.get((context, source, comment), source)
         return source
 
     def translated_pairs(self):
         """(English source, Italian translation) of the PDF's texts whose
         translation differs from the source."""
-        return [(source, text) for (context, source), text in self.table.items()
+        return [(source, text) for (context, source, _), text in self.table.items()
                 if context in self.CONTEXTS and text != source]
 
 
@@ -838,7 +840,8 @@ def check_first_last(case):
         expect(line_with(page1, T.tr(label), moment_text(facts, i)),
                f"page 1 does not give \"{T.tr(label)}\" as {moment_text(facts, i)}")
     run_text = fill(T.tr("from %1 to %2"), moment_text(facts, 0), moment_text(facts, last))
-    expect(line_with(page1, T.tr("Run"), run_text), f"page 1 does not say \"{T.tr('Run')} {run_text}\"")
+    run_label = T.tr("Run", comment="the run's first and last record")
+    expect(line_with(page1, run_label, run_text), f"page 1 does not say \"{run_label} {run_text}\"")
 
 
 def time_axis(case):
