@@ -1109,7 +1109,13 @@ def read_all_text(case):
 
 
 def word_pattern(text):
-    body = template_regex(squeeze(text))
+    # A placeholder stands for a short value: bounded, so that searching a
+    # whole record's text stays linear.
+    # One at either end matches anything and is left out, so that the
+    # pattern starts with words.
+    bounded = {f"p{n}": r"[^\n]{0,80}?" for n in range(1, 10)}
+    text = re.sub(r"^(%\d+\W*)+|(\W*%\d+)+$", "", squeeze(text))
+    body = template_regex(text, **bounded)
     if re.match(r"\w", text):
         body = r"(?<!\w)" + body
     if re.search(r"\w$", text):
@@ -1194,7 +1200,8 @@ def check_no_overwrite(case):
     before = sha256_of(case.pdf.path)
     result = run_report(["--pdf", "--dir", out, case.log, other])
     expect(result.returncode == 1, f"an existing PDF gave exit status {result.returncode}, not 1")
-    expect(re.search(re.escape(os.path.basename(case.log)) + r": .*already exists", result.stderr),
+    exists = template_regex(T.tr('The file "%1" already exists.'), p1=re.escape(case.pdf.path))
+    expect(re.search(re.escape(os.path.basename(case.log)) + r": " + exists, result.stderr),
            f"no error naming the existing PDF: {result.stderr.strip()!r}")
     expect(sha256_of(case.pdf.path) == before, "the existing PDF was changed")
     written = os.path.join(out, "other.pdf")
