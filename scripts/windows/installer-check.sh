@@ -170,13 +170,15 @@ report_of "$work/fonts-none" "$example" "WINEQT_QPA_FONTDIR=$(winpath "$work/no-
   || fail "the chart looks the same without any fonts: the font check sees nothing"
 ok "quintara-report draws its text in the system's fonts by itself"
 
-# The batch record as a PDF: what the installed program writes says what
-# the Linux program's says, page for page.
+# The batch record as a PDF, under the users' Italian settings: what the
+# installed program writes says what the Linux program's says, page for
+# page, in Italian.
 mkdir -p "$work/pdf-windows" "$work/pdf-linux"
-clean_wine wine 'C:\Quintara\quintara-report.exe' --pdf --dir "$(winpath "$work/pdf-windows")" "$(winpath "$example")" \
+clean_wine env LC_ALL=it_IT.UTF-8 LANG=it_IT.UTF-8 wine 'C:\Quintara\quintara-report.exe' --pdf \
+  --dir "$(winpath "$work/pdf-windows")" "$(winpath "$example")" \
   >"$work/pdf.out" 2>"$work/pdf.err" || fail "quintara-report --pdf: $(cat "$work/pdf.err")"
-LC_ALL=C.UTF-8 XDG_RUNTIME_DIR="$work/runtime" "$linux_report" --pdf --dir "$work/pdf-linux" "$example" >/dev/null \
-  || fail "the Linux quintara-report --pdf"
+LC_ALL=it_IT.UTF-8 LANG=it_IT.UTF-8 XDG_RUNTIME_DIR="$work/runtime" "$linux_report" --pdf --dir "$work/pdf-linux" \
+  "$example" >/dev/null || fail "the Linux quintara-report --pdf"
 # The record names the log by its path as each system writes it, and says
 # when it was made and when the log was changed, with the offset: those
 # lines are left out of the comparison, all else is the same.
@@ -193,10 +195,12 @@ cmp -s <(tr -d '[:space:]' <"$work/pdf-windows.txt") <(tr -d '[:space:]' <"$work
   || fail "the Windows PDF's text differs from the Linux one's: $(diff "$work/pdf-windows.txt" "$work/pdf-linux.txt" | head -5)"
 grep -q -F "$(sha256sum <"$example" | cut -c1-64)" "$work/pdf-windows.txt" \
   || fail "the Windows PDF does not name the log's SHA-256"
+grep -q -F "$("$here/shown-text.py" "$source_dir" it_IT.UTF-8 ReportPdf 'End of record')" "$work/pdf-windows.txt" \
+  || fail "the Windows PDF is not in Italian"
 [[ $(pages "$work/pdf-windows/20231220.pdf") == $(pages "$work/pdf-linux/20231220.pdf") ]] \
   || fail "the Windows PDF has $(pages "$work/pdf-windows/20231220.pdf") pages, the Linux one $(pages "$work/pdf-linux/20231220.pdf")"
 cp "$work/pdf-windows/20231220.pdf" "$artefacts/windows-report.pdf"
-ok "quintara-report --pdf: $(pages "$work/pdf-windows/20231220.pdf") pages with the text of the Linux PDF"
+ok "quintara-report --pdf in Italian: $(pages "$work/pdf-windows/20231220.pdf") pages with the text of the Linux PDF"
 
 # A full disk: wine writes a Windows program's files through the Unix
 # system, so a file size limit on the process that starts it fills the disk
