@@ -34,3 +34,7 @@ python3 "$here/bench/vs_gnuplot.py" "$build/quintara-report" --logs "$logs"
 # The PDF batch record: against Chromium printing the page of a 3 h log, pair
 # by pair, and alone on a day and a week (minutes: Chromium is slow).
 python3 "$here/bench/vs_chromium_pdf.py" "$build/quintara-report" --logs "$logs"
+
+# The batch record against the gnuplot + enscript script a user would write,
+# pair by pair; alone on a day and a week; and --verify on the week's record.
+python3 "$here/bench/vs_gnuplot_pdf.py" "$build/quintara-report" --logs "$logs"
