@@ -179,24 +179,29 @@ clean_wine env LC_ALL=it_IT.UTF-8 LANG=it_IT.UTF-8 wine 'C:\Quintara\quintara-re
   >"$work/pdf.out" 2>"$work/pdf.err" || fail "quintara-report --pdf: $(cat "$work/pdf.err")"
 LC_ALL=it_IT.UTF-8 LANG=it_IT.UTF-8 XDG_RUNTIME_DIR="$work/runtime" "$linux_report" --pdf --dir "$work/pdf-linux" \
   "$example" >/dev/null || fail "the Linux quintara-report --pdf"
-# The record names the log by its path as each system writes it, and says
-# when it was made and when the log was changed, with the offset: those
-# lines are left out of the comparison, all else is the same.
+# The same characters in the order they were drawn; the spaces and line
+# breaks are pdftotext's guesses from the glyphs' spacing, which differs
+# with the system's fonts, so they are left out, and a ligature that one
+# system's font has ("fi") counts as its letters. So are the log's path, as
+# each system writes it, and the times the record was made and the log
+# changed, with their offsets: all else is the same.
 for side in windows linux; do
-  pdftotext -raw "$work/pdf-$side/20231220.pdf" - \
-    | grep -v -F -e "$example" -e "$(winpath "$example")" | grep -v -E 'UTC[+-][0-9]{2}:[0-9]{2}' \
-    >"$work/pdf-$side.txt" || fail "pdftotext cannot read the $side PDF"
+  pdftotext -raw "$work/pdf-$side/20231220.pdf" - | tr -d '[:space:]' | python3 -c '
+import re, sys, unicodedata
+text = unicodedata.normalize("NFKC", sys.stdin.read())
+for path in sys.argv[1:]:
+    text = text.replace(path, "")
+sys.stdout.write(re.sub(r"[0-9]{2}/[0-9]{2}/[0-9]{4}[0-9]{2}:[0-9]{2}:[0-9]{2}UTC[+-][0-9]{2}:[0-9]{2}", "", text))
+' "$example" "$(winpath "$example")" >"$work/pdf-$side.txt" || fail "pdftotext cannot read the $side PDF"
 done
-# The same characters in the order they were drawn; the spaces are
-# pdftotext's guesses from the glyphs' spacing, which differs with the
-# system's fonts.
 pages() { pdfinfo "$1" | sed -n 's/^Pages: *//p'; }
-cmp -s <(tr -d '[:space:]' <"$work/pdf-windows.txt") <(tr -d '[:space:]' <"$work/pdf-linux.txt") \
-  || fail "the Windows PDF's text differs from the Linux one's: $(diff "$work/pdf-windows.txt" "$work/pdf-linux.txt" | head -5)"
+cmp -s "$work/pdf-windows.txt" "$work/pdf-linux.txt" \
+  || fail "the Windows PDF's text differs from the Linux one's: $(cmp "$work/pdf-windows.txt" "$work/pdf-linux.txt"; \
+          diff <(fold -w 80 "$work/pdf-windows.txt") <(fold -w 80 "$work/pdf-linux.txt") | head -5)"
 grep -q -F "$(sha256sum <"$example" | cut -c1-64)" "$work/pdf-windows.txt" \
   || fail "the Windows PDF does not name the log's SHA-256"
-grep -q -F "$("$here/shown-text.py" "$source_dir" it_IT.UTF-8 ReportPdf 'End of record')" "$work/pdf-windows.txt" \
-  || fail "the Windows PDF is not in Italian"
+grep -q -F "$("$here/shown-text.py" "$source_dir" it_IT.UTF-8 ReportPdf 'End of record' | tr -d '[:space:]')" \
+  "$work/pdf-windows.txt" || fail "the Windows PDF is not in Italian"
 [[ $(pages "$work/pdf-windows/20231220.pdf") == $(pages "$work/pdf-linux/20231220.pdf") ]] \
   || fail "the Windows PDF has $(pages "$work/pdf-windows/20231220.pdf") pages, the Linux one $(pages "$work/pdf-linux/20231220.pdf")"
 cp "$work/pdf-windows/20231220.pdf" "$artefacts/windows-report.pdf"
