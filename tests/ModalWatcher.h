@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -32,6 +33,11 @@ public:
     // What to do with a file dialog: return the path to type in, or an empty
     // string to cancel.
     std::function<QString()> answerFileDialog = [] { return QString(); };
+    // Which button of a message box to press; NoButton closes it as Escape
+    // would.
+    std::function<QMessageBox::StandardButton(const SeenBox &)> answerBox = [](const SeenBox &) {
+        return QMessageBox::NoButton;
+    };
     // Type the answer key by key and confirm it with Return while the
     // dialog's completion list is open, instead of setting it at once.
     bool typeAnswer = false;
@@ -67,10 +73,15 @@ private:
             for (QAbstractButton *button : box->buttons())
                 seen.buttons << button->text().remove(QLatin1Char('&'));
             boxes << seen;
-            box->done(0);
+            if (QAbstractButton *answer = box->button(answerBox(seen)))
+                answer->click();
+            else
+                box->done(0);
             return;
         }
         if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            if (dialog == m_accepting)
+                return;
             ++fileDialogs;
             const QString path = answerFileDialog();
             if (path.isEmpty()) {
@@ -88,7 +99,15 @@ private:
                     edit->setText(path);
                 } else
                     dialog->selectFile(path);
-                static_cast<QDialog *>(dialog)->accept();
+                // Accepted from the event loop, not from here: a save dialog
+                // asks before it replaces a file, and its question can only be
+                // answered by this watcher's next look, which Qt holds back
+                // while this one has not returned.
+                m_accepting = dialog;
+                QTimer::singleShot(0, dialog, [this, dialog] {
+                    static_cast<QDialog *>(dialog)->accept();
+                    m_accepting = nullptr;
+                });
             }
         }
     }
@@ -124,4 +143,5 @@ private:
     }
 
     QTimer m_timer;
+    QPointer<QFileDialog> m_accepting;  // answered, and about to be accepted
 };

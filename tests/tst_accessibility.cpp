@@ -86,6 +86,9 @@ void TestAccessibility::readByAssistiveTechnology_data()
                                         << QStringLiteral("Apri\u2026") << "Ctrl+O";
         QTest::addRow("Print, %s", when) << loaded << "btnPrint" << QAccessible::Button << "Stampa" << "Stampa"
                                          << "Ctrl+P";
+        QTest::addRow("PDF record, %s", when)
+            << loaded << "btnRecordPdf" << QAccessible::Button << "Salva registro PDF"
+            << "Salva il registro di lavorazione della preparazione in PDF" << "Ctrl+S";
         QTest::addRow("grid, %s", when) << loaded << "gtvLogData" << QAccessible::Table << "Registrazioni" << ""
                                         << "";
     }
@@ -172,8 +175,11 @@ void TestAccessibility::shortcuts_data()
     const QString sample = QStringLiteral("Quintara - 20231220.log");
     QTest::newRow("Open") << int(QKeySequence::Open) << false << 1 << 0 << 0 << "Quintara - 20240105.log";
     QTest::newRow("Print") << int(QKeySequence::Print) << false << 0 << 2 << 1 << sample;
+    // The record goes where the dialog is told: into the temporary folder.
+    QTest::newRow("Save the record") << int(QKeySequence::Save) << false << 1 << 1 << 1 << sample;
     QTest::newRow("Open during a build") << int(QKeySequence::Open) << true << 0 << 0 << 0 << sample;
     QTest::newRow("Print during a build") << int(QKeySequence::Print) << true << 0 << 0 << 0 << sample;
+    QTest::newRow("Save during a build") << int(QKeySequence::Save) << true << 0 << 0 << 0 << sample;
 }
 
 void TestAccessibility::shortcuts()
@@ -187,7 +193,9 @@ void TestAccessibility::shortcuts()
 
     TempFolder folder;
     ModalWatcher watcher;
-    watcher.answerFileDialog = [] { return dataFile("20240105.log"); };
+    watcher.answerFileDialog = [key, &folder] {
+        return key == QKeySequence::Save ? folder.path() + QStringLiteral("/record.pdf") : dataFile("20240105.log");
+    };
     QPointer<TFQuintara> window = startWindow({dataFile("20231220.log")});
     QStringList pages;
     window->setReportOpener([&pages](const QString &page) { pages << page; });
@@ -212,6 +220,7 @@ void TestAccessibility::shortcuts()
     QCOMPARE(QTest::qWaitFor([&] { return watcher.fileDialogs > 0 || !pages.isEmpty(); }, acts ? 5000 : 500), acts);
     *held = false;
     QVERIFY(waitIdle(window));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isSavingRecord(), 20000);
 
     QCOMPARE(watcher.fileDialogs, dialogs);
     QCOMPARE(folder.files().size(), files);
@@ -226,8 +235,9 @@ void TestAccessibility::tabOrder_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<QStringList>("order");  // where the focus goes from Open, key by key
 
-    QTest::newRow("Tab") << int(Qt::Key_Tab) << QStringList{"btnPrint", "gtvLogData", "btnExecute"};
-    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << QStringList{"gtvLogData", "btnPrint", "btnExecute"};
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << QStringList{"btnPrint", "btnRecordPdf", "gtvLogData", "btnExecute"};
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab)
+                               << QStringList{"gtvLogData", "btnRecordPdf", "btnPrint", "btnExecute"};
 }
 
 void TestAccessibility::tabOrder()
@@ -263,6 +273,9 @@ void TestAccessibility::keysPressFocusedButton_data()
     QTest::newRow("Space on Print") << "btnPrint" << int(Qt::Key_Space) << 0 << nothingToPrint;
     QTest::newRow("Return on Print") << "btnPrint" << int(Qt::Key_Return) << 0 << nothingToPrint;
     QTest::newRow("Enter on Print") << "btnPrint" << int(Qt::Key_Enter) << 0 << nothingToPrint;
+    QTest::newRow("Space on the PDF record") << "btnRecordPdf" << int(Qt::Key_Space) << 0 << nothingToPrint;
+    QTest::newRow("Return on the PDF record") << "btnRecordPdf" << int(Qt::Key_Return) << 0 << nothingToPrint;
+    QTest::newRow("Enter on the PDF record") << "btnRecordPdf" << int(Qt::Key_Enter) << 0 << nothingToPrint;
     QTest::newRow("Escape on Open") << "btnExecute" << int(Qt::Key_Escape) << 0 << QStringList();
 }
 

@@ -467,6 +467,21 @@ ogni log è stato elaborato, 1 se uno non è riuscito, 2 per argomenti errati.
     </message>
 </context>
 <context>
+    <name>TFQuintara</name>
+    <message>
+        <source>Writing the PDF record…</source>
+        <translation>Scrittura del registro PDF…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Writing the PDF record: page %1 of %2</source>
+        <translation>Scrittura del registro PDF: pagina %1 di %2</translation>
+    </message>
+</context>
+<context>
     <name>quintara-report</name>
     <message>
         <source>cannot write to standard output: %1</source>

@@ -57,6 +57,11 @@ void setReportWriteLimitForTesting(std::optional<ReportWriteLimit> limit)
         setPartFileWriteLimitForTesting(std::nullopt);
 }
 
+QString nothingToPrintText()
+{
+    return QStringLiteral("Nessun dato da stampare!");
+}
+
 QString reportImageSource(const QString &imagePath)
 {
     QString path = imagePath;

@@ -23,6 +23,10 @@ class ReportTableLines;
 // It is written in the system's code page, with a UTF-8 byte-order mark when
 // that code page is UTF-8.
 
+// The message for a print of a log without records: "Nessun dato da
+// stampare!", the program's own words, untranslated.
+QString nothingToPrintText();
+
 // Lines 1 to 5. The name and the date come from the log file, so "&", "<",
 // ">" and the double quote in them are written as entities.
 QStringList reportPageHead(const QString &nomePreparazione, const QString &dataPreparazione,

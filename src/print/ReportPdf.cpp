@@ -160,12 +160,12 @@ class PdfRecord
 
 public:
     PdfRecord(QPdfWriter &writer, QPainter &painter, const ReportPdfContent &content, PaperSize paper,
-              std::function<void()> checkWritten)
+              std::function<void()> checkWritten, const ReportPdfProgress &progress)
         : m_writer(writer), m_painter(painter), m_content(content), m_table(*content.table),
           m_format(content.format), m_size(paintSize(paper)),
           m_firstDate(QDate::fromString(content.dataPreparazione, QStringLiteral("dd/MM/yyyy"))),
           m_figures(runFigures(m_table)), m_plan(m_size.height(), m_figures.records, m_figures.midnights),
-          m_checkWritten(std::move(checkWritten))
+          m_checkWritten(std::move(checkWritten)), m_progress(progress)
     {
         m_hash = QString::fromLatin1(content.source.logSha256.toHex());
         m_manyDays = m_figures.midnights > 0 || m_figures.firstDay > 0;
@@ -182,6 +182,8 @@ public:
         m_episodesPerPage = perPage;
         m_pageCount = 1 + m_episodePages + m_plan.pages;
     }
+
+    int pageCount() const { return m_pageCount; }
 
     void write()
     {
@@ -218,6 +220,8 @@ private:
     void startPage()
     {
         m_checkWritten();
+        if (m_progress)
+            m_progress(m_page, m_pageCount);
         if (!m_writer.newPage()) {
             m_checkWritten();
             throw AppError(tr("The PDF writer could not start page %1.").arg(m_page + 1));
@@ -803,6 +807,7 @@ private:
     RunFigures m_figures;
     RecordPlan m_plan;
     std::function<void()> m_checkWritten;
+    const ReportPdfProgress &m_progress;
     QString m_hash;
     bool m_manyDays = false;
     bool m_drawing = true;
@@ -838,7 +843,8 @@ QDateTime creationTime()
 
 } // namespace
 
-void writeReportPdf(const QString &path, const ReportPdfContent &content, PaperSize paper)
+void writeReportPdf(const QString &path, const ReportPdfContent &content, PaperSize paper, ExistingFile existing,
+                    const ReportPdfProgress &progress)
 {
     const auto alreadyExists = [&path] {
         return AppError(QCoreApplication::translate("ReportPdf", "The file \"%1\" already exists.")
@@ -846,11 +852,12 @@ void writeReportPdf(const QString &path, const ReportPdfContent &content, PaperS
     };
     // Said at once rather than after the whole record is drawn. Only the
     // commit below is sure never to overwrite: a file may appear meanwhile.
-    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+    if (existing == ExistingFile::Kept && (QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
         throw alreadyExists();
     // Written beside its name and given it only once whole: a failure, a
     // full disk or a kill never leaves a cut-off record under the name.
     PartFile part(path);
+    int pages = 0;
     {
         const QString title = QCoreApplication::translate("ReportPdf", "Cannabis processing report \"%1\" of %2 (%3)")
                                   .arg(content.nomePreparazione, content.dataPreparazione, content.logFileName);
@@ -878,7 +885,9 @@ void writeReportPdf(const QString &path, const ReportPdfContent &content, PaperS
         // only as a page that could not start, or not at all. The device's
         // own reason, when it has one, is the error.
         try {
-            PdfRecord(writer, painter, record, paper, [&part] { part.throwIfWriteFailed(); }).write();
+            PdfRecord pdf(writer, painter, record, paper, [&part] { part.throwIfWriteFailed(); }, progress);
+            pages = pdf.pageCount();
+            pdf.write();
         } catch (...) {
             part.throwIfWriteFailed();
             throw;
@@ -887,6 +896,10 @@ void writeReportPdf(const QString &path, const ReportPdfContent &content, PaperS
         painter.end();
         part.throwIfWriteFailed();
     }
-    if (!part.commitAs(path))
+    if (existing == ExistingFile::Replaced)
+        part.commitReplacing(path);
+    else if (!part.commitAs(path))
         throw alreadyExists();
+    if (progress)
+        progress(pages, pages);
 }

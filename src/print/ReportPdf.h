@@ -60,8 +60,19 @@ struct ReportPdfContent
 // file, the start of its SHA-256 and "page n of m". The source's facts are
 // also in the file's XMP metadata, for readRecordSource().
 //
-// An existing file at path is an error and is left alone. Throws AppError
-// when the file cannot be made or written; a failed record leaves no file.
-void writeReportPdf(const QString &path, const ReportPdfContent &content, PaperSize paper);
+// What becomes of a file already at the record's path.
+enum class ExistingFile {
+    Kept,      // an error: the record is not written, and the file stays as it was
+    Replaced,  // replaced in one step once the record is whole; until then it stays
+};
+
+// Told after each page is drawn: the pages written, of all the record's. It
+// may throw to stop the record, which then leaves no file.
+using ReportPdfProgress = std::function<void(int written, int pages)>;
+
+// Throws AppError when the file cannot be made or written; a failed or
+// stopped record leaves no file, and an existing one as it was.
+void writeReportPdf(const QString &path, const ReportPdfContent &content, PaperSize paper,
+                    ExistingFile existing = ExistingFile::Kept, const ReportPdfProgress &progress = {});
 
 constexpr int RecordColumnGroups = 4;

@@ -1,7 +1,6 @@
 #include "report/ReportJobs.h"
 
 #include "chart/Chart.h"
-#include "chart/ChartPainter.h"
 #include "chart/LogChartDesign.h"
 #include "core/AppError.h"
 #include "core/FutureResult.h"
@@ -11,7 +10,7 @@
 #include "core/ThreadChecker.h"
 #include "core/uRoutines.h"
 #include "print/ReportPage.h"
-#include "print/ReportPdf.h"
+#include "print/LogPdf.h"
 
 #include "QuintaraVersion.h"
 
@@ -31,7 +30,7 @@ std::shared_ptr<const LogTable> loadForPrinting(LogDocument &document, const QSt
     document.load(log, digest);
     std::shared_ptr<const LogTable> table = document.sharedTable();
     if (table->RecordCount() <= 0)
-        throw AppError(QStringLiteral("Nessun dato da stampare!"));
+        throw AppError(nothingToPrintText());
     return table;
 }
 
@@ -69,43 +68,15 @@ QString writeLogReport(const QString &log, QSize size, const QString &folder, co
 
 QString writeLogPdf(const QString &log, const QString &folder, const RegionalFormat &format, PaperSize paper)
 {
-    LogDocument document;
-    // The record names its log by its SHA-256, taken from the very bytes read.
-    const std::shared_ptr<const LogTable> table = loadForPrinting(document, log, SourceDigest::Sha256);
-    Chart chart;
-    designLogChart(chart, ChartMedium::Paper);
-    const LogChartSeries series = bindLogChartSeries(chart);
-    chart.BeginUpdate();
-    setLogChartValues(series, logChartValues(table));
-    chart.EndUpdate();
-
-    const QFileInfo logFile(log);
-    const QString path = QDir(folder).filePath(reportPdfName(log));
-    ReportPdfContent content;
-    content.logFileName = logFile.fileName();
-    content.nomePreparazione = document.nomePreparazione();
-    content.dataPreparazione = document.dataPreparazione();
-    content.table = table.get();
-    content.format = format;
-    const LogSource &source = document.source();
-    content.source.logPath = source.path;
-    content.source.logSize = source.size;
-    content.source.logModified = source.modified;
-    content.source.logSha256 = source.sha256;
-    content.source.program = QStringLiteral("quintara-report");
-    content.source.version = QStringLiteral(QUINTARA_VERSION);
-    content.skipped = document.skippedDataLines();
-    content.drawChart = [&chart](QPainter &painter, const QRect &rect) { return ChartPainter(painter, chart).paint(rect); };
-    content.chartXMax = chart.xMax(0);
-    for (const LogSeries which : AllLogSeries) {
-        const ChartSeries *shown = series[which];
-        if (!shown || !shown->Visible)
-            continue;
-        const bool band = shown->ChartType == ChartSeries::Kind::Area && which == LogSeries::Heater;
-        content.chartKey.append({paperLegend(which), band ? shown->FillColor : shown->StrokeColor, band});
-    }
-    writeReportPdf(path, content, paper);
-    return QDir::toNativeSeparators(path);
+    LogPdfJob job;
+    job.log = log;
+    job.path = QDir(folder).filePath(reportPdfName(log));
+    job.format = format;
+    job.paper = paper;
+    job.program = QStringLiteral("quintara-report");
+    job.version = QStringLiteral(QUINTARA_VERSION);
+    writeLogPdf(job);
+    return QDir::toNativeSeparators(job.path);
 }
 
 namespace {

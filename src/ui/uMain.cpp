@@ -13,13 +13,18 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTimer>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 #ifdef Q_OS_WIN
 #include "platform/Win32Platform.h"
@@ -33,6 +38,7 @@ TFQuintara::TFQuintara(QStringList arguments, QWidget *parent)
     setObjectName(QStringLiteral("FQuintara"));
     createComponents();
     connect(&m_buildWatcher, &QFutureWatcherBase::finished, this, [this] { drawChartFinalStep(); });
+    connect(&m_recordWatcher, &QFutureWatcherBase::finished, this, [this] { recordFinalStep(); });
     updateButtons();
 }
 
@@ -41,14 +47,22 @@ TFQuintara::~TFQuintara()
     m_buildWatcher.disconnect(this);
     m_buildWatcher.cancel();
     m_buildWatcher.waitForFinished();
+    // A record is written to its end: only Cancel stops one. Its error, if
+    // it had one, was shown when it ended; waiting would throw it again.
+    m_recordWatcher.disconnect(this);
+    try {
+        m_recordWatcher.waitForFinished();
+    } catch (...) {
+    }
     threadChecker::jobsSeen();
 }
 
 void TFQuintara::updateButtons()
 {
-    const bool enabled = m_initialized && !m_building;
+    const bool enabled = m_initialized && !m_building && !m_savingRecord;
     btnExecute->setEnabled(enabled);
     btnPrint->setEnabled(enabled);
+    btnRecordPdf->setEnabled(enabled);
 }
 
 void TFQuintara::setNomePreparazione(const QString &value)
@@ -92,7 +106,7 @@ void TFQuintara::tmrInitTimer()
 
 void TFQuintara::btnExecuteClick()
 {
-    if (!m_initialized || m_building)
+    if (!m_initialized || m_building || m_savingRecord)
         return;
     if (dlgOpenLogFile->exec() != QDialog::Accepted)
         return;
@@ -109,6 +123,13 @@ void TFQuintara::closeEvent(QCloseEvent *event)
         // The walk is told to stop; the window closes once it has.
         m_closeAfterBuild = true;
         m_buildWatcher.cancel();
+        event->ignore();
+        return;
+    }
+    if (m_savingRecord) {
+        // The record asked for is written whole first; the window closes
+        // once it is.
+        m_closeAfterRecord = true;
         event->ignore();
         return;
     }
@@ -135,6 +156,7 @@ TFQuintara::ShownLog TFQuintara::shownLog() const
             FNomePreparazione,
             FDataPreparazione,
             FTheLogFileName,
+            m_logPath,
             lblNomePreparazioneValue->text(),
             lblDataPreparazioneValue->text(),
             windowTitle(),
@@ -147,6 +169,7 @@ void TFQuintara::showLog(const ShownLog &shown)
     FNomePreparazione = shown.nomePreparazione;
     FDataPreparazione = shown.dataPreparazione;
     FTheLogFileName = shown.logFileName;
+    m_logPath = shown.logPath;
     showValue(lblNomePreparazioneValue, shown.nomeLabel);
     showValue(lblDataPreparazioneValue, shown.dataLabel);
     setWindowTitle(shown.title);
@@ -158,6 +181,7 @@ void TFQuintara::LoadLogFile(const QString &path)
     if (!m_initialized || m_building)
         return;
     m_beforeLoad = shownLog();
+    m_logPath = path;
     setTheLogFileName(ExtractFileName(path));
     ParseLogFile(path);
     DrawChart();
@@ -250,17 +274,135 @@ QColor TFQuintara::gtvLogDataCustomDrawCell(const LogRecord &record) const
     return colour.isEmpty() ? QColor() : QColor(colour);
 }
 
+void TFQuintara::showNothingToPrint()
+{
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), nothingToPrintText(), QMessageBox::Ok,
+                    this);
+    box.exec();
+}
+
 void TFQuintara::btnPrintClick()
 {
-    if (!m_initialized || m_building)
+    if (!m_initialized || m_building || m_savingRecord)
         return;
     if (tbLogData->RecordCount() <= 0) {
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Information"),
-                        QStringLiteral("Nessun dato da stampare!"), QMessageBox::Ok, this);
-        box.exec();
+        showNothingToPrint();
         return;
     }
     PrintReport();
+}
+
+QString TFQuintara::proposedRecordPath(const QString &logPath)
+{
+    const QFileInfo log(logPath);
+    const QFileInfo folder(log.absolutePath());
+    const QString into = folder.isDir() && folder.isWritable()
+                             ? folder.absoluteFilePath()
+                             : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(into).filePath(log.completeBaseName() + QStringLiteral(".pdf"));
+}
+
+void TFQuintara::btnRecordPdfClick()
+{
+    if (!m_initialized || m_building || m_savingRecord)
+        return;
+    if (tbLogData->RecordCount() <= 0) {
+        showNothingToPrint();
+        return;
+    }
+    const QFileInfo proposed(proposedRecordPath(m_logPath));
+    dlgSaveRecord->setDirectory(proposed.absolutePath());
+    dlgSaveRecord->selectFile(proposed.fileName());
+    if (dlgSaveRecord->exec() != QDialog::Accepted)
+        return;
+    const QStringList chosen = dlgSaveRecord->selectedFiles();
+    if (chosen.isEmpty())
+        return;
+    // The dialog has asked before it let an existing file be chosen: that
+    // file, and only that one, may be replaced.
+    const QString path = chosen.first();
+    SaveRecord(path, QFileInfo::exists(path) ? ExistingFile::Replaced : ExistingFile::Kept);
+}
+
+namespace {
+
+// How a record's job stops when its Cancel is pressed: between two pages.
+struct RecordCanceled
+{
+};
+
+} // namespace
+
+void TFQuintara::SaveRecord(const QString &path, ExistingFile existing)
+{
+    LogPdfJob job;
+    job.log = m_logPath;
+    job.path = path;
+    job.format = RegionalFormat::fromLocale(QLocale());
+    job.existing = existing;
+    job.program = QCoreApplication::applicationName();
+    job.version = QCoreApplication::applicationVersion();
+    m_recordPath = path;
+    m_savingRecord = true;
+    updateButtons();
+
+    // Shown only when the record takes more than a second.
+    m_recordProgress = new QProgressDialog(this);
+    m_recordProgress->setObjectName(QStringLiteral("recordProgress"));
+    m_recordProgress->setWindowModality(Qt::WindowModal);
+    m_recordProgress->setMinimumDuration(1000);
+    m_recordProgress->setAutoClose(false);
+    m_recordProgress->setAutoReset(false);
+    m_recordProgress->setLabelText(tr("Writing the PDF record…"));
+    m_recordProgress->setCancelButtonText(tr("Cancel"));
+    m_recordProgress->setValue(0);
+    m_recordCanceled = false;
+    connect(m_recordProgress, &QProgressDialog::canceled, this, [this] {
+        m_recordCanceled = true;
+        m_recordWatcher.cancel();
+    });
+    connect(&m_recordWatcher, &QFutureWatcherBase::progressRangeChanged, m_recordProgress, &QProgressDialog::setRange);
+    connect(&m_recordWatcher, &QFutureWatcherBase::progressValueChanged, m_recordProgress, [this](int written) {
+        m_recordProgress->setValue(written);
+        m_recordProgress->setLabelText(tr("Writing the PDF record: page %1 of %2")
+                                           .arg(written)
+                                           .arg(m_recordProgress->maximum()));
+    });
+
+    m_recordWatcher.setFuture(threadChecker::handOver([&] {
+        return QtConcurrent::run([job, recordJob = m_recordJob](QPromise<void> &promise) {
+            const threadChecker::JobScope inJob;
+            recordJob(job, [&promise](int written, int pages) {
+                promise.setProgressRange(0, pages);
+                promise.setProgressValue(written);
+                if (promise.isCanceled())
+                    throw RecordCanceled();
+            });
+        });
+    }));
+}
+
+void TFQuintara::recordFinalStep()
+{
+    const QFuture<void> future = m_recordWatcher.future();
+    m_savingRecord = false;
+    if (m_recordProgress) {
+        m_recordProgress->hide();
+        m_recordProgress->deleteLater();
+        m_recordProgress = nullptr;
+    }
+    // A record cancelled by its user has left no file and says nothing. (A
+    // job that failed counts as cancelled to Qt too, and has its error.)
+    if (!m_recordCanceled) {
+        runGuarded(this, [this, &future] {
+            futureResult(future);
+            m_reportOpener(m_recordPath);
+        });
+    }
+    updateButtons();
+    emit recordFinished();
+    if (m_closeAfterRecord)
+        QTimer::singleShot(0, this, &QWidget::close);
 }
 
 void TFQuintara::PrintReport()
@@ -278,11 +420,11 @@ void TFQuintara::PrintReport()
     m_reportOpener(files->pagePath);
 }
 
-void TFQuintara::openWithDefaultHandler(const QString &pagePath)
+void TFQuintara::openWithDefaultHandler(const QString &path)
 {
 #ifdef Q_OS_WIN
-    win32::openWithDefaultHandler(pagePath.toStdWString());
+    win32::openWithDefaultHandler(path.toStdWString());
 #else
-    QDesktopServices::openUrl(QUrl::fromLocalFile(pagePath));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 #endif
 }

@@ -4,7 +4,9 @@
 #include "chart/LogChartDesign.h"
 #include "core/LogTable.h"
 #include "core/ReportRows.h"
+#include "print/LogPdf.h"
 
+#include <QFileDialog>
 #include <QFutureWatcher>
 #include <QKeySequence>
 #include <QStringList>
@@ -17,14 +19,15 @@
 class LogChart;
 class LogTableModel;
 class PanelSplitter;
-class QFileDialog;
 class QFrame;
 class QLabel;
+class QProgressDialog;
 class QPushButton;
 class QTableView;
 class QTimer;
 
-// The main window: the tool band with Open and Print, the chart on the left,
+// The main window: the tool band with Open, Print and Registro PDF, the chart
+// on the left,
 // and on the right the preparation's name and date above the record grid.
 // Its handlers only sequence the work; the log table, the parser, the report
 // rows and the report page do it.
@@ -63,21 +66,40 @@ public:
     // can make it fail or hold it up.
     void setBuildJob(LogBuildJob job) { m_buildJob = std::move(job); }
 
-    // Hands a written report page to the desktop; replaceable so that a test
-    // can record the call instead of starting a browser.
-    using ReportOpener = std::function<void(const QString &pagePath)>;
+    // Hands a written report page, or a saved record, to the desktop;
+    // replaceable so that a test can record the call instead of starting a
+    // browser or a PDF viewer.
+    using ReportOpener = std::function<void(const QString &path)>;
     void setReportOpener(ReportOpener opener) { m_reportOpener = std::move(opener); }
-    static void openWithDefaultHandler(const QString &pagePath);
+    static void openWithDefaultHandler(const QString &path);
+
+    // Writes a log's PDF record off the main thread; replaceable so that a
+    // test can hold it up or make it fail.
+    using RecordJob = std::function<void(const LogPdfJob &job, const ReportPdfProgress &progress)>;
+    void setRecordJob(RecordJob job) { m_recordJob = std::move(job); }
+    // True from the moment a record is being written until its end is handled.
+    bool isSavingRecord() const { return m_savingRecord; }
+    // The record's save dialog, and its progress once it shows; for tests.
+    QFileDialog *recordDialog() const { return dlgSaveRecord; }
+    QProgressDialog *recordProgress() const { return m_recordProgress; }
+    // Where the save dialog starts for the log shown: the log's folder when
+    // it can be written, the user's documents otherwise.
+    static QString proposedRecordPath(const QString &logPath);
 
 signals:
     // The final step of a build has run: chart and grid show the records.
     void buildFinished();
+    // A record's job has ended and its end was handled (saved, failed or
+    // cancelled).
+    void recordFinished();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void createComponents();
+    QFileDialog *createFileDialog(const char *name, const QString &filter, const QString &suffix,
+                                  QFileDialog::AcceptMode mode);
     QPushButton *createToolButton(const char *name, const QString &image, const QString &caption,
                                   QKeySequence::StandardKey shortcut, int left, int top);
     QFrame *createValueRow(const char *rowName, const char *captionName, const QString &caption,
@@ -91,6 +113,8 @@ private:
     void tmrInitTimer();
     void btnExecuteClick();
     void btnPrintClick();
+    void btnRecordPdfClick();
+    void showNothingToPrint();
     void FormClose(CloseAction &action);
     // The background of a grid row: the over-temperature colour of a
     // running record, or none.
@@ -101,7 +125,7 @@ private:
     struct ShownLog
     {
         std::shared_ptr<const LogTable> table;
-        QString nomePreparazione, dataPreparazione, logFileName;
+        QString nomePreparazione, dataPreparazione, logFileName, logPath;
         QString nomeLabel, dataLabel, title;
         bool gridAttached = false;
     };
@@ -114,6 +138,8 @@ private:
     void DrawChart();
     void drawChartFinalStep();
     void PrintReport();
+    void SaveRecord(const QString &path, ExistingFile existing);
+    void recordFinalStep();
 
     QStringList m_arguments;
     ReportOpener m_reportOpener = &TFQuintara::openWithDefaultHandler;
@@ -121,6 +147,7 @@ private:
     QString FNomePreparazione;
     QString FDataPreparazione;
     QString FTheLogFileName;
+    QString m_logPath;  // the shown log's file, which its record reads again
 
     // The open log's records: a finished table, shared with the grid, the
     // chart's series and the report's lines. Closed and empty until the
@@ -134,6 +161,7 @@ private:
     QFrame *pnlTools = nullptr;
     QPushButton *btnExecute = nullptr;
     QPushButton *btnPrint = nullptr;
+    QPushButton *btnRecordPdf = nullptr;
     QFrame *pnlDataView = nullptr;
     QFrame *pnlDataChart = nullptr;
     LogChart *tmscLogData = nullptr;
@@ -145,6 +173,8 @@ private:
     QWidget *gLogData = nullptr;
     QTableView *gtvLogData = nullptr;
     QFileDialog *dlgOpenLogFile = nullptr;
+    QFileDialog *dlgSaveRecord = nullptr;
+    QProgressDialog *m_recordProgress = nullptr;
     QTimer *tmrInit = nullptr;
 
     LogChartSeries m_series;  // _s_stato, _s_temperatura, _s_setpoint1, _s_setpoint2, _s_heater
@@ -157,4 +187,13 @@ private:
     // The walk under way. It owns what it reads, so the window may go while
     // it runs: the destructor cancels it and waits.
     QFutureWatcher<LogBuild> m_buildWatcher;
+
+    bool m_savingRecord = false;
+    bool m_closeAfterRecord = false;
+    bool m_recordCanceled = false;  // by its user, with the progress dialog's Cancel
+    RecordJob m_recordJob = [](const LogPdfJob &job, const ReportPdfProgress &progress) { writeLogPdf(job, progress); };
+    QString m_recordPath;
+    // The record being written: it owns what it reads, and the window waits
+    // for it before it goes.
+    QFutureWatcher<void> m_recordWatcher;
 };

@@ -83,8 +83,12 @@ void TFQuintara::createComponents()
                                   QKeySequence::Open, 8, 3);
     btnPrint = createToolButton("btnPrint", QStringLiteral(":/images/print.png"), QStringLiteral("Stampa"),
                                 QKeySequence::Print, 104, 2);
+    btnRecordPdf = createToolButton("btnRecordPdf", QStringLiteral(":/images/record.png"),
+                                    QStringLiteral("Salva registro PDF"), QKeySequence::Save, 206, 2);
+    btnRecordPdf->setAccessibleDescription(QStringLiteral("Salva il registro di lavorazione della preparazione in PDF"));
     connect(btnExecute, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { btnExecuteClick(); }); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { btnPrintClick(); }); });
+    connect(btnRecordPdf, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { btnRecordPdfClick(); }); });
     windowLayout->addWidget(pnlTools);
 
     // Chart | splitter | grid panel.
@@ -163,7 +167,8 @@ void TFQuintara::createComponents()
     // cells; the arrow keys walk them.
     gtvLogData->setTabKeyNavigation(false);
     setTabOrder(btnExecute, btnPrint);
-    setTabOrder(btnPrint, gtvLogData);
+    setTabOrder(btnPrint, btnRecordPdf);
+    setTabOrder(btnRecordPdf, gtvLogData);
     // Fixed row heights keep a week of rows (604,800) cheap to lay out. The
     // header still keeps a record of every row, hidden or not, whatever its
     // sizes: the model makes sure there is room for them before it shows a
@@ -186,27 +191,38 @@ void TFQuintara::createComponents()
     });
 
     // Open dialog: it keeps its last file from one use to the next.
-    dlgOpenLogFile = new QFileDialog(this);
-    dlgOpenLogFile->setObjectName(QStringLiteral("dlgOpenLogFile"));
-    dlgOpenLogFile->setNameFilter(QStringLiteral("Log File (????????.log)"));
-    dlgOpenLogFile->setDefaultSuffix(QStringLiteral("log"));
-    dlgOpenLogFile->setAcceptMode(QFileDialog::AcceptOpen);
-    dlgOpenLogFile->setFileMode(QFileDialog::AnyFile);
-#ifndef Q_OS_WIN
-    dlgOpenLogFile->setOption(QFileDialog::DontUseNativeDialog);
-#endif
-    // Its completion list is a window of its own: one still open when a typed
-    // name is confirmed would stay painted over the chart.
-    connect(dlgOpenLogFile, &QDialog::finished, this, [this] {
-        for (QCompleter *completer : dlgOpenLogFile->findChildren<QCompleter *>())
-            completer->popup()->hide();
-    });
+    dlgOpenLogFile = createFileDialog("dlgOpenLogFile", QStringLiteral("Log File (????????.log)"),
+                                      QStringLiteral("log"), QFileDialog::AcceptOpen);
+    // Save dialog of the PDF record: it asks before a file is replaced.
+    dlgSaveRecord = createFileDialog("dlgSaveRecord", QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"),
+                                     QFileDialog::AcceptSave);
 
     tmrInit = new QTimer(this);
     tmrInit->setObjectName(QStringLiteral("tmrInit"));
     tmrInit->setInterval(100);
     connect(tmrInit, &QTimer::timeout, this, [this] { runGuarded(this, [this] { tmrInitTimer(); }); });
     tmrInit->start();
+}
+
+QFileDialog *TFQuintara::createFileDialog(const char *name, const QString &filter, const QString &suffix,
+                                          QFileDialog::AcceptMode mode)
+{
+    auto *dialog = new QFileDialog(this);
+    dialog->setObjectName(QString::fromLatin1(name));
+    dialog->setNameFilter(filter);
+    dialog->setDefaultSuffix(suffix);
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(QFileDialog::AnyFile);
+#ifndef Q_OS_WIN
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+#endif
+    // Its completion list is a window of its own: one still open when a typed
+    // name is confirmed would stay painted over the chart.
+    connect(dialog, &QDialog::finished, this, [dialog] {
+        for (QCompleter *completer : dialog->findChildren<QCompleter *>())
+            completer->popup()->hide();
+    });
+    return dialog;
 }
 
 QPushButton *TFQuintara::createToolButton(const char *name, const QString &image, const QString &caption,
