@@ -10,7 +10,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 
 build="$here/build/bench"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target quintara-report bench_parse bench_build bench_chart bench_window bench_report
+cmake --build "$build" -j"$(nproc)" --target quintara-report bench_parse bench_build bench_chart bench_window bench_report bench_record
 
 logs="$build/logs"
 mkdir -p "$logs"
@@ -27,6 +27,10 @@ for log in "$logs/20240101.log" "$logs/20240108.log"; do
 done
 ./bench_chart
 ./bench_report "$logs/20240101.log" 5 "$build/quintara-report"
+# The window's PDF record against the command's, pair by pair, and how long
+# the window's event loop stands still while a week's record is written.
+./bench_record "$logs/20240101.log" "$build/quintara-report" 5
+./bench_record "$logs/20240108.log" "$build/quintara-report" 3
 
 # Whole processes, pair by pair; the script lives outside the repository.
 python3 "$here/bench/vs_gnuplot.py" "$build/quintara-report" --logs "$logs"
