@@ -179,20 +179,11 @@ clean_wine env LC_ALL=it_IT.UTF-8 LANG=it_IT.UTF-8 wine 'C:\Quintara\quintara-re
   >"$work/pdf.out" 2>"$work/pdf.err" || fail "quintara-report --pdf: $(cat "$work/pdf.err")"
 LC_ALL=it_IT.UTF-8 LANG=it_IT.UTF-8 XDG_RUNTIME_DIR="$work/runtime" "$linux_report" --pdf --dir "$work/pdf-linux" \
   "$example" >/dev/null || fail "the Linux quintara-report --pdf"
-# The same characters in the order they were drawn; the spaces and line
-# breaks are pdftotext's guesses from the glyphs' spacing, which differs
-# with the system's fonts, so they are left out, and a ligature that one
-# system's font has ("fi") counts as its letters. So are the log's path, as
-# each system writes it, and the times the record was made and the log
-# changed, with their offsets: all else is the same.
+# The same text as record-text.py sees it: the log's path as each system
+# writes it and the times left out.
 for side in windows linux; do
-  pdftotext -raw "$work/pdf-$side/20231220.pdf" - | tr -d '[:space:]' | python3 -c '
-import re, sys, unicodedata
-text = unicodedata.normalize("NFKC", sys.stdin.read())
-for path in sys.argv[1:]:
-    text = text.replace(path, "")
-sys.stdout.write(re.sub(r"[0-9]{2}/[0-9]{2}/[0-9]{4}[0-9]{2}:[0-9]{2}:[0-9]{2}UTC[+-][0-9]{2}:[0-9]{2}", "", text))
-' "$example" "$(winpath "$example")" >"$work/pdf-$side.txt" || fail "pdftotext cannot read the $side PDF"
+  "$here/record-text.py" "$work/pdf-$side/20231220.pdf" "$example" "$(winpath "$example")" \
+    >"$work/pdf-$side.txt" || fail "pdftotext cannot read the $side PDF"
 done
 pages() { pdfinfo "$1" | sed -n 's/^Pages: *//p'; }
 cmp -s "$work/pdf-windows.txt" "$work/pdf-linux.txt" \
@@ -342,7 +333,7 @@ ok "quintara.exe closes when asked, with status 0"
 
 # Used as a user uses it, under English and under Italian regional settings.
 for locale in C.UTF-8 it_IT.UTF-8; do
-  DISPLAY=$display "$here/window-check.sh" "$prefix" "$source_dir" "$artefacts" "$locale" \
+  DISPLAY=$display "$here/window-check.sh" "$prefix" "$source_dir" "$artefacts" "$locale" "$linux_report" \
     || fail "the window under $locale"
   ok "the window used end to end under $locale"
 done

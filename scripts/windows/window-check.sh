@@ -2,9 +2,10 @@
 # The installed quintara.exe used as a Windows user uses it, under wine on a
 # virtual display with a window manager, in one set of regional settings:
 #
-#   window-check.sh WINEPREFIX SOURCE_DIR ARTEFACTS LOCALE
+#   window-check.sh WINEPREFIX SOURCE_DIR ARTEFACTS LOCALE LINUX_REPORT
 #
-# DISPLAY is the display to use; the program is installed in C:\Quintara.
+# DISPLAY is the display to use; the program is installed in C:\Quintara;
+# LINUX_REPORT is the Linux quintara-report of the same source.
 #   - started with no log, it shows the caption "Quintara";
 #   - Open (the magnifying glass), the log's Windows path typed into the file
 #     dialog and Return load the example log: caption "Quintara - 20231220.log";
@@ -13,6 +14,10 @@
 #     line 3 names the image with forward slashes and whose table writes
 #     numbers as LOCALE does, and hands the page's backslash path to the
 #     .html default handler (a recorder of ours stands in for the browser);
+#   - Registro PDF (the third button), a path in a folder of the test's typed
+#     into Windows' save dialog and Return write the run's record there,
+#     whole and alone, with the text of the Linux quintara-report --pdf under
+#     LOCALE, and hand its path to the .pdf default handler (a recorder);
 #   - with that temp folder missing, Print shows "Cannot create file "...".
 #     <system text>", in the language of LOCALE ("Impossibile creare il
 #     file ..." in Italian; read from the box with Ctrl+C), and writes
@@ -24,8 +29,9 @@
 # regional settings from it. Ends with "window (LOCALE): N passed".
 set -uo pipefail
 
-[[ $# -eq 4 ]] || { echo "usage: window-check.sh WINEPREFIX SOURCE_DIR ARTEFACTS LOCALE" >&2; exit 2; }
+[[ $# -eq 5 ]] || { echo "usage: window-check.sh WINEPREFIX SOURCE_DIR ARTEFACTS LOCALE LINUX_REPORT" >&2; exit 2; }
 prefix=$(realpath "$1") source_dir=$(realpath "$2") artefacts=$(realpath -m "$3") locale=$4
+linux_report=$(realpath "$5")
 [[ -n ${DISPLAY:-} ]] || { echo "window-check.sh: no DISPLAY" >&2; exit 2; }
 here="$(cd "$(dirname "$0")" && pwd)"
 tag=${locale%%.*}
@@ -106,6 +112,14 @@ clean_wine wine reg add 'HKCR\htmlfile\shell\open\command' /ve /t REG_SZ /f \
 clean_wine wine reg add 'HKCR\.html' /ve /t REG_SZ /d htmlfile /f >/dev/null 2>&1 \
   || fail "cannot make htmlfile the .html type"
 
+# So is the .pdf default handler, for the record.
+opened_pdf="$work/opened-pdf.txt"
+clean_wine wine reg add 'HKCR\pdffile\shell\open\command' /ve /t REG_SZ /f \
+  /d "C:\\windows\\system32\\cmd.exe /c echo \"%1\">\"$(winpath "$opened_pdf")\"" >/dev/null 2>&1 \
+  || fail "cannot register the recorder for .pdf"
+clean_wine wine reg add 'HKCR\.pdf' /ve /t REG_SZ /d pdffile /f >/dev/null 2>&1 \
+  || fail "cannot make pdffile the .pdf type"
+
 # What the user's side of the system holds before.
 clean_wine wine reg export HKCU "$work/before.reg" /y >/dev/null 2>&1 || fail "cannot export HKCU"
 user_files() { (cd "$prefix/drive_c/users" && find . | LC_ALL=C sort); }
@@ -164,6 +178,43 @@ ok "Print: $image and $page in $temp_win, line 3 names $want, the handler got $h
 decimal=$(LC_ALL=$locale locale decimal_point)
 grep -a -q ">18${decimal}8<" "$temp/$page" || fail "the page has no 18${decimal}8 under $locale"
 ok "the page writes 18${decimal}8, as $locale does"
+
+# ---- Registro PDF --------------------------------------------------------------
+# The third button sits at 206, right of Print. The dialog proposes
+# 20231220.pdf beside the log; the test's own path takes its place.
+mkdir -p "$work/records"
+record="$work/records/record.pdf"
+xdotool mousemove --window "$window" 243 40 click 1
+dialog=
+wait_for 300 eval 'dialog=$(xdotool getactivewindow 2>/dev/null); [[ -n $dialog && $dialog != "$window" ]]' \
+  || fail "Registro PDF showed no dialog"
+still_shot "$work/save-dialog.png"
+sleep 1
+xdotool key --clearmodifiers Home shift+End
+xdotool type --delay 30 "$(winpath "$record")"
+for _ in 1 2 3; do
+  xdotool key Return
+  wait_for 100 eval '[[ -s $opened_pdf ]]' && break
+done
+wait_for 300 eval '[[ -s $opened_pdf ]]' \
+  || fail "Registro PDF handed no record over; the folder holds: $(ls -A "$work/records" | tr '\n' ' ')"
+[[ $(ls -A "$work/records") == record.pdf ]] || fail "the record's folder holds $(ls -A "$work/records" | tr '\n' ' ')"
+handed=$(tr -d '\r"' <"$opened_pdf" | sed 's/ *$//')
+[[ $handed == "$(winpath "$record")" ]] || fail "the .pdf handler was handed \"$handed\", not \"$(winpath "$record")\""
+mkdir -p "$work/linux-record"
+LC_ALL=$locale LANG=$locale XDG_RUNTIME_DIR="$work" "$linux_report" --pdf --dir "$work/linux-record" "$example" \
+  >/dev/null || fail "the Linux quintara-report --pdf"
+"$here/record-text.py" "$record" "$(winpath "$example")" Quintara >"$work/record-windows.txt" \
+  || fail "pdftotext cannot read the window's record"
+"$here/record-text.py" "$work/linux-record/20231220.pdf" "$example" quintara-report >"$work/record-linux.txt" \
+  || fail "pdftotext cannot read the Linux record"
+cmp -s "$work/record-windows.txt" "$work/record-linux.txt" \
+  || fail "the window's record differs from the Linux one: $(diff <(fold -w 80 "$work/record-windows.txt") \
+          <(fold -w 80 "$work/record-linux.txt") | head -5)"
+grep -q -F "$(sha256sum <"$example" | cut -c1-64)" "$work/record-windows.txt" \
+  || fail "the window's record does not name the log's SHA-256"
+cp "$record" "$artefacts/windows-window-record-$tag.pdf"
+ok "Registro PDF: the record in $(winpath "$work/records"), the text of the Linux one, the handler got $handed"
 
 # ---- Print without the temp folder -----------------------------------------
 mv "$temp" "$temp.away"
