@@ -27,8 +27,8 @@ class QTableView;
 class QTimer;
 
 // The main window: the tool band with Open, Print and Registro PDF, the chart
-// on the left,
-// and on the right the preparation's name and date above the record grid.
+// on the left, and on the right the preparation's name and date above the
+// record grid.
 // Its handlers only sequence the work; the log table, the parser, the report
 // rows and the report page do it.
 class TFQuintara : public QWidget
