@@ -72,6 +72,7 @@ private slots:
     void buttonsOffWhileWriting();
     void closeWaitsForTheRecord();
     void cancelLeavesNoFile();
+    void progressShownToTheEnd();
     void fullDiskShowsTheReason();
     void replaceAsksFirst_data();
     void replaceAsksFirst();
@@ -261,6 +262,33 @@ void TestWindowRecord::cancelLeavesNoFile()
     QVERIFY(opened.isEmpty());
     QCOMPARE(watcher.boxes.size(), 0);
     QVERIFY(button(window, "btnRecordPdf")->isEnabled());
+    closeWindow(window);
+}
+
+void TestWindowRecord::progressShownToTheEnd()
+{
+    // The progress dialog, once shown, lets the window's events run each
+    // time it moves on; the record's end is among them, and the pages
+    // reported around it must find the dialog still there.
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("lotto.pdf"));
+    ModalWatcher watcher;
+    QStringList opened;
+    QPointer<TFQuintara> window = openSample(watcher, path, &opened);
+    QVERIFY(waitIdle(window));
+    const HeldRecord record;
+    window->setRecordJob(record.job());
+    QSignalSpy finished(window.data(), &TFQuintara::recordFinished);
+    QTest::mouseClick(button(window, "btnRecordPdf"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(window->recordProgress() && window->recordProgress()->isVisible(), 5000);
+    record.letGo();
+    QVERIFY(finished.wait(30000));
+    QTest::qWait(200);
+
+    QVERIFY(window);
+    QCOMPARE(opened, QStringList{path});
+    QVERIFY(pageCount(readAll(path)) > 1);
+    QCOMPARE(watcher.boxes.size(), 0);
     closeWindow(window);
 }
 

@@ -362,12 +362,14 @@ void TFQuintara::SaveRecord(const QString &path, ExistingFile existing)
         m_recordWatcher.cancel();
     });
     connect(&m_recordWatcher, &QFutureWatcherBase::progressRangeChanged, m_recordProgress, &QProgressDialog::setRange);
-    connect(&m_recordWatcher, &QFutureWatcherBase::progressValueChanged, m_recordProgress, [this](int written) {
-        m_recordProgress->setValue(written);
-        m_recordProgress->setLabelText(tr("Writing the PDF record: page %1 of %2")
-                                           .arg(written)
-                                           .arg(m_recordProgress->maximum()));
-    });
+    // The watcher may still report progress after the end has been handled
+    // and the dialog let go: the handler speaks to its own dialog only.
+    connect(&m_recordWatcher, &QFutureWatcherBase::progressValueChanged, m_recordProgress,
+            [progress = m_recordProgress](int written) {
+                progress->setValue(written);
+                progress->setLabelText(
+                    tr("Writing the PDF record: page %1 of %2").arg(written).arg(progress->maximum()));
+            });
 
     m_recordWatcher.setFuture(threadChecker::handOver([&] {
         return QtConcurrent::run([job, recordJob = m_recordJob](QPromise<void> &promise) {
@@ -387,6 +389,7 @@ void TFQuintara::recordFinalStep()
     const QFuture<void> future = m_recordWatcher.future();
     m_savingRecord = false;
     if (m_recordProgress) {
+        m_recordWatcher.disconnect(m_recordProgress);
         m_recordProgress->hide();
         m_recordProgress->deleteLater();
         m_recordProgress = nullptr;
