@@ -69,13 +69,16 @@ cmake -S "$here" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=O
   >/dev/null
 nice cmake --build "$out" -j2 2>&1 | tee "$build/build.log"
 
+# Under wine a test program now and then stands still until its time runs
+# out, in a way no Linux run shows and a second run does not repeat: a test
+# that runs out of time is run once more, and fails if it does so again.
 step "Tests under wine, in English"
-(cd "$out" && ctest --output-on-failure --timeout 900 -j2)
+(cd "$out" && ctest --output-on-failure --timeout 900 -j2 --repeat after-timeout:2)
 
 # The users' Italian regional settings; wine takes them from the Unix
 # locale, and they keep code page 1252.
 step "Tests under wine, in Italian"
-(cd "$out" && LC_ALL=it_IT.UTF-8 ctest --output-on-failure --timeout 900 -j2)
+(cd "$out" && LC_ALL=it_IT.UTF-8 ctest --output-on-failure --timeout 900 -j2 --repeat after-timeout:2)
 
 step "Installer"
 rm -f "$out"/Quintara-*-win64.exe
