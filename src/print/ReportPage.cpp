@@ -244,10 +244,13 @@ std::optional<ReportFiles> writeReportFiles(const QString &folder, const ReportC
     if (pageError) {
         // A whole image whose page could not be created stays, as it would
         // without a page; one whose page failed later goes with it.
+        // An image that cannot be named either is said so beside the page's
+        // error, and its part file goes with this frame.
         if (!page) {
             try {
                 commitUnderFreeName(image, files.imagePath, png, folder);
             } catch (...) {
+                throw AppError(errorText(pageError) + QLatin1Char('\n') + errorText(std::current_exception()));
             }
         }
         std::rethrow_exception(pageError);

@@ -47,12 +47,17 @@ TFQuintara::~TFQuintara()
     m_buildWatcher.disconnect(this);
     m_buildWatcher.cancel();
     m_buildWatcher.waitForFinished();
-    // A record is written to its end: only Cancel stops one. Its error, if
-    // it had one, was shown when it ended; waiting would throw it again.
+    // A record is written to its end: only Cancel stops one. A close waits
+    // for it, so only a window deleted outright is still writing one here;
+    // with no window left, its failure goes to the program's error output.
     m_recordWatcher.disconnect(this);
-    try {
-        m_recordWatcher.waitForFinished();
-    } catch (...) {
+    if (m_savingRecord) {
+        try {
+            m_recordWatcher.waitForFinished();
+        } catch (...) {
+            if (!m_recordCanceled)
+                qWarning("%s", qUtf8Printable(errorText(std::current_exception())));
+        }
     }
     threadChecker::jobsSeen();
 }
