@@ -279,21 +279,23 @@ QColor TFQuintara::gtvLogDataCustomDrawCell(const LogRecord &record) const
     return colour.isEmpty() ? QColor() : QColor(colour);
 }
 
-void TFQuintara::showNothingToPrint()
+bool TFQuintara::readyToPrint()
 {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), nothingToPrintText(), QMessageBox::Ok,
-                    this);
-    box.exec();
+    if (!m_initialized || m_building || m_savingRecord)
+        return false;
+    if (tbLogData->RecordCount() <= 0) {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), nothingToPrintText(),
+                        QMessageBox::Ok, this);
+        box.exec();
+        return false;
+    }
+    return true;
 }
 
 void TFQuintara::btnPrintClick()
 {
-    if (!m_initialized || m_building || m_savingRecord)
+    if (!readyToPrint())
         return;
-    if (tbLogData->RecordCount() <= 0) {
-        showNothingToPrint();
-        return;
-    }
     PrintReport();
 }
 
@@ -309,12 +311,8 @@ QString TFQuintara::proposedRecordPath(const QString &logPath)
 
 void TFQuintara::btnRecordPdfClick()
 {
-    if (!m_initialized || m_building || m_savingRecord)
+    if (!readyToPrint())
         return;
-    if (tbLogData->RecordCount() <= 0) {
-        showNothingToPrint();
-        return;
-    }
     const QFileInfo proposed(proposedRecordPath(m_logPath));
     dlgSaveRecord->setDirectory(proposed.absolutePath());
     dlgSaveRecord->selectFile(proposed.fileName());

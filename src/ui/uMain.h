@@ -114,7 +114,8 @@ private:
     void btnExecuteClick();
     void btnPrintClick();
     void btnRecordPdfClick();
-    void showNothingToPrint();
+    // Whether Print or Registro PDF may go on now; with no records, says so.
+    bool readyToPrint();
     void FormClose(CloseAction &action);
     // The background of a grid row: the over-temperature colour of a
     // running record, or none.
