@@ -22,7 +22,7 @@ int main(int argc, char *argv[])
     LogDocument document;
     document.load(QString::fromLocal8Bit(argv[1]));
     const std::shared_ptr<const LogTable> table = document.sharedTable();
-    const long long records = table->RecordCount();
+    const long long records = table->recordCount();
 
     const RegionalFormat format = RegionalFormat::fromLocale(QLocale());
     const double walk = bench::medianMs(runs, [&] { buildLog(table, format, {}); });
@@ -38,14 +38,14 @@ int main(int argc, char *argv[])
     view.resize(422, 700);
     view.show();
     const double attach = bench::medianMs(runs, [&] {
-        model.setDataSet(nullptr);
-        model.setDataSet(table);
+        model.setTable(nullptr);
+        model.setTable(table);
         view.setCurrentIndex(model.index(0, LogTableModel::Time));
         view.viewport()->repaint();
     });
     std::printf("grid attach and first paint %s: %lld rows, median %.1f ms\n", argv[1], records, attach);
     const double sort = bench::medianMs(runs, [&] {
-        model.sort(LogTableModel::Temperatura, Qt::DescendingOrder);
+        model.sort(LogTableModel::Temperature, Qt::DescendingOrder);
         model.sort(LogTableModel::RecId, Qt::AscendingOrder);
     });
     std::printf("grid sort by temperature and back %s: median %.1f ms\n", argv[1], sort);

@@ -1,4 +1,4 @@
-// Chart redraw figures: a cached redraw and the first render after EndUpdate
+// Chart redraw figures: a cached redraw and the first render after endUpdate
 // (which pays for the per-column reduction) at a full-screen size, for a day
 // and a week of one-second records.
 //
@@ -18,7 +18,7 @@ namespace {
 
 struct Run
 {
-    std::vector<double> stato, temperatura, setpoint1, setpoint2, heater;
+    std::vector<double> running, temperature, setpoint1, setpoint2, heater;
 };
 
 // A thermostat-regulated vessel, one sample a second: repeated phase 1
@@ -27,7 +27,7 @@ struct Run
 Run makeRun(qsizetype n)
 {
     Run run;
-    for (auto *v : {&run.stato, &run.temperatura, &run.setpoint1, &run.setpoint2, &run.heater})
+    for (auto *v : {&run.running, &run.temperature, &run.setpoint1, &run.setpoint2, &run.heater})
         v->reserve(size_t(n));
     double temp = 20.0, element = 0.0;
     bool on = false;
@@ -43,8 +43,8 @@ Run makeRun(qsizetype n)
             on = true;
         element += ((on ? 100.0 : 0.0) - element) * 0.06;
         temp += 0.0025 * element - 0.0013 * (temp - 20.0);
-        run.stato.push_back(running ? 1.0 : 0.0);
-        run.temperatura.push_back(temp);
+        run.running.push_back(running ? 1.0 : 0.0);
+        run.temperature.push_back(temp);
         run.setpoint1.push_back(phase1 ? sp : 0.0);
         run.setpoint2.push_back(running && !phase1 ? sp : 0.0);
         run.heater.push_back(on ? 25.0 : 0.0);
@@ -54,14 +54,14 @@ Run makeRun(qsizetype n)
 
 void fill(Chart &chart, const Run &run)
 {
-    chart.BeginUpdate();
+    chart.beginUpdate();
     const LogChartSeries s = bindLogChartSeries(chart);
-    s[LogSeries::Stato]->setPoints(run.stato);
-    s[LogSeries::Temperatura]->setPoints(run.temperatura);
+    s[LogSeries::Running]->setPoints(run.running);
+    s[LogSeries::Temperature]->setPoints(run.temperature);
     s[LogSeries::SetPoint1]->setPoints(run.setpoint1);
     s[LogSeries::SetPoint2]->setPoints(run.setpoint2);
     s[LogSeries::Heater]->setPoints(run.heater);
-    chart.EndUpdate();
+    chart.endUpdate();
 }
 
 } // namespace
@@ -86,15 +86,15 @@ int main(int argc, char **argv)
         // An empty bracket counts as a reload: the ranges are recomputed and
         // every series' reduction is rebuilt by the render that follows.
         const double firstMedian = medianMs(runs, [&] {
-            chart.BeginUpdate();
-            chart.EndUpdate();
+            chart.beginUpdate();
+            chart.endUpdate();
             chart.renderToImage(size);
         });
         const double redraw = medianMs(runs, [&] { chart.renderToImage(size); });
 
-        std::printf("chart fill (bind + 5 x setPoints + EndUpdate), %lld records: %.1f ms\n",
+        std::printf("chart fill (bind + 5 x setPoints + endUpdate), %lld records: %.1f ms\n",
                     static_cast<long long>(records), fillMs);
-        std::printf("chart first render after EndUpdate 1400x800, %lld records: median %.1f ms\n",
+        std::printf("chart first render after endUpdate 1400x800, %lld records: median %.1f ms\n",
                     static_cast<long long>(records), firstMedian);
         std::printf("chart redraw 1400x800, %lld records: median %.1f ms\n", static_cast<long long>(records),
                     redraw);

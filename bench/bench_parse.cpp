@@ -27,7 +27,7 @@ int main(int argc, char *argv[])
     qsizetype records = 0;
     const double median = bench::medianMs(runs, [&] {
         document.load(path, digest);
-        records = document.table().RecordCount();
+        records = document.table().recordCount();
     });
     std::printf("parse %s%s: %lld records, median %.1f ms over %d runs, peak RSS %.1f MB\n", argv[1],
                 sha256 ? " with SHA-256" : "", static_cast<long long>(records), median, runs,

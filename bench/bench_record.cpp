@@ -6,7 +6,7 @@
 #include "BenchUtil.h"
 
 #include "ui/CharcoalDarkSlate.h"
-#include "ui/uMain.h"
+#include "ui/MainWindow.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -47,15 +47,15 @@ int main(int argc, char *argv[])
     const QString log = QString::fromLocal8Bit(argv[1]);
     const QString report = QString::fromLocal8Bit(argv[2]);
     const int runs = argc > 3 ? std::atoi(argv[3]) : 5;
-    TrySetStyle(CharcoalDarkSlateStyle::Name, false);
+    trySetStyle(CharcoalDarkSlateStyle::Name, false);
     QTemporaryDir out;
     const QString record = out.filePath(QStringLiteral("record.pdf"));
     const QString commandRecord = out.filePath(QFileInfo(log).completeBaseName() + QStringLiteral(".pdf"));
 
-    auto *window = new TFQuintara({log});
+    auto *window = new MainWindow({log});
     window->resize(1450, 868);
     window->show();
-    auto *save = window->findChild<QPushButton *>(QStringLiteral("btnRecordPdf"));
+    auto *save = window->findChild<QPushButton *>(QStringLiteral("recordButton"));
     if (!QTest::qWaitFor([save, window] { return save->isEnabled() && !window->isBuilding(); }, 60000)) {
         std::fprintf(stderr, "bench_record: the window did not load %s\n", argv[1]);
         return 1;
@@ -131,7 +131,7 @@ int main(int argc, char *argv[])
     }
     std::printf("record %s: %lld records; path confirmed to record handed over: median %.0f ms; "
                 "quintara-report --pdf median %.0f ms; ratio window/command median %.3f\n",
-                argv[1], static_cast<long long>(window->logTable().RecordCount()), median(window_ms),
+                argv[1], static_cast<long long>(window->logTable().recordCount()), median(window_ms),
                 median(command_ms), median(ratios));
     std::printf("record %s: the longest the window's event loop stood still while a record was written: %.1f ms\n",
                 argv[1], longestStall);

@@ -33,20 +33,20 @@ int main(int argc, char *argv[])
     designLogChart(chart.model());
     chart.resize(1400, 800);
     const LogChartSeries series = bindLogChartSeries(chart.model());
-    chart.BeginUpdate();
+    chart.model().beginUpdate();
     setLogChartValues(series, logChartValues(document.sharedTable()));
-    chart.EndUpdate();
+    chart.model().endUpdate();
     chart.renderToImage();  // the reduction is cached once the chart has been on screen
 
     QTemporaryDir dir;
     qint64 pageBytes = 0;
     const double print = bench::medianMs(runs, [&] {
         const auto files = writeReportFiles(dir.path() + QLatin1Char('/'), ReportChart::of(chart.renderToImage()),
-                                            document.nomePreparazione(), document.dataPreparazione(), lines);
+                                            document.preparationName(), document.preparationDate(), lines);
         pageBytes = QFileInfo(files->pagePath).size();
     });
     std::printf("print %s: %lld records, page %.1f MB, image 1400x800, median %.1f ms\n", argv[1],
-                static_cast<long long>(document.table().RecordCount()), pageBytes / 1048576.0, print);
+                static_cast<long long>(document.table().recordCount()), pageBytes / 1048576.0, print);
 
     if (argc > 3) {
         const QString command = QString::fromLocal8Bit(argv[3]);

@@ -6,7 +6,7 @@
 
 #include "ui/CharcoalDarkSlate.h"
 #include "ui/LogChart.h"
-#include "ui/uMain.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -25,12 +25,12 @@ int main(int argc, char *argv[])
     }
     const QString log = QString::fromLocal8Bit(argv[1]);
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
-    TrySetStyle(CharcoalDarkSlateStyle::Name, false);
+    trySetStyle(CharcoalDarkSlateStyle::Name, false);
 
-    auto *window = new TFQuintara({});
+    auto *window = new MainWindow({});
     window->resize(1450, 868);
     window->show();
-    auto *open = window->findChild<QPushButton *>(QStringLiteral("btnExecute"));
+    auto *open = window->findChild<QPushButton *>(QStringLiteral("openButton"));
     if (!QTest::qWaitFor([open] { return open->isEnabled(); }, 5000))
         return 1;
     // What Qt itself takes, beside what a log adds.
@@ -60,7 +60,7 @@ int main(int argc, char *argv[])
         if (!QTest::qWaitFor([window] { return !window->isBuilding(); }, 60000))
             return 1;
         window->chart()->repaint();
-        window->findChild<QTableView *>(QStringLiteral("gtvLogData"))->viewport()->repaint();
+        window->findChild<QTableView *>(QStringLiteral("grid"))->viewport()->repaint();
         times.push_back(bench::msSince(clicked));
     }
     // The first load is the one a user waits for after starting the
@@ -69,7 +69,7 @@ int main(int argc, char *argv[])
     std::sort(times.begin(), times.end());
     std::printf("window: chosen file to chart and grid drawn %s: %lld records, first %.1f ms, median %.1f ms "
                 "(min %.1f, max %.1f)\n",
-                argv[1], static_cast<long long>(window->logTable().RecordCount()), first, times[times.size() / 2],
+                argv[1], static_cast<long long>(window->logTable().recordCount()), first, times[times.size() / 2],
                 times.front(), times.back());
     std::printf("window: peak RSS empty %.1f MB, with the log shown %.1f MB\n", emptyRssMb, bench::peakRssKb() / 1024.0);
     // What ulimit -v must allow: glibc's heaps for other threads are

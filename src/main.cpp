@@ -2,7 +2,7 @@
 #include "core/Translations.h"
 #include "ui/CharcoalDarkSlate.h"
 #include "chart/ProgramFont.h"
-#include "ui/uMain.h"
+#include "ui/MainWindow.h"
 
 #include "QuintaraVersion.h"
 
@@ -39,9 +39,9 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("com.quintara.Quintara"));
 
     installTahomaSubstitutes();
-    TrySetStyle(CharcoalDarkSlateStyle::Name, true);
+    trySetStyle(CharcoalDarkSlateStyle::Name, true);
 
-    auto *FQuintara = new TFQuintara(arguments);
+    auto *FQuintara = new MainWindow(arguments);
     FQuintara->showMaximized();
     return application.exec();
 }

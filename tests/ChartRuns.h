@@ -19,7 +19,7 @@ inline const QSize ChartSize(800, 500);
 
 struct Run
 {
-    std::vector<double> stato, temperatura, setpoint1, setpoint2, heater;
+    std::vector<double> running, temperature, setpoint1, setpoint2, heater;
 };
 
 // A thermostat-regulated vessel sampled once a second, shaped like the
@@ -43,8 +43,8 @@ inline Run processRun(qsizetype n, bool heaterWorks = true)
             on = heaterWorks;
         element += ((on ? 100.0 : 0.0) - element) * 0.06;
         temp += 0.0025 * element - 0.0013 * (temp - 20.0);
-        run.stato.push_back(running ? 1.0 : 0.0);
-        run.temperatura.push_back(temp);
+        run.running.push_back(running ? 1.0 : 0.0);
+        run.temperature.push_back(temp);
         run.setpoint1.push_back(phase1 ? sp : 0.0);
         run.setpoint2.push_back(running && !phase1 ? sp : 0.0);
         run.heater.push_back(on ? 25.0 : 0.0);
@@ -54,11 +54,11 @@ inline Run processRun(qsizetype n, bool heaterWorks = true)
 
 // Every series constant except the temperature; used to place a single
 // sample precisely.
-inline Run flatRun(qsizetype n, double temperatura)
+inline Run flatRun(qsizetype n, double temperature)
 {
     Run run;
-    run.stato.assign(size_t(n), 1.0);
-    run.temperatura.assign(size_t(n), temperatura);
+    run.running.assign(size_t(n), 1.0);
+    run.temperature.assign(size_t(n), temperature);
     run.setpoint1.assign(size_t(n), 0.0);
     run.setpoint2.assign(size_t(n), 0.0);
     run.heater.assign(size_t(n), 0.0);
@@ -67,8 +67,8 @@ inline Run flatRun(qsizetype n, double temperatura)
 
 inline void setPoints(const LogChartSeries &s, const Run &run)
 {
-    s[LogSeries::Stato]->setPoints(run.stato);
-    s[LogSeries::Temperatura]->setPoints(run.temperatura);
+    s[LogSeries::Running]->setPoints(run.running);
+    s[LogSeries::Temperature]->setPoints(run.temperature);
     s[LogSeries::SetPoint1]->setPoints(run.setpoint1);
     s[LogSeries::SetPoint2]->setPoints(run.setpoint2);
     s[LogSeries::Heater]->setPoints(run.heater);
@@ -88,9 +88,9 @@ struct LoadedChart
 
     void load(const Run &run)
     {
-        chart.BeginUpdate();
+        chart.model().beginUpdate();
         setPoints(series, run);
-        chart.EndUpdate();
+        chart.model().endUpdate();
     }
 
     QImage render(QSize size = ChartSize) const { return chart.model().renderToImage(size); }

@@ -9,7 +9,7 @@
 #include "chart/ProgramFont.h"
 #include "ui/CharcoalDarkSlate.h"
 #include "ui/LogTableModel.h"
-#include "ui/uMain.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -26,46 +26,46 @@ inline bool prepareApplication()
     QApplication::setApplicationName(QStringLiteral("Quintara"));
     installProgramTranslation();
     installTahomaSubstitutes();
-    return TrySetStyle(CharcoalDarkSlateStyle::Name, true);
+    return trySetStyle(CharcoalDarkSlateStyle::Name, true);
 }
 
-inline QString labelText(TFQuintara *window, const char *name)
+inline QString labelText(MainWindow *window, const char *name)
 {
     return window->findChild<QLabel *>(QLatin1String(name))->text();
 }
 
-inline QPushButton *button(TFQuintara *window, const char *name)
+inline QPushButton *button(MainWindow *window, const char *name)
 {
     return window->findChild<QPushButton *>(QLatin1String(name));
 }
 
-inline QTableView *gridView(TFQuintara *window)
+inline QTableView *gridView(MainWindow *window)
 {
-    return window->findChild<QTableView *>(QStringLiteral("gtvLogData"));
+    return window->findChild<QTableView *>(QStringLiteral("grid"));
 }
 
-inline LogTableModel *gridModel(TFQuintara *window)
+inline LogTableModel *gridModel(MainWindow *window)
 {
     return qobject_cast<LogTableModel *>(gridView(window)->model());
 }
 
 // A window as the program block makes it: shown, with its timer running.
-inline QPointer<TFQuintara> startWindow(const QStringList &arguments)
+inline QPointer<MainWindow> startWindow(const QStringList &arguments)
 {
-    QPointer<TFQuintara> window = new TFQuintara(arguments);
+    QPointer<MainWindow> window = new MainWindow(arguments);
     window->show();
     return window;
 }
 
 // Waits for the deferred start-up and any build it started.
-inline bool waitIdle(TFQuintara *window)
+inline bool waitIdle(MainWindow *window)
 {
-    return QTest::qWaitFor([window] { return button(window, "btnExecute")->isEnabled() && !window->isBuilding(); },
+    return QTest::qWaitFor([window] { return button(window, "openButton")->isEnabled() && !window->isBuilding(); },
                            10000);
 }
 
 // Closes the window and waits until it has gone.
-inline void closeWindow(QPointer<TFQuintara> &window)
+inline void closeWindow(QPointer<MainWindow> &window)
 {
     if (!window)
         return;

@@ -123,7 +123,7 @@ inline qsizetype reportLineCount(qsizetype records)
 }
 
 // The cells of a record's eight lines, after its "<tr width=100%>".
-enum class ReportCell { Time = 1, Run, Fase, Temperatura, SetPoint, Heater };
+enum class ReportCell { Time = 1, Run, Phase, Temperature, SetPoint, Heater };
 
 // The index of a record's cell among the table's lines.
 inline qsizetype reportLine(qsizetype record, ReportCell cell)
@@ -150,9 +150,9 @@ inline QByteArray logField(double value)
 }
 
 // A data line of a log, without its line end.
-inline QByteArray logDataLine(bool stato, int fase, double temperatura, double setPoint, bool heater)
+inline QByteArray logDataLine(bool running, int phase, double temperature, double setPoint, bool heater)
 {
-    return QByteArray("#") + (stato ? 'R' : 'S') + ' ' + QByteArray::number(fase) + ' ' + logField(temperatura) + ' '
+    return QByteArray("#") + (running ? 'R' : 'S') + ' ' + QByteArray::number(phase) + ' ' + logField(temperature) + ' '
            + logField(setPoint) + (heater ? " P=075 H" : " P=000 -");
 }
 
@@ -160,8 +160,8 @@ inline QByteArray logDataLine(bool stato, int fase, double temperatura, double s
 struct OverTemperatureCase
 {
     const char *tag;
-    bool stato;
-    double temperatura;
+    bool running;
+    double temperature;
     double setPoint;
     OverTemperature level;
     const char *colour;  // the grid's row and the report's cell
@@ -189,18 +189,18 @@ inline const std::vector<OverTemperatureCase> &overTemperatureCases()
     return cases;
 }
 
-// The columns stato, temperatura, setPoint, level, colour and tenths, and a
+// The columns running, temperature, setPoint, level, colour and tenths, and a
 // row for each case.
 inline void addOverTemperatureRows()
 {
-    QTest::addColumn<bool>("stato");
-    QTest::addColumn<double>("temperatura");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<double>("temperature");
     QTest::addColumn<double>("setPoint");
     QTest::addColumn<OverTemperature>("level");
     QTest::addColumn<QString>("colour");
     QTest::addColumn<QString>("tenths");
     for (const OverTemperatureCase &c : overTemperatureCases())
-        QTest::newRow(c.tag) << c.stato << c.temperatura << c.setPoint << c.level << QString::fromLatin1(c.colour)
+        QTest::newRow(c.tag) << c.running << c.temperature << c.setPoint << c.level << QString::fromLatin1(c.colour)
                              << QString::fromLatin1(c.tenths);
 }
 
@@ -209,7 +209,7 @@ inline QByteArray overTemperatureLog()
 {
     QByteArray log = "*DATE_TIME=2023/12/24 10:00:00\r\n";
     for (const OverTemperatureCase &c : overTemperatureCases())
-        log += logDataLine(c.stato, 1, c.temperatura, c.setPoint, true) + "\r\n";
+        log += logDataLine(c.running, 1, c.temperature, c.setPoint, true) + "\r\n";
     return log;
 }
 

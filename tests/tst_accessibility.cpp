@@ -32,7 +32,7 @@ QString sampleLogDescription()
 }
 
 // Gives the window the keyboard, as a click on its title bar would.
-bool activate(TFQuintara *window)
+bool activate(MainWindow *window)
 {
     window->activateWindow();
     return QTest::qWaitForWindowActive(window);
@@ -82,28 +82,28 @@ void TestAccessibility::readByAssistiveTechnology_data()
     const QString log = dataFile("20231220.log");
     for (const QString &loaded : {QString(), log}) {
         const char *when = loaded.isEmpty() ? "before a load" : "after a load";
-        QTest::addRow("Open, %s", when) << loaded << "btnExecute" << QAccessible::Button << QStringLiteral("Apri\u2026")
+        QTest::addRow("Open, %s", when) << loaded << "openButton" << QAccessible::Button << QStringLiteral("Apri\u2026")
                                         << QStringLiteral("Apri\u2026") << "Ctrl+O";
-        QTest::addRow("Print, %s", when) << loaded << "btnPrint" << QAccessible::Button << "Stampa" << "Stampa"
+        QTest::addRow("Print, %s", when) << loaded << "printButton" << QAccessible::Button << "Stampa" << "Stampa"
                                          << "Ctrl+P";
         QTest::addRow("PDF record, %s", when)
-            << loaded << "btnRecordPdf" << QAccessible::Button << "Salva registro PDF"
+            << loaded << "recordButton" << QAccessible::Button << "Salva registro PDF"
             << "Salva il registro di lavorazione della preparazione in PDF" << "Ctrl+S";
-        QTest::addRow("grid, %s", when) << loaded << "gtvLogData" << QAccessible::Table << "Registrazioni" << ""
+        QTest::addRow("grid, %s", when) << loaded << "grid" << QAccessible::Table << "Registrazioni" << ""
                                         << "";
     }
-    QTest::newRow("chart before a load") << QString() << "tmscLogData" << QAccessible::Chart
+    QTest::newRow("chart before a load") << QString() << "chart" << QAccessible::Chart
                                          << "Grafico della lavorazione" << "Nessun log caricato." << "";
-    QTest::newRow("chart after a load") << log << "tmscLogData" << QAccessible::Chart << "Grafico della lavorazione"
+    QTest::newRow("chart after a load") << log << "chart" << QAccessible::Chart << "Grafico della lavorazione"
                                         << sampleLogDescription() << "";
     // A value is named by its caption and read as the description.
-    QTest::newRow("name before a load") << QString() << "lblNomePreparazioneValue" << QAccessible::StaticText
+    QTest::newRow("name before a load") << QString() << "preparationNameValue" << QAccessible::StaticText
                                         << "Nome preparazione" << "-" << "";
-    QTest::newRow("name after a load") << log << "lblNomePreparazioneValue" << QAccessible::StaticText
+    QTest::newRow("name after a load") << log << "preparationNameValue" << QAccessible::StaticText
                                        << "Nome preparazione" << "Prova A" << "";
-    QTest::newRow("date before a load") << QString() << "lblDataPreparazioneValue" << QAccessible::StaticText
+    QTest::newRow("date before a load") << QString() << "preparationDateValue" << QAccessible::StaticText
                                         << "Data preparazione" << "-" << "";
-    QTest::newRow("date after a load") << log << "lblDataPreparazioneValue" << QAccessible::StaticText
+    QTest::newRow("date after a load") << log << "preparationDateValue" << QAccessible::StaticText
                                        << "Data preparazione" << "20/12/2023" << "";
 }
 
@@ -116,7 +116,7 @@ void TestAccessibility::readByAssistiveTechnology()
     QFETCH(QString, description);
     QFETCH(QString, keys);
 
-    QPointer<TFQuintara> window = startWindow(log.isEmpty() ? QStringList() : QStringList{log});
+    QPointer<MainWindow> window = startWindow(log.isEmpty() ? QStringList() : QStringList{log});
     QVERIFY(waitIdle(window));
     auto *part = window->findChild<QWidget *>(widget);
     QVERIFY(part);
@@ -152,10 +152,10 @@ void TestAccessibility::chartDescriptionFollowsTheChart()
     QFETCH(QString, description);
 
     ModalWatcher watcher;
-    QPointer<TFQuintara> window = startWindow({dataFile("20231220.log")});
+    QPointer<MainWindow> window = startWindow({dataFile("20231220.log")});
     QVERIFY(waitIdle(window));
     watcher.answerFileDialog = [next] { return next; };
-    QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
+    QTest::mouseClick(button(window, "openButton"), Qt::LeftButton);
     QVERIFY(waitIdle(window));
     QCOMPARE(watcher.fileDialogs, 1);
     const QString read = QAccessible::queryAccessibleInterface(window->chart())->text(QAccessible::Description);
@@ -196,7 +196,7 @@ void TestAccessibility::shortcuts()
     watcher.answerFileDialog = [key, &folder] {
         return key == QKeySequence::Save ? folder.path() + QStringLiteral("/record.pdf") : dataFile("20240105.log");
     };
-    QPointer<TFQuintara> window = startWindow({dataFile("20231220.log")});
+    QPointer<MainWindow> window = startWindow({dataFile("20231220.log")});
     QStringList pages;
     window->setReportOpener([&pages](const QString &page) { pages << page; });
     // The start-up's build is held until the keys have been sent.
@@ -235,9 +235,9 @@ void TestAccessibility::tabOrder_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<QStringList>("order");  // where the focus goes from Open, key by key
 
-    QTest::newRow("Tab") << int(Qt::Key_Tab) << QStringList{"btnPrint", "btnRecordPdf", "gtvLogData", "btnExecute"};
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << QStringList{"printButton", "recordButton", "grid", "openButton"};
     QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab)
-                               << QStringList{"gtvLogData", "btnRecordPdf", "btnPrint", "btnExecute"};
+                               << QStringList{"grid", "recordButton", "printButton", "openButton"};
 }
 
 void TestAccessibility::tabOrder()
@@ -245,11 +245,11 @@ void TestAccessibility::tabOrder()
     QFETCH(int, key);
     QFETCH(QStringList, order);
 
-    QPointer<TFQuintara> window = startWindow({dataFile("20231220.log")});
+    QPointer<MainWindow> window = startWindow({dataFile("20231220.log")});
     QVERIFY(waitIdle(window));
     QVERIFY(activate(window));
-    button(window, "btnExecute")->setFocus(Qt::TabFocusReason);
-    QTRY_COMPARE(focused(), button(window, "btnExecute"));
+    button(window, "openButton")->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(focused(), button(window, "openButton"));
     QStringList walked;
     for (qsizetype i = 0; i < order.size(); ++i) {
         QTest::keyClick(focused(), Qt::Key(key));
@@ -267,16 +267,16 @@ void TestAccessibility::keysPressFocusedButton_data()
     QTest::addColumn<QStringList>("boxes");
 
     const QStringList nothingToPrint{"Nessun dato da stampare!"};
-    QTest::newRow("Space on Open") << "btnExecute" << int(Qt::Key_Space) << 1 << QStringList();
-    QTest::newRow("Return on Open") << "btnExecute" << int(Qt::Key_Return) << 1 << QStringList();
-    QTest::newRow("Enter on Open") << "btnExecute" << int(Qt::Key_Enter) << 1 << QStringList();
-    QTest::newRow("Space on Print") << "btnPrint" << int(Qt::Key_Space) << 0 << nothingToPrint;
-    QTest::newRow("Return on Print") << "btnPrint" << int(Qt::Key_Return) << 0 << nothingToPrint;
-    QTest::newRow("Enter on Print") << "btnPrint" << int(Qt::Key_Enter) << 0 << nothingToPrint;
-    QTest::newRow("Space on the PDF record") << "btnRecordPdf" << int(Qt::Key_Space) << 0 << nothingToPrint;
-    QTest::newRow("Return on the PDF record") << "btnRecordPdf" << int(Qt::Key_Return) << 0 << nothingToPrint;
-    QTest::newRow("Enter on the PDF record") << "btnRecordPdf" << int(Qt::Key_Enter) << 0 << nothingToPrint;
-    QTest::newRow("Escape on Open") << "btnExecute" << int(Qt::Key_Escape) << 0 << QStringList();
+    QTest::newRow("Space on Open") << "openButton" << int(Qt::Key_Space) << 1 << QStringList();
+    QTest::newRow("Return on Open") << "openButton" << int(Qt::Key_Return) << 1 << QStringList();
+    QTest::newRow("Enter on Open") << "openButton" << int(Qt::Key_Enter) << 1 << QStringList();
+    QTest::newRow("Space on Print") << "printButton" << int(Qt::Key_Space) << 0 << nothingToPrint;
+    QTest::newRow("Return on Print") << "printButton" << int(Qt::Key_Return) << 0 << nothingToPrint;
+    QTest::newRow("Enter on Print") << "printButton" << int(Qt::Key_Enter) << 0 << nothingToPrint;
+    QTest::newRow("Space on the PDF record") << "recordButton" << int(Qt::Key_Space) << 0 << nothingToPrint;
+    QTest::newRow("Return on the PDF record") << "recordButton" << int(Qt::Key_Return) << 0 << nothingToPrint;
+    QTest::newRow("Enter on the PDF record") << "recordButton" << int(Qt::Key_Enter) << 0 << nothingToPrint;
+    QTest::newRow("Escape on Open") << "openButton" << int(Qt::Key_Escape) << 0 << QStringList();
 }
 
 void TestAccessibility::keysPressFocusedButton()
@@ -287,7 +287,7 @@ void TestAccessibility::keysPressFocusedButton()
     QFETCH(QStringList, boxes);
 
     ModalWatcher watcher;
-    QPointer<TFQuintara> window = startWindow({});
+    QPointer<MainWindow> window = startWindow({});
     QVERIFY(waitIdle(window));
     QVERIFY(activate(window));
     QPushButton *pressed = button(window, qPrintable(widget));
@@ -334,7 +334,7 @@ void TestAccessibility::keysWalkTheGrid()
     QTemporaryDir dir;
     const QString log = dir.filePath(QStringLiteral("20231225.log"));
     QVERIFY(writeFile(log, bytes));
-    QPointer<TFQuintara> window = startWindow({log});
+    QPointer<MainWindow> window = startWindow({log});
     QVERIFY(waitIdle(window));
     QVERIFY(activate(window));
     QTableView *grid = gridView(window);

@@ -79,8 +79,8 @@ void TstChartDesign::everyDesignSettingShows()
     // the second, the heater on for samples 100 to 149, running throughout.
     constexpr int N = 400;
     Run run = flatRun(N, 30.0);
-    run.temperatura[N - 1] = 54.0;
-    run.stato.assign(N, 10.0);
+    run.temperature[N - 1] = 54.0;
+    run.running.assign(N, 10.0);
     for (int i = 0; i < N; ++i) {
         run.setpoint1[i] = i < N / 2 ? 40.0 : 0.0;
         run.setpoint2[i] = i < N / 2 ? 0.0 : 35.0;
@@ -116,7 +116,7 @@ void TstChartDesign::everyDesignSettingShows()
     // The axis values: white, on the left, below the legend; none under the
     // plot (the chart shows no X values).
     const QRect legend = legendBox(image);
-    const QStringList labels = c.chart.yAxisLabels();
+    const QStringList labels = c.chart.model().yAxisLabels();
     QCOMPARE(labels.size(), 7);
     QCOMPARE(labels.first(), QStringLiteral("0") + QLocale().decimalPoint() + QStringLiteral("00"));
     // The plot starts where the phase-1 line starts.

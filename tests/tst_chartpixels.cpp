@@ -116,13 +116,13 @@ void TstChartPixels::singleSampleSpikeShows()
     QFETCH(double, spike);
 
     Run run = flatRun(records, level);
-    run.temperatura[size_t(records / 2)] = spike;
+    run.temperature[size_t(records / 2)] = spike;
     LoadedChart c;
     c.load(run);
     const QImage image = c.render();
 
     // Where the spike's value lies, to within the plot's margins.
-    const double fraction = (c.chart.yMax() - spike) / (c.chart.yMax() - c.chart.yMin());
+    const double fraction = (c.chart.model().yMax() - spike) / (c.chart.model().yMax() - c.chart.model().yMin());
     const int expectedY = int(fraction * image.height());
     const int tolerance = image.height() / 12;
     const QRect nearSpikeValue(0, expectedY - tolerance, 0, 2 * tolerance);
@@ -181,11 +181,11 @@ void TstChartPixels::fewPointsAreJoinedByStraightLines()
 {
     // Three samples, 0, 100, 0: a triangle spanning the whole plot.
     Run run = flatRun(3, 0.0);
-    run.temperatura = {0.0, 100.0, 0.0};
+    run.temperature = {0.0, 100.0, 0.0};
     LoadedChart c;
     c.load(run);
-    QCOMPARE(c.chart.yMin(), 0.0);
-    QCOMPARE(c.chart.yMax(), 100.0);
+    QCOMPARE(c.chart.model().yMin(), 0.0);
+    QCOMPARE(c.chart.model().yMax(), 100.0);
     const QImage image = c.render();
 
     // A quarter of the way along, the rising side is at about half height:
@@ -216,10 +216,10 @@ void TstChartPixels::noSeriesDrawnDuringUpdate()
 
     LoadedChart c;
     c.load(processRun(records));
-    c.chart.BeginUpdate();
+    c.chart.model().beginUpdate();
     const QImage during = c.render();
     // The window may move the points away mid-update; that must not matter.
-    c.series[LogSeries::Temperatura]->clearPoints();
+    c.series[LogSeries::Temperature]->clearPoints();
     c.series[LogSeries::Heater]->setPoints({25.0});
     const QImage afterClearing = c.render();
     for (const QImage &image : {during, afterClearing}) {
@@ -229,7 +229,7 @@ void TstChartPixels::noSeriesDrawnDuringUpdate()
     }
 
     setPoints(c.series, processRun(records));
-    c.chart.EndUpdate();
+    c.chart.model().endUpdate();
     const QImage after = c.render();
     QVERIFY(countPixels(after, lowerHalf(after), isYellow) > 200);
 }
@@ -249,10 +249,10 @@ void TstChartPixels::translucentAreaShowsWhatLiesBeneath()
     // area (green, 85 %): shown, it must tint the grey background, not
     // cover it.
     LoadedChart c;
-    c.series[LogSeries::Stato]->ChartType = ChartSeries::Kind::Area;
-    c.series[LogSeries::Stato]->Visible = true;
+    c.series[LogSeries::Running]->chartType = ChartSeries::Kind::Area;
+    c.series[LogSeries::Running]->visible = true;
     Run run = flatRun(records, 10.0);
-    run.stato.assign(size_t(records), 80.0);
+    run.running.assign(size_t(records), 80.0);
     c.load(run);
     const QImage image = c.render();
 

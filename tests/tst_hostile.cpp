@@ -8,7 +8,7 @@
 #include "core/LogDocument.h"
 #include "core/LogTable.h"
 #include "ui/LogChart.h"
-#include "ui/uMain.h"
+#include "ui/MainWindow.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -45,11 +45,11 @@ void parseInto(const QString &path, Parsed &out)
 // What every stored record must satisfy, whatever the file held.
 bool recordsAreSound(const LogTable &table, QString *why)
 {
-    for (qsizetype i = 0; i < table.RecordCount(); ++i) {
+    for (qsizetype i = 0; i < table.recordCount(); ++i) {
         const LogRecord &r = table.record(i);
-        const bool ok = r.timeMs >= 0 && r.timeMs < 86'400'000 && r.fase >= 0 && r.fase <= 9
-                        && std::isfinite(r.temperatura) && std::isfinite(r.setPoint)
-                        && double(float(r.temperatura)) == r.temperatura && double(float(r.setPoint)) == r.setPoint
+        const bool ok = r.timeMs >= 0 && r.timeMs < 86'400'000 && r.phase >= 0 && r.phase <= 9
+                        && std::isfinite(r.temperature) && std::isfinite(r.setPoint)
+                        && double(float(r.temperature)) == r.temperature && double(float(r.setPoint)) == r.setPoint
                         && (i == 0 || (r.timeMs - table.record(i - 1).timeMs + 86'400'000) % 86'400'000 == 1000);
         if (!ok) {
             *why = QStringLiteral("record %1 is not sound").arg(i);
@@ -127,9 +127,9 @@ void TestHostile::hostileFiles()
     else
         QVERIFY2(QRegularExpression(error).match(parsed.error).hasMatch(), qPrintable(parsed.error));
     if (records >= 0)
-        QCOMPARE(parsed.document.table().RecordCount(), records);
+        QCOMPARE(parsed.document.table().recordCount(), records);
     if (nameLength >= 0)
-        QCOMPARE(parsed.document.nomePreparazione().size(), nameLength);
+        QCOMPARE(parsed.document.preparationName().size(), nameLength);
     QString why;
     QVERIFY2(recordsAreSound(parsed.document.table(), &why), qPrintable(why));
 
@@ -190,18 +190,18 @@ void TestHostile::specialPaths()
     parseInto(path, parsed);
     QCOMPARE(parsed.error, QStringLiteral("Cannot open file \"%1\". %2")
                                .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), reason));
-    QVERIFY(parsed.document.table().Active());
-    QCOMPARE(parsed.document.table().RecordCount(), 0);
-    QCOMPARE(parsed.document.nomePreparazione(), QString());
-    QCOMPARE(parsed.document.dataPreparazione(), QString());
+    QVERIFY(parsed.document.table().isOpen());
+    QCOMPARE(parsed.document.table().recordCount(), 0);
+    QCOMPARE(parsed.document.preparationName(), QString());
+    QCOMPARE(parsed.document.preparationDate(), QString());
 }
 
 void TestHostile::hundredLoadsInARow()
 {
     ModalWatcher watcher;
-    QPointer<TFQuintara> window = new TFQuintara({});
+    QPointer<MainWindow> window = new MainWindow({});
     window->show();
-    auto *open = window->findChild<QPushButton *>(QStringLiteral("btnExecute"));
+    auto *open = window->findChild<QPushButton *>(QStringLiteral("openButton"));
     QTRY_VERIFY(open->isEnabled());
 
     const char *const files[] = {"20231220.log", "20240105.log", "20231222.log", "20231221.log"};
@@ -211,7 +211,7 @@ void TestHostile::hundredLoadsInARow()
         watcher.answerFileDialog = [name = files[which]] { return dataFile(name); };
         QTest::mouseClick(open, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(open->isEnabled() && !window->isBuilding(), 10000);
-        QCOMPARE(window->logTable().RecordCount(), expected[which]);
+        QCOMPARE(window->logTable().recordCount(), expected[which]);
         QCOMPARE(window->windowTitle(), QStringLiteral("Quintara - ") + QLatin1String(files[which]));
         QCOMPARE(window->dataGridHtml()->count(), expected[which] ? reportLineCount(expected[which]) : 0);
     }
@@ -229,11 +229,11 @@ void TestHostile::hundredPrints()
     auto redirect = std::make_unique<TempFolderOverride>(folder);
 
     ModalWatcher watcher;
-    QPointer<TFQuintara> window = new TFQuintara({dataFile("20231220.log")});
+    QPointer<MainWindow> window = new MainWindow({dataFile("20231220.log")});
     QStringList opened;
     window->setReportOpener([&opened](const QString &page) { opened << page; });
     window->show();
-    auto *print = window->findChild<QPushButton *>(QStringLiteral("btnPrint"));
+    auto *print = window->findChild<QPushButton *>(QStringLiteral("printButton"));
     QTRY_VERIFY(print->isEnabled() && !window->isBuilding());
     for (int i = 0; i < 100; ++i)
         QTest::mouseClick(print, Qt::LeftButton);

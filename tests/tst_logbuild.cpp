@@ -16,12 +16,12 @@
 
 namespace {
 
-LogRecord record(bool stato, int fase, double temperatura, double setPoint, bool heater)
+LogRecord record(bool running, int phase, double temperature, double setPoint, bool heater)
 {
     LogRecord r;
-    r.stato = stato;
-    r.fase = qint16(fase);
-    r.temperatura = temperatura;
+    r.running = running;
+    r.phase = qint16(phase);
+    r.temperature = temperature;
     r.setPoint = setPoint;
     r.heater = heater;
     return r;
@@ -35,9 +35,9 @@ RegionalFormat pointFormat()
 std::shared_ptr<const LogTable> tableOf(const std::vector<LogRecord> &records)
 {
     auto table = std::make_shared<LogTable>();
-    table->Open();
+    table->open();
     for (size_t i = 0; i < records.size(); ++i)
-        table->Append(records[i], qint64(i) * 1000);
+        table->append(records[i], qint64(i) * 1000);
     return table;
 }
 
@@ -60,8 +60,8 @@ private slots:
 
 void TestLogBuild::seriesValues_data()
 {
-    QTest::addColumn<bool>("stato");
-    QTest::addColumn<int>("fase");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<int>("phase");
     QTest::addColumn<double>("setPoint");
     QTest::addColumn<bool>("heater");
     QTest::addColumn<QList<double>>("points");  // in LogSeries order
@@ -73,12 +73,12 @@ void TestLogBuild::seriesValues_data()
 
 void TestLogBuild::seriesValues()
 {
-    QFETCH(bool, stato);
-    QFETCH(int, fase);
+    QFETCH(bool, running);
+    QFETCH(int, phase);
     QFETCH(double, setPoint);
     QFETCH(bool, heater);
     QFETCH(QList<double>, points);
-    const auto table = tableOf({record(stato, fase, 50.0, setPoint, heater)});
+    const auto table = tableOf({record(running, phase, 50.0, setPoint, heater)});
     const LogBuild build = buildLog(table, pointFormat(), {});
     QList<double> seen;
     for (LogSeries series : AllLogSeries) {
@@ -98,11 +98,11 @@ void TestLogBuild::valuesAcrossBlocks()
     for (int i = 0; i < n; ++i)
         records.push_back(record(i % 2 == 0, 1 + i % 2, double(i), 100.0 + i, i % 3 == 0));
     const auto table = tableOf(records);
-    const LogSeriesValues temperatura(table, LogSeries::Temperatura);
+    const LogSeriesValues temperature(table, LogSeries::Temperature);
     const LogSeriesValues setPoint2(table, LogSeries::SetPoint2);
     std::vector<double> out(1000);
     const qsizetype first = LogRecords::BlockSize - 500;
-    temperatura.read(first, 1000, out.data());
+    temperature.read(first, 1000, out.data());
     for (int i = 0; i < 1000; ++i)
         QCOMPARE(out[size_t(i)], double(first + i));
     setPoint2.read(first, 1000, out.data());
@@ -110,7 +110,7 @@ void TestLogBuild::valuesAcrossBlocks()
         QCOMPARE(out[size_t(i)], (first + i) % 2 == 1 ? 100.0 + double(first + i) : 0.0);
 
     double lo, hi;
-    QVERIFY(temperatura.finiteRange(lo, hi));
+    QVERIFY(temperature.finiteRange(lo, hi));
     QCOMPARE(lo, 0.0);
     QCOMPARE(hi, double(n - 1));
 }
@@ -122,14 +122,14 @@ void TestLogBuild::rangeSkipsWhatIsNotFinite()
     const auto table = tableOf({record(true, 1, nan, 1, false), record(true, 1, -inf, 1, false),
                                 record(true, 1, 42.5, 1, false), record(true, 1, inf, 1, false),
                                 record(true, 1, -3.25, 1, false)});
-    const LogSeriesValues temperatura(table, LogSeries::Temperatura);
+    const LogSeriesValues temperature(table, LogSeries::Temperature);
     double lo = 0, hi = 0;
-    QVERIFY(temperatura.finiteRange(lo, hi));
+    QVERIFY(temperature.finiteRange(lo, hi));
     QCOMPARE(lo, -3.25);
     QCOMPARE(hi, 42.5);
 
     const auto none = tableOf({record(true, 1, nan, 1, false)});
-    QVERIFY(!LogSeriesValues(none, LogSeries::Temperatura).finiteRange(lo, hi));
+    QVERIFY(!LogSeriesValues(none, LogSeries::Temperature).finiteRange(lo, hi));
 }
 
 void TestLogBuild::buildViewsTheTable()
@@ -141,9 +141,9 @@ void TestLogBuild::buildViewsTheTable()
     const LogBuild build = futureResult(startLogBuild(std::exchange(table, nullptr), pointFormat()));
     QVERIFY(!watch.expired());
     QCOMPARE(build.lines.count(), reportLineCount(2));
-    QCOMPARE(build.lines.at(reportLine(0, ReportCell::Temperatura)),
+    QCOMPARE(build.lines.at(reportLine(0, ReportCell::Temperature)),
              QStringLiteral("<td align=center bgcolor=#FFA500>62.5</td>"));
-    QCOMPARE(build.chart[size_t(LogSeries::Temperatura)]->at(1), 23.4);
+    QCOMPARE(build.chart[size_t(LogSeries::Temperature)]->at(1), 23.4);
 }
 
 void TestLogBuild::errorReachesTheReader_data()

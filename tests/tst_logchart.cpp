@@ -50,9 +50,9 @@ void TstLogChart::lookupByLegendText()
 
     LogChart chart;
     designLogChart(chart.model());
-    QCOMPARE(chart.seriesCount(), 5);
-    ChartSeries *const expected = position < 0 ? nullptr : chart.series(position);
-    QCOMPARE(chart.GetSerieByName(name), expected);
+    QCOMPARE(chart.model().seriesCount(), 5);
+    ChartSeries *const expected = position < 0 ? nullptr : chart.model().series(position);
+    QCOMPARE(chart.model().seriesByName(name), expected);
 }
 
 void TstLogChart::bindingFindsTheFiveSeriesEmpty()
@@ -60,14 +60,14 @@ void TstLogChart::bindingFindsTheFiveSeriesEmpty()
     LogChart chart;
     designLogChart(chart.model());
     // Leftovers from a previous log must go.
-    for (qsizetype i = 0; i < chart.seriesCount(); ++i)
-        chart.series(i)->setPoints({1.0, 2.0, 3.0});
+    for (qsizetype i = 0; i < chart.model().seriesCount(); ++i)
+        chart.model().series(i)->setPoints({1.0, 2.0, 3.0});
 
     const LogChartSeries s = bindLogChartSeries(chart.model());
-    const ChartSeries *const bound[] = {s[LogSeries::Stato], s[LogSeries::Temperatura], s[LogSeries::SetPoint1],
+    const ChartSeries *const bound[] = {s[LogSeries::Running], s[LogSeries::Temperature], s[LogSeries::SetPoint1],
                                         s[LogSeries::SetPoint2], s[LogSeries::Heater]};
     for (int i = 0; i < 5; ++i) {
-        QCOMPARE(bound[i], chart.series(i));
+        QCOMPARE(bound[i], chart.model().series(i));
         QCOMPARE(bound[i]->pointCount(), 0);
     }
 }
@@ -86,8 +86,8 @@ void TstLogChart::yRange_data()
         Run run;
         for (int i = 0; i < 2000; ++i) {
             const bool phase1 = i < 1000;
-            run.stato.push_back(statoValue);
-            run.temperatura.push_back(20.0 + 50.0 * (i % 100) / 99.0);
+            run.running.push_back(statoValue);
+            run.temperature.push_back(20.0 + 50.0 * (i % 100) / 99.0);
             run.setpoint1.push_back(phase1 ? 60.0 : 0.0);
             run.setpoint2.push_back(phase1 ? 0.0 : 60.0);
             run.heater.push_back(i % 7 < 3 ? 25.0 : 0.0);
@@ -100,8 +100,8 @@ void TstLogChart::yRange_data()
     // Hidden Stato at 0 must not pull a 50..60 chart down to zero either.
     Run narrow;
     for (int i = 0; i < 500; ++i) {
-        narrow.stato.push_back(0.0);
-        narrow.temperatura.push_back(50.0 + (i % 11));
+        narrow.running.push_back(0.0);
+        narrow.temperature.push_back(50.0 + (i % 11));
         narrow.setpoint1.push_back(55.0);
         narrow.setpoint2.push_back(58.0);
         narrow.heater.push_back(i % 2 ? 52.0 : 60.0);
@@ -109,7 +109,7 @@ void TstLogChart::yRange_data()
     QTest::newRow("all 50..60, not zero based") << narrow << 50.0 << 60.0 << 0.0 << 100.0;
 
     Run cold = narrow;
-    for (auto *v : {&cold.temperatura, &cold.setpoint1, &cold.setpoint2, &cold.heater})
+    for (auto *v : {&cold.temperature, &cold.setpoint1, &cold.setpoint2, &cold.heater})
         for (double &y : *v)
             y -= 70.0;
     QTest::newRow("below zero") << cold << -20.0 << -10.0 << -40.0 << 0.0;
@@ -133,17 +133,17 @@ void TstLogChart::yRange()
 
     LoadedChart c;
     c.load(run);
-    QVERIFY2(c.chart.yMin() <= lowest, qPrintable(QString::number(c.chart.yMin())));
-    QVERIFY2(c.chart.yMax() >= highest, qPrintable(QString::number(c.chart.yMax())));
-    QVERIFY2(c.chart.yMin() > floor, qPrintable(QString::number(c.chart.yMin())));
-    QVERIFY2(c.chart.yMax() < ceiling, qPrintable(QString::number(c.chart.yMax())));
+    QVERIFY2(c.chart.model().yMin() <= lowest, qPrintable(QString::number(c.chart.model().yMin())));
+    QVERIFY2(c.chart.model().yMax() >= highest, qPrintable(QString::number(c.chart.model().yMax())));
+    QVERIFY2(c.chart.model().yMin() > floor, qPrintable(QString::number(c.chart.model().yMin())));
+    QVERIFY2(c.chart.model().yMax() < ceiling, qPrintable(QString::number(c.chart.model().yMax())));
 }
 
 void TstLogChart::emptyChartRangeIsZeroToOne()
 {
     LoadedChart c;
-    QCOMPARE(c.chart.yMin(), 0.0);
-    QCOMPARE(c.chart.yMax(), 1.0);
+    QCOMPARE(c.chart.model().yMin(), 0.0);
+    QCOMPARE(c.chart.model().yMax(), 1.0);
     const QImage image = c.render();
     QCOMPARE(image.size(), ChartSize);
     QCOMPARE(countPixels(image, lowerHalf(image), isTemperatureFill), 0);
@@ -152,7 +152,7 @@ void TstLogChart::emptyChartRangeIsZeroToOne()
 void TstLogChart::rangesBeforeAndAfterBinding_data()
 {
     QTest::addColumn<bool>("bound");
-    QTest::addColumn<std::vector<double>>("temperatura");  // the other series stay empty
+    QTest::addColumn<std::vector<double>>("temperature");  // the other series stay empty
     QTest::addColumn<double>("xMax");
     QTest::addColumn<double>("yMin");
     QTest::addColumn<double>("yMax");
@@ -170,7 +170,7 @@ void TstLogChart::rangesBeforeAndAfterBinding_data()
 void TstLogChart::rangesBeforeAndAfterBinding()
 {
     QFETCH(bool, bound);
-    QFETCH(std::vector<double>, temperatura);
+    QFETCH(std::vector<double>, temperature);
     QFETCH(double, xMax);
     QFETCH(double, yMin);
     QFETCH(double, yMax);
@@ -179,7 +179,7 @@ void TstLogChart::rangesBeforeAndAfterBinding()
     designLogChart(chart);
     if (bound)
         bindLogChartSeries(chart);
-    chart.GetSerieByName(QStringLiteral("Temperatura"))->setPoints(temperatura);
+    chart.seriesByName(QStringLiteral("Temperatura"))->setPoints(temperature);
     chart.pointsChanged();
     QCOMPARE(chart.xMax(1), xMax);
     QCOMPARE(chart.yMin(), yMin);
@@ -200,27 +200,27 @@ void TstLogChart::bracketDefersRangeToLastEnd()
 
     LoadedChart c;
     c.load(processRun(3000));
-    const double yMin = c.chart.yMin();
-    const double yMax = c.chart.yMax();
+    const double yMin = c.chart.model().yMin();
+    const double yMax = c.chart.model().yMax();
     QVERIFY(yMax < 500.0);
 
     for (int i = 0; i < depth; ++i)
-        c.chart.BeginUpdate();
+        c.chart.model().beginUpdate();
     std::vector<double> hot(3000);
     for (size_t i = 0; i < hot.size(); ++i)
         hot[i] = 500.0 + double(i % 400);
-    c.series[LogSeries::Temperatura]->setPoints(hot);
+    c.series[LogSeries::Temperature]->setPoints(hot);
     c.chart.model().pointsChanged();
     for (int i = 0; i < depth - 1; ++i) {
-        c.chart.EndUpdate();
-        QVERIFY(c.chart.IsUpdating());
+        c.chart.model().endUpdate();
+        QVERIFY(c.chart.model().isUpdating());
     }
-    QCOMPARE(c.chart.yMin(), yMin);
-    QCOMPARE(c.chart.yMax(), yMax);
+    QCOMPARE(c.chart.model().yMin(), yMin);
+    QCOMPARE(c.chart.model().yMax(), yMax);
 
-    c.chart.EndUpdate();
-    QVERIFY(!c.chart.IsUpdating());
-    QVERIFY(c.chart.yMax() >= 899.0);
+    c.chart.model().endUpdate();
+    QVERIFY(!c.chart.model().isUpdating());
+    QVERIFY(c.chart.model().yMax() >= 899.0);
 }
 
 void TstLogChart::emptyTableThenFill()
@@ -229,18 +229,18 @@ void TstLogChart::emptyTableThenFill()
     c.load(processRun(3000));
     // Opening an empty log: the window clears the series inside a bracket
     // and closes it with no points at all.
-    c.chart.BeginUpdate();
+    c.chart.model().beginUpdate();
     for (LogSeries series : AllLogSeries)
         c.series[series]->clearPoints();
-    c.chart.EndUpdate();
-    QVERIFY(!c.chart.IsUpdating());
-    QCOMPARE(c.chart.yMin(), 0.0);
-    QCOMPARE(c.chart.yMax(), 1.0);
+    c.chart.model().endUpdate();
+    QVERIFY(!c.chart.model().isUpdating());
+    QCOMPARE(c.chart.model().yMin(), 0.0);
+    QCOMPARE(c.chart.model().yMax(), 1.0);
     const QImage empty = c.render();
     QCOMPARE(countPixels(empty, lowerHalf(empty), isYellow), 0);
 
     c.load(processRun(3000));
-    QVERIFY(c.chart.yMax() >= 115.0);
+    QVERIFY(c.chart.model().yMax() >= 115.0);
     const QImage image = c.render();
     QVERIFY(countPixels(image, lowerHalf(image), isYellow) > 100);
 }
@@ -248,13 +248,13 @@ void TstLogChart::emptyTableThenFill()
 void TstLogChart::unmatchedEndUpdateIsHarmless()
 {
     LoadedChart c;
-    c.chart.EndUpdate();
-    QVERIFY(!c.chart.IsUpdating());
-    // A stray EndUpdate must not leave a debt that swallows the next bracket.
-    c.chart.BeginUpdate();
-    QVERIFY(c.chart.IsUpdating());
-    c.chart.EndUpdate();
-    QVERIFY(!c.chart.IsUpdating());
+    c.chart.model().endUpdate();
+    QVERIFY(!c.chart.model().isUpdating());
+    // A stray endUpdate must not leave a debt that swallows the next bracket.
+    c.chart.model().beginUpdate();
+    QVERIFY(c.chart.model().isUpdating());
+    c.chart.model().endUpdate();
+    QVERIFY(!c.chart.model().isUpdating());
 }
 
 void TstLogChart::yAxisLabelsFollowRegionalSettings_data()
@@ -287,7 +287,7 @@ void TstLogChart::yAxisLabelsFollowRegionalSettings()
     QFETCH(QStringList, labels);
 
     Run run = flatRun(2, low);
-    run.temperatura = {low, high};
+    run.temperature = {low, high};
     run.setpoint1.assign(2, low);
     run.setpoint2.assign(2, low);
     run.heater.assign(2, low);
@@ -296,7 +296,7 @@ void TstLogChart::yAxisLabelsFollowRegionalSettings()
 
     const QLocale saved;
     QLocale::setDefault(QLocale(locale));
-    const QStringList shown = c.chart.yAxisLabels();
+    const QStringList shown = c.chart.model().yAxisLabels();
     QLocale::setDefault(saved);
     QCOMPARE(shown, labels);
 }

@@ -22,7 +22,7 @@ struct Outcome
     QString nome;
     QString date;
     QString error;
-    QStringList records;  // "hh:mm:ss R|S fase temperatura setPoint H|-"
+    QStringList records;  // "hh:mm:ss R|S phase temperature setPoint H|-"
     QStringList headerWrites;
     SkippedDataLines skipped;
 };
@@ -34,9 +34,9 @@ QString describe(const LogRecord &r)
         .arg(s / 3600, 2, 10, QLatin1Char('0'))
         .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
         .arg(s % 60, 2, 10, QLatin1Char('0'))
-        .arg(r.stato ? QLatin1Char('R') : QLatin1Char('S'))
-        .arg(r.fase)
-        .arg(r.temperatura, 0, 'g', 17)
+        .arg(r.running ? QLatin1Char('R') : QLatin1Char('S'))
+        .arg(r.phase)
+        .arg(r.temperature, 0, 'g', 17)
         .arg(r.setPoint, 0, 'g', 17)
         .arg(r.heater ? QLatin1Char('H') : QLatin1Char('-'));
 }
@@ -50,7 +50,7 @@ Outcome parseFileBytes(const QByteArray &bytes)
 
     Outcome outcome;
     LogTable table;
-    table.Open();
+    table.open();
     LogFileParser parser(table, {[&](const QString &v) {
                                      outcome.nome = v;
                                      outcome.headerWrites << QStringLiteral("nome=") + v;

@@ -20,26 +20,26 @@ private slots:
 void TestLogTable::closedTableCountsZero()
 {
     LogTable table;
-    QVERIFY(!table.Active());
-    QCOMPARE(table.RecordCount(), 0);
-    table.Open();
-    table.Append(LogRecord{}, 0);
-    table.Close();
-    QVERIFY(!table.Active());
-    QCOMPARE(table.RecordCount(), 0);
+    QVERIFY(!table.isOpen());
+    QCOMPARE(table.recordCount(), 0);
+    table.open();
+    table.append(LogRecord{}, 0);
+    table.close();
+    QVERIFY(!table.isOpen());
+    QCOMPARE(table.recordCount(), 0);
 }
 
 void TestLogTable::recIdRestartsAfterOpen()
 {
     LogTable table;
-    table.Open();
-    QCOMPARE(table.Append(LogRecord{}, 1000), 1);
-    QCOMPARE(table.Append(LogRecord{}, 2000), 2);
-    table.Close();
-    table.Open();
-    QCOMPARE(table.RecordCount(), 0);
-    QCOMPARE(table.Append(LogRecord{}, 5000), 1);
-    QCOMPARE(table.RecordCount(), 1);
+    table.open();
+    QCOMPARE(table.append(LogRecord{}, 1000), 1);
+    QCOMPARE(table.append(LogRecord{}, 2000), 2);
+    table.close();
+    table.open();
+    QCOMPARE(table.recordCount(), 0);
+    QCOMPARE(table.append(LogRecord{}, 5000), 1);
+    QCOMPARE(table.recordCount(), 1);
     QCOMPARE(table.record(0).timeMs, 5000);
 }
 
@@ -58,30 +58,30 @@ void TestLogTable::timeKeepsOnlyTimeOfDay()
     QFETCH(qint64, dateTimeMs);
     QFETCH(qint32, stored);
     LogTable table;
-    table.Open();
-    table.Append(LogRecord{}, dateTimeMs);
+    table.open();
+    table.append(LogRecord{}, dateTimeMs);
     QCOMPARE(table.record(0).timeMs, stored);
 }
 
 void TestLogTable::appendToClosedTableFails()
 {
     LogTable table;
-    QVERIFY_THROWS_EXCEPTION(AppError, table.Append(LogRecord{}, 0));
-    QCOMPARE(table.RecordCount(), 0);
+    QVERIFY_THROWS_EXCEPTION(AppError, table.append(LogRecord{}, 0));
+    QCOMPARE(table.recordCount(), 0);
 }
 
 void TestLogTable::keepsAppendOrder()
 {
     LogTable table;
-    table.Open();
+    table.open();
     for (int i = 0; i < 100; ++i) {
         LogRecord record;
-        record.temperatura = 100 - i;
-        table.Append(record, i * 1000);
+        record.temperature = 100 - i;
+        table.append(record, i * 1000);
     }
     for (int i = 0; i < 100; ++i) {
-        QCOMPARE(table.record(i).temperatura, double(100 - i));
-        QCOMPARE(LogTable::RecId(i), i + 1);
+        QCOMPARE(table.record(i).temperature, double(100 - i));
+        QCOMPARE(LogTable::recordId(i), i + 1);
     }
 }
 
@@ -89,28 +89,28 @@ void TestLogTable::growsAcrossBlocks()
 {
     // Past several storage blocks, every record stays where it was put.
     LogTable table;
-    table.Open();
+    table.open();
     const qsizetype n = 3 * LogRecords::BlockSize + 17;
     for (qsizetype i = 0; i < n; ++i) {
         LogRecord record;
-        record.temperatura = double(i);
-        table.Append(record, i * 1000);
+        record.temperature = double(i);
+        table.append(record, i * 1000);
     }
-    QCOMPARE(table.RecordCount(), n);
+    QCOMPARE(table.recordCount(), n);
     qsizetype visited = 0;
     for (const LogRecord &record : table.records()) {
-        if (record.temperatura != double(visited))
-            QFAIL(qPrintable(QStringLiteral("record %1 holds %2").arg(visited).arg(record.temperatura)));
+        if (record.temperature != double(visited))
+            QFAIL(qPrintable(QStringLiteral("record %1 holds %2").arg(visited).arg(record.temperature)));
         ++visited;
     }
     QCOMPARE(visited, n);
-    QCOMPARE(table.record(LogRecords::BlockSize).temperatura, double(LogRecords::BlockSize));
+    QCOMPARE(table.record(LogRecords::BlockSize).temperature, double(LogRecords::BlockSize));
     QCOMPARE(table.record(n - 1).timeMs, LogTable::timeOfDay((n - 1) * 1000));
-    table.Close();
-    table.Open();
-    QCOMPARE(table.RecordCount(), 0);
-    table.Append(LogRecord{}, 0);
-    QCOMPARE(table.RecordCount(), 1);
+    table.close();
+    table.open();
+    QCOMPARE(table.recordCount(), 0);
+    table.append(LogRecord{}, 0);
+    QCOMPARE(table.recordCount(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestLogTable)

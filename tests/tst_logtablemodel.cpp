@@ -23,8 +23,8 @@ namespace {
 
 void fill(LogTable &table)
 {
-    table.Open();
-    const struct { bool stato; int fase; double t; double sp; bool heater; } rows[] = {
+    table.open();
+    const struct { bool running; int phase; double t; double sp; bool heater; } rows[] = {
         {true, 1, 62.5, 60.0, true},
         {false, 0, 1234.56, 0.0, false},
         {true, 2, -3.5, 85.0, true},
@@ -33,13 +33,13 @@ void fill(LogTable &table)
     qint64 time = ((10 * 60) * 60 + 0) * qint64(1000);
     for (const auto &row : rows) {
         LogRecord r;
-        r.stato = row.stato;
-        r.fase = qint16(row.fase);
-        r.temperatura = row.t;
+        r.running = row.running;
+        r.phase = qint16(row.phase);
+        r.temperature = row.t;
         r.setPoint = row.sp;
         r.heater = row.heater;
         time += 1000;
-        table.Append(r, time);
+        table.append(r, time);
     }
 }
 
@@ -58,11 +58,11 @@ constexpr int ManyRecords = 1 << 20;
 
 [[maybe_unused]] void fillMany(LogTable &table)
 {
-    table.Open();
+    table.open();
     for (int i = 0; i < ManyRecords; ++i) {
         LogRecord r;
-        r.temperatura = -i;
-        table.Append(r, qint64(i) * 1000);
+        r.temperature = -i;
+        table.append(r, qint64(i) * 1000);
     }
 }
 
@@ -135,9 +135,9 @@ void TestLogTableModel::detachedShowsNothing()
     LogTableModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(model.rowCount(), 0);
-    model.setDataSet(borrowed(table));
+    model.setTable(borrowed(table));
     QCOMPARE(model.rowCount(), 4);
-    model.setDataSet(nullptr);
+    model.setTable(nullptr);
     QCOMPARE(model.rowCount(), 0);
     QCOMPARE(model.columnCount(), 7);
 }
@@ -148,7 +148,7 @@ void TestLogTableModel::attachedShowsEveryRecord()
     fill(table);
     LogTableModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.setDataSet(borrowed(table));
+    model.setTable(borrowed(table));
 
     QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Time"));
     QCOMPARE(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Run"));
@@ -159,14 +159,14 @@ void TestLogTableModel::attachedShowsEveryRecord()
 
     QCOMPARE(column(model, LogTableModel::RecId), QStringList({"1", "2", "3", "4"}));
     QCOMPARE(column(model, LogTableModel::Time), QStringList({"10:00:01", "10:00:02", "10:00:03", "10:00:04"}));
-    QCOMPARE(column(model, LogTableModel::Fase), QStringList({"1", "0", "2", "1"}));
-    QCOMPARE(column(model, LogTableModel::Temperatura),
+    QCOMPARE(column(model, LogTableModel::Phase), QStringList({"1", "0", "2", "1"}));
+    QCOMPARE(column(model, LogTableModel::Temperature),
              QStringList({"62.5 °C", "1,234.6 °C", "-3.5 °C", "20.0 °C"}));
     QCOMPARE(column(model, LogTableModel::SetPoint), QStringList({"60.0 °C", "0.0 °C", "85.0 °C", "60.0 °C"}));
-    QCOMPARE(model.index(0, LogTableModel::Stato).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
-    QCOMPARE(model.index(1, LogTableModel::Stato).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    QCOMPARE(model.index(0, LogTableModel::Running).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    QCOMPARE(model.index(1, LogTableModel::Running).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
     QCOMPARE(model.index(3, LogTableModel::Heater).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
-    QCOMPARE(model.index(0, LogTableModel::Temperatura).data(Qt::EditRole).toDouble(), 62.5);
+    QCOMPARE(model.index(0, LogTableModel::Temperature).data(Qt::EditRole).toDouble(), 62.5);
 }
 
 void TestLogTableModel::commaLocale()
@@ -175,8 +175,8 @@ void TestLogTableModel::commaLocale()
     LogTable table;
     fill(table);
     LogTableModel model;
-    model.setDataSet(borrowed(table));
-    QCOMPARE(column(model, LogTableModel::Temperatura),
+    model.setTable(borrowed(table));
+    QCOMPARE(column(model, LogTableModel::Temperature),
              QStringList({"62,5 °C", "1.234,6 °C", "-3,5 °C", "20,0 °C"}));
 }
 
@@ -185,14 +185,14 @@ void TestLogTableModel::readOnly()
     LogTable table;
     fill(table);
     LogTableModel model;
-    model.setDataSet(borrowed(table));
+    model.setTable(borrowed(table));
     for (int c = 0; c < model.columnCount(); ++c) {
         const Qt::ItemFlags flags = model.flags(model.index(0, c));
         QVERIFY(!(flags & Qt::ItemIsEditable));
         QVERIFY(!(flags & Qt::ItemIsUserCheckable));
         QVERIFY(!model.setData(model.index(0, c), QStringLiteral("99")));
     }
-    QCOMPARE(table.record(0).temperatura, 62.5);
+    QCOMPARE(table.record(0).temperature, 62.5);
 }
 
 void TestLogTableModel::sortingLeavesTableOrder()
@@ -201,22 +201,22 @@ void TestLogTableModel::sortingLeavesTableOrder()
     fill(table);
     LogTableModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.setDataSet(borrowed(table));
+    model.setTable(borrowed(table));
 
-    model.sort(LogTableModel::Temperatura, Qt::DescendingOrder);
+    model.sort(LogTableModel::Temperature, Qt::DescendingOrder);
     QCOMPARE(column(model, LogTableModel::RecId), QStringList({"2", "1", "4", "3"}));
-    QCOMPARE(table.record(0).temperatura, 62.5);  // the table itself is untouched
+    QCOMPARE(table.record(0).temperature, 62.5);  // the table itself is untouched
 
-    model.sort(LogTableModel::Fase, Qt::AscendingOrder);  // stable: equal phases keep table order
+    model.sort(LogTableModel::Phase, Qt::AscendingOrder);  // stable: equal phases keep table order
     QCOMPARE(column(model, LogTableModel::RecId), QStringList({"2", "1", "4", "3"}));
 
     model.sort(LogTableModel::RecId, Qt::AscendingOrder);
     QCOMPARE(column(model, LogTableModel::RecId), QStringList({"1", "2", "3", "4"}));
 
     // A sort survives a reload.
-    model.sort(LogTableModel::Temperatura, Qt::AscendingOrder);
-    model.setDataSet(nullptr);
-    model.setDataSet(borrowed(table));
+    model.sort(LogTableModel::Temperature, Qt::AscendingOrder);
+    model.setTable(nullptr);
+    model.setTable(borrowed(table));
     QCOMPARE(column(model, LogTableModel::RecId), QStringList({"3", "4", "1", "2"}));
 }
 
@@ -234,13 +234,13 @@ void TestLogTableModel::sortKeepsRowsAndRecordsInStep_data()
                                            << int(LogTableModel::RecId) << Qt::AscendingOrder
                                            << QStringList({"1", "2", "3", "4"});
     QTest::newRow("Temperatura after RecId descending") << int(LogTableModel::RecId) << Qt::DescendingOrder
-                                                        << int(LogTableModel::Temperatura) << Qt::AscendingOrder
+                                                        << int(LogTableModel::Temperature) << Qt::AscendingOrder
                                                         << QStringList({"3", "4", "1", "2"});
-    QTest::newRow("RecId descending after Temperatura") << int(LogTableModel::Temperatura) << Qt::DescendingOrder
+    QTest::newRow("RecId descending after Temperatura") << int(LogTableModel::Temperature) << Qt::DescendingOrder
                                                         << int(LogTableModel::RecId) << Qt::DescendingOrder
                                                         << QStringList({"4", "3", "2", "1"});
-    QTest::newRow("Fase after Temperatura") << int(LogTableModel::Temperatura) << Qt::AscendingOrder
-                                            << int(LogTableModel::Fase) << Qt::DescendingOrder
+    QTest::newRow("Fase after Temperatura") << int(LogTableModel::Temperature) << Qt::AscendingOrder
+                                            << int(LogTableModel::Phase) << Qt::DescendingOrder
                                             << QStringList({"3", "1", "4", "2"});
 }
 
@@ -255,7 +255,7 @@ void TestLogTableModel::sortKeepsRowsAndRecordsInStep()
     fill(table);
     LogTableModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.setDataSet(borrowed(table));
+    model.setTable(borrowed(table));
     model.sort(firstColumn, firstOrder);
     // A selection and a current cell hold on to their records, not rows.
     std::vector<QPersistentModelIndex> held;
@@ -277,8 +277,8 @@ void TestLogTableModel::sortKeepsRowsAndRecordsInStep()
             QCOMPARE(model.rowOfRecord(model.recordIndex(row)), row);
         }
         // Loaded again, the table comes in the same order.
-        model.setDataSet(nullptr);
-        model.setDataSet(borrowed(table));
+        model.setTable(nullptr);
+        model.setTable(borrowed(table));
     }
 }
 
@@ -290,7 +290,7 @@ void TestLogTableModel::attachWithoutMemoryLeavesViewAsItWas_data()
     QTest::addColumn<int>("sortColumn");
     QTest::addColumn<qint64>("room");
     QTest::newRow("no room for the view") << int(LogTableModel::RecId) << qint64(4) * 1024 * 1024;
-    QTest::newRow("no room for the view once sorted") << int(LogTableModel::Temperatura) << qint64(18) * 1024 * 1024;
+    QTest::newRow("no room for the view once sorted") << int(LogTableModel::Temperature) << qint64(18) * 1024 * 1024;
 }
 
 void TestLogTableModel::attachWithoutMemoryLeavesViewAsItWas()
@@ -308,13 +308,13 @@ void TestLogTableModel::attachWithoutMemoryLeavesViewAsItWas()
     view.setModel(&model);
     {
         const AddressSpaceLimit limit(room);
-        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, model.setDataSet(borrowed(table)));
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, model.setTable(borrowed(table)));
     }
     QVERIFY(!model.isAttached());
     QCOMPARE(model.rowCount(), 0);
     QCOMPARE(view.verticalHeader()->count(), 0);
 
-    model.setDataSet(borrowed(table));
+    model.setTable(borrowed(table));
     QCOMPARE(view.verticalHeader()->count(), ManyRecords);
     QCOMPARE(model.recordIndex(0), sortColumn == LogTableModel::RecId ? 0 : ManyRecords - 1);
 #endif
@@ -330,7 +330,7 @@ void TestLogTableModel::sortWithoutMemoryLeavesRowsAsTheyWere()
     LogTableModel model;
     QTableView view;
     view.setModel(&model);
-    model.setDataSet(borrowed(table));
+    model.setTable(borrowed(table));
     view.setCurrentIndex(model.index(5, LogTableModel::Time));
     int layoutChanges = 0;
     connect(&model, &QAbstractItemModel::layoutAboutToBeChanged, this, [&] { ++layoutChanges; });
@@ -340,7 +340,7 @@ void TestLogTableModel::sortWithoutMemoryLeavesRowsAsTheyWere()
         // Less than the 4 MiB the order of the rows takes. The sort is
         // called from inside Qt, which lets no exception through.
         const AddressSpaceLimit limit(1 << 20);
-        model.sort(LogTableModel::Temperatura, Qt::AscendingOrder);
+        model.sort(LogTableModel::Temperature, Qt::AscendingOrder);
     }
     QVERIFY(failure);
     QVERIFY_THROWS_EXCEPTION(std::bad_alloc, std::rethrow_exception(failure));
@@ -352,7 +352,7 @@ void TestLogTableModel::sortWithoutMemoryLeavesRowsAsTheyWere()
 
     // With the memory back the same sort is made, and the current cell
     // stays on its record.
-    model.sort(LogTableModel::Temperatura, Qt::AscendingOrder);
+    model.sort(LogTableModel::Temperature, Qt::AscendingOrder);
     QCOMPARE(layoutChanges, 1);
     QCOMPARE(model.recordIndex(0), ManyRecords - 1);
     QCOMPARE(view.currentIndex().row(), ManyRecords - 1 - 5);
@@ -366,29 +366,29 @@ void TestLogTableModel::rowBackground_data()
 
 void TestLogTableModel::rowBackground()
 {
-    QFETCH(bool, stato);
-    QFETCH(double, temperatura);
+    QFETCH(bool, running);
+    QFETCH(double, temperature);
     QFETCH(double, setPoint);
     QFETCH(QString, colour);
     LogTable table;
-    table.Open();
+    table.open();
     LogRecord record;
-    record.stato = stato;
-    record.fase = 1;
-    record.temperatura = double(float(temperatura));  // as the parser stores it
+    record.running = running;
+    record.phase = 1;
+    record.temperature = double(float(temperature));  // as the parser stores it
     record.setPoint = double(float(setPoint));
     record.heater = true;
-    table.Append(record, 0);
+    table.append(record, 0);
     LogTableModel model;
-    model.setDataSet(borrowed(table));
+    model.setTable(borrowed(table));
     // Without a hook the view keeps its own background.
     for (int column = 0; column < model.columnCount(); ++column)
         QVERIFY(!model.index(0, column).data(Qt::BackgroundRole).isValid());
 
-    // The hook the window sets (TFQuintara::gtvLogDataCustomDrawCell): the
+    // The hook the window sets (MainWindow::rowColour): the
     // shared rule's colour, or none.
     model.setRowBackground([](const LogRecord &r) {
-        const QLatin1String name = overTemperatureColour(overTemperature(r.stato, r.temperatura, r.setPoint));
+        const QLatin1String name = overTemperatureColour(overTemperature(r.running, r.temperature, r.setPoint));
         return name.isEmpty() ? QColor() : QColor(name);
     });
     for (int column = 0; column < model.columnCount(); ++column) {

@@ -358,7 +358,7 @@ void TestLogTextReader::documentTellsSource()
 
     LogDocument document;
     document.load(path, SourceDigest::Sha256);
-    QCOMPARE(document.table().RecordCount(), 2);
+    QCOMPARE(document.table().recordCount(), 2);
     QCOMPARE(document.source().path, QFileInfo(path).absoluteFilePath());
     QCOMPARE(document.source().size, qint64(log.size()));
     QCOMPARE(document.source().sha256, sha256(log));
@@ -405,15 +405,15 @@ void TestLogTextReader::unreadableFile()
 
     // A document reading it keeps its table open and empty.
     LogDocument document;
-    document.table().Open();
+    document.table().open();
     try {
         document.parseFile(path);
         QFAIL("a missing file must raise an error");
     } catch (const AppError &error) {
         QCOMPARE(error.text(), text);
     }
-    QCOMPARE(document.table().RecordCount(), 0);
-    QVERIFY(document.table().Active());
+    QCOMPARE(document.table().recordCount(), 0);
+    QVERIFY(document.table().isOpen());
 }
 
 void TestLogTextReader::folderIsNotALog()
@@ -491,13 +491,13 @@ void TestLogTextReader::changedWhileRead()
     const auto unhook = qScopeGuard([] { LogTextReader::s_testHook = nullptr; });
 
     LogDocument document;
-    document.table().Open();
+    document.table().open();
     try {
         document.parseFile(path);
         QVERIFY2(!changed, "the change went unnoticed");
         // What the machine appended during the read is left for the next one.
-        QCOMPARE(document.table().RecordCount(), 3);
-        QCOMPARE(document.nomePreparazione(), QStringLiteral("Torta"));
+        QCOMPARE(document.table().recordCount(), 3);
+        QCOMPARE(document.preparationName(), QStringLiteral("Torta"));
     } catch (const AppError &error) {
         QVERIFY2(changed, qPrintable(error.text()));
         QCOMPARE(error.text(), QStringLiteral("The log \"%1\" changed while it was read.")

@@ -67,17 +67,17 @@ void TestMainWindow::initTestCase()
 void TestMainWindow::startsEmpty()
 {
     ModalWatcher watcher;
-    QPointer<TFQuintara> window = startWindow({});
+    QPointer<MainWindow> window = startWindow({});
     QCOMPARE(window->windowTitle(), QStringLiteral("Quintara"));
     QVERIFY(waitIdle(window));
     QCOMPARE(window->windowTitle(), QStringLiteral("Quintara"));
-    QCOMPARE(labelText(window, "lblNomePreparazioneValue"), QStringLiteral("-"));
-    QCOMPARE(labelText(window, "lblDataPreparazioneValue"), QStringLiteral("-"));
+    QCOMPARE(labelText(window, "preparationNameValue"), QStringLiteral("-"));
+    QCOMPARE(labelText(window, "preparationDateValue"), QStringLiteral("-"));
     QVERIFY(window->dataGridHtml());
     QCOMPARE(window->dataGridHtml()->count(), 0);
-    QCOMPARE(window->logTable().RecordCount(), 0);
+    QCOMPARE(window->logTable().recordCount(), 0);
 
-    QTest::mouseClick(button(window, "btnPrint"), Qt::LeftButton);
+    QTest::mouseClick(button(window, "printButton"), Qt::LeftButton);
     QCOMPARE(watcher.texts(), QStringList{"Nessun dato da stampare!"});
     QCOMPARE(watcher.boxes[0].icon, QMessageBox::Information);
     QCOMPARE(watcher.boxes[0].buttons, QStringList{"OK"});
@@ -113,24 +113,24 @@ void TestMainWindow::startArgument()
     ModalWatcher watcher;
     const QString saved = QDir::currentPath();
     QDir::setCurrent(QStringLiteral(QUINTARA_TEST_DATA));
-    QPointer<TFQuintara> window = startWindow(arguments);
+    QPointer<MainWindow> window = startWindow(arguments);
     QVERIFY(waitIdle(window));
     QDir::setCurrent(saved);
 
     QCOMPARE(window->windowTitle(), caption);
-    QCOMPARE(labelText(window, "lblNomePreparazioneValue"), nome);
-    QCOMPARE(window->logTable().RecordCount(), records);
+    QCOMPARE(labelText(window, "preparationNameValue"), nome);
+    QCOMPARE(window->logTable().recordCount(), records);
     QCOMPARE(watcher.boxes.size(), 0);
     closeWindow(window);
 }
 
 void TestMainWindow::buttonsWaitForDeferredStartUp()
 {
-    QPointer<TFQuintara> window = startWindow({});
-    QVERIFY(!button(window, "btnExecute")->isEnabled());
-    QVERIFY(!button(window, "btnPrint")->isEnabled());
+    QPointer<MainWindow> window = startWindow({});
+    QVERIFY(!button(window, "openButton")->isEnabled());
+    QVERIFY(!button(window, "printButton")->isEnabled());
     QVERIFY(waitIdle(window));
-    QVERIFY(button(window, "btnPrint")->isEnabled());
+    QVERIFY(button(window, "printButton")->isEnabled());
     closeWindow(window);
 }
 
@@ -152,14 +152,14 @@ void TestMainWindow::openDialog()
     QFETCH(int, records);
 
     ModalWatcher watcher;
-    QPointer<TFQuintara> window = startWindow({dataFile("20231220.log")});
+    QPointer<MainWindow> window = startWindow({dataFile("20231220.log")});
     QVERIFY(waitIdle(window));
     watcher.answerFileDialog = [answer] { return answer; };
-    QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
+    QTest::mouseClick(button(window, "openButton"), Qt::LeftButton);
     QVERIFY(waitIdle(window));
     QCOMPARE(watcher.fileDialogs, 1);
     QCOMPARE(window->windowTitle(), caption);
-    QCOMPARE(window->logTable().RecordCount(), records);
+    QCOMPARE(window->logTable().recordCount(), records);
     QCOMPARE(watcher.boxes.size(), 0);
     closeWindow(window);
 }
@@ -167,17 +167,17 @@ void TestMainWindow::openDialog()
 void TestMainWindow::secondLoadReplacesFirst()
 {
     ModalWatcher watcher;
-    QPointer<TFQuintara> window = startWindow({dataFile("20231220.log")});
+    QPointer<MainWindow> window = startWindow({dataFile("20231220.log")});
     QVERIFY(waitIdle(window));
     for (const char *name : {"20240105.log", "20240105.log"}) {
         watcher.answerFileDialog = [name] { return dataFile(name); };
-        QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
+        QTest::mouseClick(button(window, "openButton"), Qt::LeftButton);
         QVERIFY(waitIdle(window));
         // Only the latest file's records, each once, numbered from 1 again.
-        QCOMPARE(window->logTable().RecordCount(), 2);
-        QCOMPARE(window->logTable().record(0).temperatura, 85.0);
-        QCOMPARE(labelText(window, "lblNomePreparazioneValue"), QStringLiteral("Prova B"));
-        QCOMPARE(labelText(window, "lblDataPreparazioneValue"), QStringLiteral("05/01/2024"));
+        QCOMPARE(window->logTable().recordCount(), 2);
+        QCOMPARE(window->logTable().record(0).temperature, 85.0);
+        QCOMPARE(labelText(window, "preparationNameValue"), QStringLiteral("Prova B"));
+        QCOMPARE(labelText(window, "preparationDateValue"), QStringLiteral("05/01/2024"));
     }
     QCOMPARE(watcher.boxes.size(), 0);
     closeWindow(window);
@@ -201,12 +201,12 @@ void TestMainWindow::failedLoad()
     QFETCH(QString, date);
 
     ModalWatcher watcher;
-    QPointer<TFQuintara> window = startWindow({dataFile("20231220.log")});
+    QPointer<MainWindow> window = startWindow({dataFile("20231220.log")});
     QVERIFY(waitIdle(window));
-    const double yMaxBefore = window->chart()->yMax();
+    const double yMaxBefore = window->chart()->model().yMax();
 
     watcher.answerFileDialog = [file] { return file; };
-    QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
+    QTest::mouseClick(button(window, "openButton"), Qt::LeftButton);
     QVERIFY(waitIdle(window));
     QCOMPARE(watcher.texts(), QStringList{error});
     QCOMPARE(watcher.boxes[0].icon, QMessageBox::Critical);
@@ -215,17 +215,17 @@ void TestMainWindow::failedLoad()
     // The caption names the new file; the table is open and empty; the grid
     // shows nothing; the chart keeps the previous file's curves.
     QCOMPARE(window->windowTitle(), QStringLiteral("Quintara - ") + QFileInfo(file).fileName());
-    QCOMPARE(labelText(window, "lblNomePreparazioneValue"), nome);
-    QCOMPARE(labelText(window, "lblDataPreparazioneValue"), date);
-    QVERIFY(window->logTable().Active());
-    QCOMPARE(window->logTable().RecordCount(), 0);
+    QCOMPARE(labelText(window, "preparationNameValue"), nome);
+    QCOMPARE(labelText(window, "preparationDateValue"), date);
+    QVERIFY(window->logTable().isOpen());
+    QCOMPARE(window->logTable().recordCount(), 0);
     QVERIFY(!gridModel(window)->isAttached());
-    QCOMPARE(window->chart()->yMax(), yMaxBefore);
-    QCOMPARE(window->chart()->series(1)->pointCount(), 3);
+    QCOMPARE(window->chart()->model().yMax(), yMaxBefore);
+    QCOMPARE(window->chart()->model().series(1)->pointCount(), 3);
 
     // The program carries on: Print finds no records.
     watcher.boxes.clear();
-    QTest::mouseClick(button(window, "btnPrint"), Qt::LeftButton);
+    QTest::mouseClick(button(window, "printButton"), Qt::LeftButton);
     QCOMPARE(watcher.texts(), QStringList{"Nessun dato da stampare!"});
     closeWindow(window);
 }
@@ -238,14 +238,14 @@ void TestMainWindow::pipeGivesErrorNotHang()
     if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
         QSKIP("cannot make a FIFO here");
     ModalWatcher watcher;
-    QPointer<TFQuintara> window = startWindow({path});
+    QPointer<MainWindow> window = startWindow({path});
     QVERIFY(waitIdle(window));
     QCOMPARE(watcher.texts(),
              QStringList{cannotOpenText(path, QCoreApplication::translate("LogTextReader", "Not a regular file"))});
     QCOMPARE(window->windowTitle(), QStringLiteral("Quintara - 20231223.log"));
-    QCOMPARE(labelText(window, "lblNomePreparazioneValue"), QStringLiteral("Non rilevato"));
-    QCOMPARE(labelText(window, "lblDataPreparazioneValue"), QStringLiteral("Non rilevato"));
-    QCOMPARE(window->logTable().RecordCount(), 0);
+    QCOMPARE(labelText(window, "preparationNameValue"), QStringLiteral("Non rilevato"));
+    QCOMPARE(labelText(window, "preparationDateValue"), QStringLiteral("Non rilevato"));
+    QCOMPARE(window->logTable().recordCount(), 0);
     closeWindow(window);
 #else
     QSKIP("FIFOs are a Unix matter");
@@ -254,7 +254,7 @@ void TestMainWindow::pipeGivesErrorNotHang()
 
 void TestMainWindow::closeBeforeStartUp()
 {
-    QPointer<TFQuintara> window = startWindow({dataFile("20231220.log")});
+    QPointer<MainWindow> window = startWindow({dataFile("20231220.log")});
     window->close();
     QTRY_VERIFY(window.isNull());
 }
@@ -262,13 +262,13 @@ void TestMainWindow::closeBeforeStartUp()
 void TestMainWindow::styleLookup()
 {
     ModalWatcher watcher;
-    QVERIFY(!TrySetStyle(QStringLiteral("Nonexistent Slate"), true));
+    QVERIFY(!trySetStyle(QStringLiteral("Nonexistent Slate"), true));
     QCOMPARE(watcher.texts(), QStringList{"Style 'Nonexistent Slate' not found"});
     QCOMPARE(watcher.boxes[0].icon, QMessageBox::Critical);
     QCOMPARE(watcher.boxes[0].buttons, QStringList{"Close"});
     QCOMPARE(QApplication::style()->objectName(), CharcoalDarkSlateStyle::Name);
 
-    QVERIFY(!TrySetStyle(QStringLiteral("Nonexistent Slate"), false));
+    QVERIFY(!trySetStyle(QStringLiteral("Nonexistent Slate"), false));
     QCOMPARE(watcher.boxes.size(), 1);
     // A dark style: the window colour is darker than its text.
     QVERIFY(QApplication::palette().color(QPalette::Window).lightness()
@@ -300,13 +300,13 @@ void TestMainWindow::headerValuesShowAsWritten()
     const QString path = writeLog(dir.path(), fileName, name);
     QVERIFY(!path.isEmpty());
     ModalWatcher watcher;
-    QPointer<TFQuintara> window = startWindow({path});
+    QPointer<MainWindow> window = startWindow({path});
     QVERIFY(waitIdle(window));
 
-    for (const char *label : {"lblNomePreparazioneValue", "lblDataPreparazioneValue"})
+    for (const char *label : {"preparationNameValue", "preparationDateValue"})
         QCOMPARE(window->findChild<QLabel *>(QLatin1String(label))->textFormat(), Qt::PlainText);
-    QCOMPARE(labelText(window, "lblNomePreparazioneValue"), QString::fromUtf8(name));
-    QCOMPARE(window->TheLogFileName(), fileName);
+    QCOMPARE(labelText(window, "preparationNameValue"), QString::fromUtf8(name));
+    QCOMPARE(window->logFileName(), fileName);
     // What the platform is given as the window's title.
     QCOMPARE(window->windowHandle()->title(), QStringLiteral("Quintara - ") + fileName);
     QCOMPARE(watcher.boxes.size(), 0);
@@ -321,7 +321,7 @@ void TestMainWindow::errorBoxShowsPathAsWritten()
     if (::mkfifo(QFile::encodeName(path).constData(), 0600) != 0)
         QSKIP("cannot make a FIFO here");
     ModalWatcher watcher;
-    QPointer<TFQuintara> window = startWindow({path});
+    QPointer<MainWindow> window = startWindow({path});
     QVERIFY(waitIdle(window));
     QCOMPARE(watcher.texts(), QStringList{cannotOpenText(path, QCoreApplication::translate("LogTextReader", "Not a regular file"))});
     QCOMPARE(watcher.boxes[0].textFormat, Qt::PlainText);
@@ -334,11 +334,11 @@ void TestMainWindow::errorBoxShowsPathAsWritten()
 void TestMainWindow::typedNameLeavesNothingOfTheDialogOnScreen()
 {
     ModalWatcher watcher;
-    QPointer<TFQuintara> window = startWindow({dataFile("20231220.log")});
+    QPointer<MainWindow> window = startWindow({dataFile("20231220.log")});
     QVERIFY(waitIdle(window));
     watcher.typeAnswer = true;
     watcher.answerFileDialog = [] { return dataFile("20240105.log"); };
-    QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
+    QTest::mouseClick(button(window, "openButton"), Qt::LeftButton);
     QVERIFY(waitIdle(window));
     QVERIFY(watcher.completionListShown);
     QCOMPARE(window->windowTitle(), QStringLiteral("Quintara - 20240105.log"));

@@ -22,12 +22,12 @@ void TestOverTemperature::overTemperatureRule_data()
 
 void TestOverTemperature::overTemperatureRule()
 {
-    QFETCH(bool, stato);
-    QFETCH(double, temperatura);
+    QFETCH(bool, running);
+    QFETCH(double, temperature);
     QFETCH(double, setPoint);
     QFETCH(OverTemperature, level);
     QFETCH(QString, colour);
-    QCOMPARE(overTemperature(stato, temperatura, setPoint), level);
+    QCOMPARE(overTemperature(running, temperature, setPoint), level);
     QCOMPARE(QString(overTemperatureColour(level)), colour);
 }
 

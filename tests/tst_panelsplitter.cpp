@@ -46,10 +46,10 @@ void TestPanelSplitter::splitterRule()
 
 void TestPanelSplitter::splitterDrag()
 {
-    QPointer<TFQuintara> window = startWindow({});
+    QPointer<MainWindow> window = startWindow({});
     QVERIFY(waitIdle(window));
-    auto *splitter = window->findChild<PanelSplitter *>(QStringLiteral("spl1"));
-    auto *grid = window->findChild<QFrame *>(QStringLiteral("pnlDataGrid"));
+    auto *splitter = window->findChild<PanelSplitter *>(QStringLiteral("splitter"));
+    auto *grid = window->findChild<QFrame *>(QStringLiteral("gridPanel"));
     QCOMPARE(grid->width(), 422);
 
     // Drag 100 px to the left: the grid grows only when the button is released.

@@ -6,7 +6,7 @@
 
 #include "core/AppError.h"
 #include "core/PartFile.h"
-#include "core/uRoutines.h"
+#include "core/WrittenFiles.h"
 
 #include <QDir>
 #include <QFileInfo>

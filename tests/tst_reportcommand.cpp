@@ -424,7 +424,7 @@ void TestReportCommand::failureLeavesNoFiles_data()
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("error");  // a pattern
 #if defined(Q_OS_UNIX)
-    const QString cannotWrite = QCoreApplication::translate("uRoutines", "Cannot write file \"%1\". %2");
+    const QString cannotWrite = QCoreApplication::translate("WrittenFiles", "Cannot write file \"%1\". %2");
     const QString tooLarge = QRegularExpression::escape(qt_error_string(EFBIG));
     const QString name = QStringLiteral(".*/~(0|[1-9][0-9]{0,3})");
     // A day's page and its image are both past the limit: both are said.

@@ -5,7 +5,7 @@
 #include "core/LogTable.h"
 #include "print/ReportPage.h"
 #include "core/ReportRows.h"
-#include "core/uRoutines.h"
+#include "core/TempFiles.h"
 
 #include <QImage>
 #include <QRandomGenerator>
@@ -24,19 +24,19 @@ namespace {
 ReportTableLines twoRecordTable(const RegionalFormat &format)
 {
     auto table = std::make_shared<LogTable>();
-    table->Open();
+    table->open();
     LogRecord a;
-    a.stato = true;
-    a.fase = 1;
-    a.temperatura = double(62.5f);
+    a.running = true;
+    a.phase = 1;
+    a.temperature = double(62.5f);
     a.setPoint = 60.0;
     a.heater = true;
-    table->Append(a, ((10 * 60) * 60 + 1) * qint64(1000));
+    table->append(a, ((10 * 60) * 60 + 1) * qint64(1000));
     LogRecord b;
-    b.fase = 2;
-    b.temperatura = double(23.4f);
+    b.phase = 2;
+    b.temperature = double(23.4f);
     b.setPoint = 85.0;
-    table->Append(b, ((10 * 60) * 60 + 2) * qint64(1000));
+    table->append(b, ((10 * 60) * 60 + 2) * qint64(1000));
     return ReportTableLines(table, format);
 }
 
@@ -233,7 +233,7 @@ void TestReportPage::existingNamesAreNeverOverwritten()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("keep");
     }
-    QCOMPARE(FreeTempFileName(QStringLiteral(".png"), folder), folder + QStringLiteral("~4321.png"));
+    QCOMPARE(freeTempFileName(QStringLiteral(".png"), folder), folder + QStringLiteral("~4321.png"));
     const std::optional<ReportFiles> files = writeReportFiles(folder, ReportChart::of(chartImage()), QStringLiteral("A"),
                                                               QStringLiteral("1"), twoRecordTable(RegionalFormat{}));
     QVERIFY(files);
@@ -306,7 +306,7 @@ void TestReportPage::exhaustedNamesEndWithError()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     try {
-        FreeTempFileName(QStringLiteral(".png"), folder);
+        freeTempFileName(QStringLiteral(".png"), folder);
         QFAIL("no name is free");
     } catch (const AppError &error) {
         QCOMPARE(error.text(), QStringLiteral("Cannot create a new \".png\" file in \"") + QDir::toNativeSeparators(folder)
@@ -403,11 +403,11 @@ void TestReportPage::failureLeavesNothing()
         chart = ReportChart::of(noise);
     // Records enough for a page far larger than the image.
     LogTable table;
-    table.Open();
+    table.open();
     const bool longPage = failure == QLatin1String("page too large") || failure == QLatin1String("both too large")
                           || failure == QLatin1String("page past the writer's limit");
     for (int i = 0; i < (longPage ? 20000 : 2); ++i)
-        table.Append(LogRecord{}, i * qint64(1000));
+        table.append(LogRecord{}, i * qint64(1000));
     const ReportTableLines lines(borrowed(table), RegionalFormat{QStringLiteral(":"), QStringLiteral("."), QString()});
 
     QString seen;
@@ -437,15 +437,15 @@ void TestReportPage::pageLongerThanOneSlice()
     // records give 33,610 table lines, past the first slice, with records
     // cut in the middle at the slice's edge.
     LogTable table;
-    table.Open();
+    table.open();
     for (int i = 0; i < 4200; ++i) {
         LogRecord r;
-        r.stato = i % 3 != 0;
-        r.fase = qint16(i % 3);
-        r.temperatura = double(float(20.0 + (i % 500) * 0.1));
+        r.running = i % 3 != 0;
+        r.phase = qint16(i % 3);
+        r.temperature = double(float(20.0 + (i % 500) * 0.1));
         r.setPoint = 60.0;
         r.heater = i % 2 == 0;
-        table.Append(r, (8 * 3600 + i) * qint64(1000));
+        table.append(r, (8 * 3600 + i) * qint64(1000));
     }
     const ReportTableLines lines(borrowed(table),
                                  RegionalFormat{QStringLiteral(":"), QStringLiteral(","), QStringLiteral(".")});

@@ -7,12 +7,12 @@
 
 namespace {
 
-LogRecord record(bool stato, int fase, double temperatura, double setPoint, bool heater)
+LogRecord record(bool running, int phase, double temperature, double setPoint, bool heater)
 {
     LogRecord r;
-    r.stato = stato;
-    r.fase = qint16(fase);
-    r.temperatura = double(float(temperatura));  // as the parser stores it
+    r.running = running;
+    r.phase = qint16(phase);
+    r.temperature = double(float(temperature));  // as the parser stores it
     r.setPoint = double(float(setPoint));
     r.heater = heater;
     return r;
@@ -50,10 +50,10 @@ private slots:
 void TestReportRows::threeRecordsGiveAllLines()
 {
     LogTable table;
-    table.Open();
-    table.Append(record(true, 1, 62.5, 60.0, true), at(10, 0, 1));
-    table.Append(record(false, 2, 23.4, 85.0, false), at(10, 0, 2));
-    table.Append(record(true, 1, 66.01, 60.0, false), at(23, 59, 59));
+    table.open();
+    table.append(record(true, 1, 62.5, 60.0, true), at(10, 0, 1));
+    table.append(record(false, 2, 23.4, 85.0, false), at(10, 0, 2));
+    table.append(record(true, 1, 66.01, 60.0, false), at(23, 59, 59));
 
     const ReportTableLines lines(borrowed(table), pointFormat());
 
@@ -104,23 +104,23 @@ void TestReportRows::temperatureCell_data()
 
 void TestReportRows::temperatureCell()
 {
-    QFETCH(bool, stato);
-    QFETCH(double, temperatura);
+    QFETCH(bool, running);
+    QFETCH(double, temperature);
     QFETCH(double, setPoint);
     QFETCH(QString, colour);
     QFETCH(QString, tenths);
     LogTable table;
-    table.Open();
-    table.Append(record(stato, 1, temperatura, setPoint, true), 0);
+    table.open();
+    table.append(record(running, 1, temperature, setPoint, true), 0);
     const ReportTableLines lines(borrowed(table), pointFormat());
     const QString background = colour.isEmpty() ? QString() : QStringLiteral(" bgcolor=") + colour;
-    QCOMPARE(lines.at(reportLine(0, ReportCell::Temperatura)),
+    QCOMPARE(lines.at(reportLine(0, ReportCell::Temperature)),
              QStringLiteral("<td align=center%1>%2</td>").arg(background, tenths));
 }
 
 void TestReportRows::setPointCell_data()
 {
-    QTest::addColumn<int>("fase");
+    QTest::addColumn<int>("phase");
     QTest::addColumn<double>("setPoint");
     QTest::addColumn<QString>("setPointLine");
     QTest::newRow("phase 1") << 1 << 55.0 << "<td align=center>55.0</td>";
@@ -130,12 +130,12 @@ void TestReportRows::setPointCell_data()
 
 void TestReportRows::setPointCell()
 {
-    QFETCH(int, fase);
+    QFETCH(int, phase);
     QFETCH(double, setPoint);
     QFETCH(QString, setPointLine);
     LogTable table;
-    table.Open();
-    table.Append(record(true, fase, 50.0, setPoint, false), 0);
+    table.open();
+    table.append(record(true, phase, 50.0, setPoint, false), 0);
     const ReportTableLines lines(borrowed(table), pointFormat());
     QCOMPARE(lines.at(reportLine(0, ReportCell::SetPoint)), setPointLine);
 }
@@ -143,11 +143,11 @@ void TestReportRows::setPointCell()
 void TestReportRows::regionalSeparators()
 {
     LogTable table;
-    table.Open();
-    table.Append(record(true, 1, 23.4, 60.0, false), at(9, 5, 7));
+    table.open();
+    table.append(record(true, 1, 23.4, 60.0, false), at(9, 5, 7));
     const ReportTableLines lines(borrowed(table), RegionalFormat{QStringLiteral("."), QStringLiteral(","), QStringLiteral(".")});
     QCOMPARE(lines.at(reportLine(0, ReportCell::Time)), QStringLiteral("<td align=center>09.05.07</td>"));
-    QCOMPARE(lines.at(reportLine(0, ReportCell::Temperatura)), QStringLiteral("<td align=center>23,4</td>"));
+    QCOMPARE(lines.at(reportLine(0, ReportCell::Temperature)), QStringLiteral("<td align=center>23,4</td>"));
     QCOMPARE(lines.at(reportLine(0, ReportCell::SetPoint)), QStringLiteral("<td align=center>60,0</td>"));
 }
 
@@ -156,27 +156,27 @@ void TestReportRows::linesFollowTheirOwnTable()
     // The window keeps one list and replaces it at every load: the lines of
     // the new table, none of the old one's.
     auto first = std::make_shared<LogTable>();
-    first->Open();
+    first->open();
     for (int i = 0; i < 5; ++i)
-        first->Append(record(true, 1, 20.0 + i, 60.0, false), at(8, 0, i));
+        first->append(record(true, 1, 20.0 + i, 60.0, false), at(8, 0, i));
     ReportTableLines lines(first, pointFormat());
     QCOMPARE(lines.count(), reportLineCount(5));
 
     auto second = std::make_shared<LogTable>();
-    second->Open();
-    second->Append(record(false, 2, 99.0, 85.0, true), at(12, 0, 0));
+    second->open();
+    second->append(record(false, 2, 99.0, 85.0, true), at(12, 0, 0));
     lines = ReportTableLines(second, pointFormat());
     first.reset();  // the old table may go: the lines no longer read it
     QCOMPARE(lines.count(), reportLineCount(1));
     QCOMPARE(lines.at(0), QStringLiteral("<table width=100% border=1 cellpadding=1 cellspacing=1>"));
-    QCOMPARE(lines.at(reportLine(0, ReportCell::Temperatura)), QStringLiteral("<td align=center>99.0</td>"));
+    QCOMPARE(lines.at(reportLine(0, ReportCell::Temperature)), QStringLiteral("<td align=center>99.0</td>"));
     QCOMPARE(lines.at(lines.count() - 1), QStringLiteral("</table>"));
 }
 
 void TestReportRows::emptyTable()
 {
     LogTable table;
-    table.Open();
+    table.open();
     ReportTableLines lines(borrowed(table), pointFormat());
     QCOMPARE(lines.count(), reportLineCount(0));
     lines.clear();
@@ -200,9 +200,9 @@ void TestReportRows::lineAccessMatchesBulkText()
     // Every kind of cell: both flags, four phases and a negative one, all
     // colours, large and negative values and halves to round.
     LogTable table;
-    table.Open();
+    table.open();
     for (int i = 0; i < 50; ++i)
-        table.Append(record(i % 3 != 0, i == 7 ? -3 : i % 4, i == 9 ? -12345.65 : 55.0 + i * 0.37, 60.0, i % 2 == 0),
+        table.append(record(i % 3 != 0, i == 7 ? -3 : i % 4, i == 9 ? -12345.65 : 55.0 + i * 0.37, 60.0, i % 2 == 0),
                      at(23, 59, 30) + i * 1000);
     const ReportTableLines lines(borrowed(table), RegionalFormat{timeSeparator, decimalSeparator, QStringLiteral(" ")});
     QString bulk;

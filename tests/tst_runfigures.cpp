@@ -9,19 +9,19 @@ namespace {
 LogTable tableOf(const QString &start, const QStringList &records)
 {
     LogTable table;
-    table.Open();
+    table.open();
     const QTime time = QTime::fromString(start, QStringLiteral("hh:mm:ss"));
     qint64 ms = time.msecsSinceStartOfDay();
     for (const QString &text : records) {
         const QStringList parts = text.split(QLatin1Char(' '));
         const QStringList values = parts[1].split(QLatin1Char('/'));
         LogRecord record;
-        record.stato = parts[0].startsWith(QLatin1Char('R'));
-        record.fase = qint16(parts[0].mid(1).toInt());
-        record.temperatura = values[0].toDouble();
+        record.running = parts[0].startsWith(QLatin1Char('R'));
+        record.phase = qint16(parts[0].mid(1).toInt());
+        record.temperature = values[0].toDouble();
         record.setPoint = values[1].toDouble();
         ms += 1000;
-        table.Append(record, ms);
+        table.append(record, ms);
     }
     return table;
 }
@@ -175,7 +175,7 @@ void TestRunFigures::setPoints()
 void TestRunFigures::emptyTable()
 {
     LogTable table;
-    table.Open();
+    table.open();
     const RunFigures run = runFigures(table);
     QCOMPARE(run.records, 0);
     QVERIFY(run.episodes.empty());

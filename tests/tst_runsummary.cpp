@@ -148,7 +148,7 @@ void TestRunSummary::summaryLine()
     QVERIFY(writeFile(stored, bytes));
     LogDocument document;
     document.load(stored);
-    QCOMPARE(runSummaryLine(m_folder.filePath(fileName), document.nomePreparazione(), document.dataPreparazione(),
+    QCOMPARE(runSummaryLine(m_folder.filePath(fileName), document.preparationName(), document.preparationDate(),
                             document.table()),
              expected);
 }
@@ -162,7 +162,7 @@ void TestRunSummary::overTemperatureCounts()
     LogDocument document;
     document.load(path);
     const QStringList fields =
-        runSummaryLine(path, document.nomePreparazione(), document.dataPreparazione(), document.table())
+        runSummaryLine(path, document.preparationName(), document.preparationDate(), document.table())
             .split(QLatin1Char(','));
     QCOMPARE(fields.size(), 14);
     qsizetype inBand[4] = {};
@@ -238,7 +238,7 @@ void TestRunSummary::description()
     format.timeSeparator = separators[0];
     format.decimalSeparator = separators[1];
     format.thousandSeparator = separators[2];
-    QCOMPARE(runDescription(document.nomePreparazione(), document.table(), format), expected);
+    QCOMPARE(runDescription(document.preparationName(), document.table(), format), expected);
 }
 
 QTEST_GUILESS_MAIN(TestRunSummary)

@@ -30,14 +30,14 @@ LogBuild walkUntilCanceled(const std::shared_ptr<const LogTable> &table, const R
 // Opens the sample log through the Open button and returns while the
 // walk's build is still open: its final step needs the event loop, which
 // has not run since the click.
-QPointer<TFQuintara> windowInMidBuild(ModalWatcher &watcher, LogBuildJob job = buildLog)
+QPointer<MainWindow> windowInMidBuild(ModalWatcher &watcher, LogBuildJob job = buildLog)
 {
-    QPointer<TFQuintara> window = startWindow({});
+    QPointer<MainWindow> window = startWindow({});
     if (!waitIdle(window))
         return window;
     window->setBuildJob(std::move(job));
     watcher.answerFileDialog = [] { return dataFile("20231220.log"); };
-    QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
+    QTest::mouseClick(button(window, "openButton"), Qt::LeftButton);
     return window;
 }
 
@@ -69,19 +69,19 @@ void TestWindowBuild::initTestCase()
 
 void TestWindowBuild::buildFillsChartGridAndRows()
 {
-    QPointer<TFQuintara> window = startWindow({dataFile("20231220.log")});
+    QPointer<MainWindow> window = startWindow({dataFile("20231220.log")});
     QVERIFY(waitIdle(window));
     auto *view = gridView(window);
     QCOMPARE(view->model()->rowCount(), 3);
     QCOMPARE(view->currentIndex().row(), 0);
     QVERIFY(view->isColumnHidden(0));
-    QVERIFY(!window->chart()->IsUpdating());
-    for (qsizetype i = 0; i < window->chart()->seriesCount(); ++i)
-        QCOMPARE(window->chart()->series(i)->pointCount(), 3);
+    QVERIFY(!window->chart()->model().isUpdating());
+    for (qsizetype i = 0; i < window->chart()->model().seriesCount(); ++i)
+        QCOMPARE(window->chart()->model().series(i)->pointCount(), 3);
     const QStringList lines = window->dataGridHtml()->toStringList();
     QCOMPARE(lines.size(), reportLineCount(3));
     QCOMPARE(lines[reportLine(0, ReportCell::Time)], QStringLiteral("<td align=center>10:15:31</td>"));
-    QCOMPARE(lines[reportLine(1, ReportCell::Temperatura)],
+    QCOMPARE(lines[reportLine(1, ReportCell::Temperature)],
              QStringLiteral("<td align=center bgcolor=#FFA500>63") + QLocale().decimalPoint() + QStringLiteral("0</td>"));
     QCOMPARE(lines.last(), QStringLiteral("</table>"));
     closeWindow(window);
@@ -90,11 +90,11 @@ void TestWindowBuild::buildFillsChartGridAndRows()
 void TestWindowBuild::buildUsesRegionalSeparators()
 {
     std::optional<DefaultLocaleOverride> italian(std::in_place, QLocale(QLocale::Italian, QLocale::Italy));
-    QPointer<TFQuintara> window = startWindow({dataFile("20231220.log")});
+    QPointer<MainWindow> window = startWindow({dataFile("20231220.log")});
     QVERIFY(waitIdle(window));
     italian.reset();
     const QStringList lines = window->dataGridHtml()->toStringList();
-    QCOMPARE(lines[reportLine(0, ReportCell::Temperatura)], QStringLiteral("<td align=center>25,5</td>"));
+    QCOMPARE(lines[reportLine(0, ReportCell::Temperature)], QStringLiteral("<td align=center>25,5</td>"));
     QCOMPARE(lines[reportLine(0, ReportCell::SetPoint)], QStringLiteral("<td align=center>60,0</td>"));
     auto *view = gridView(window);
     QCOMPARE(view->model()->index(0, 4).data().toString(), QStringLiteral("25,5 °C"));
@@ -104,26 +104,26 @@ void TestWindowBuild::buildUsesRegionalSeparators()
 void TestWindowBuild::emptyLogLeavesGridDetached()
 {
     ModalWatcher watcher;
-    QPointer<TFQuintara> window = startWindow({dataFile("20231220.log")});
+    QPointer<MainWindow> window = startWindow({dataFile("20231220.log")});
     QVERIFY(waitIdle(window));
     watcher.answerFileDialog = [] { return dataFile("20231222.log"); };
-    QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
+    QTest::mouseClick(button(window, "openButton"), Qt::LeftButton);
     // No records: no worker, the chart leaves its update at once.
     QVERIFY(!window->isBuilding());
-    QVERIFY(!window->chart()->IsUpdating());
-    QCOMPARE(window->chart()->series(1)->pointCount(), 0);
+    QVERIFY(!window->chart()->model().isUpdating());
+    QCOMPARE(window->chart()->model().series(1)->pointCount(), 0);
     QCOMPARE(window->dataGridHtml()->count(), 0);
     QVERIFY(!gridModel(window)->isAttached());
-    QCOMPARE(labelText(window, "lblNomePreparazioneValue"), QStringLiteral("Vuoto"));
+    QCOMPARE(labelText(window, "preparationNameValue"), QStringLiteral("Vuoto"));
 
     // A following load with records draws normally. (Pause first, so the
     // second click is not taken for a double click.)
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
     watcher.answerFileDialog = [] { return dataFile("20240105.log"); };
-    QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
+    QTest::mouseClick(button(window, "openButton"), Qt::LeftButton);
     QVERIFY(waitIdle(window));
     QCOMPARE(window->windowTitle(), QStringLiteral("Quintara - 20240105.log"));
-    QCOMPARE(window->chart()->series(1)->pointCount(), 2);
+    QCOMPARE(window->chart()->model().series(1)->pointCount(), 2);
     QCOMPARE(gridView(window)->model()->rowCount(), 2);
     closeWindow(window);
 }
@@ -131,31 +131,31 @@ void TestWindowBuild::emptyLogLeavesGridDetached()
 void TestWindowBuild::requestsDuringBuildAreHeldOff()
 {
     ModalWatcher watcher;
-    QPointer<TFQuintara> window = windowInMidBuild(watcher);
+    QPointer<MainWindow> window = windowInMidBuild(watcher);
 
     // While the build is open, Open and Print do nothing.
     QVERIFY(window->isBuilding());
-    QVERIFY(!button(window, "btnExecute")->isEnabled());
-    QVERIFY(!button(window, "btnPrint")->isEnabled());
-    QVERIFY(window->chart()->IsUpdating());
+    QVERIFY(!button(window, "openButton")->isEnabled());
+    QVERIFY(!button(window, "printButton")->isEnabled());
+    QVERIFY(window->chart()->model().isUpdating());
     QCOMPARE(gridView(window)->model()->rowCount(), 0);
     watcher.answerFileDialog = [] { return dataFile("20240105.log"); };
-    QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
-    QTest::mouseClick(button(window, "btnPrint"), Qt::LeftButton);
+    QTest::mouseClick(button(window, "openButton"), Qt::LeftButton);
+    QTest::mouseClick(button(window, "printButton"), Qt::LeftButton);
 
     QVERIFY(waitIdle(window));
     QCOMPARE(watcher.fileDialogs, 1);
     QCOMPARE(watcher.boxes.size(), 0);
     QCOMPARE(window->windowTitle(), QStringLiteral("Quintara - 20231220.log"));
-    QCOMPARE(window->logTable().RecordCount(), 3);
-    QVERIFY(button(window, "btnExecute")->isEnabled());
+    QCOMPARE(window->logTable().recordCount(), 3);
+    QVERIFY(button(window, "openButton")->isEnabled());
     closeWindow(window);
 }
 
 void TestWindowBuild::closeDuringBuildWaits()
 {
     ModalWatcher watcher;
-    QPointer<TFQuintara> window = windowInMidBuild(watcher);
+    QPointer<MainWindow> window = windowInMidBuild(watcher);
     QVERIFY(window->isBuilding());
 
     QVERIFY(!window->close());  // held until the walk has ended
@@ -170,10 +170,10 @@ void TestWindowBuild::closeEndsALongWalk()
     // A walk that would run on is told to stop, and the window goes without
     // drawing what the walk would have made.
     ModalWatcher watcher;
-    QPointer<TFQuintara> window = windowInMidBuild(watcher, walkUntilCanceled);
+    QPointer<MainWindow> window = windowInMidBuild(watcher, walkUntilCanceled);
     QVERIFY(window->isBuilding());
     const QFuture<LogBuild> build = window->build();
-    QSignalSpy finished(window.data(), &TFQuintara::buildFinished);
+    QSignalSpy finished(window.data(), &MainWindow::buildFinished);
 
     QVERIFY(!window->close());
     QTRY_VERIFY(window.isNull());
@@ -189,7 +189,7 @@ void TestWindowBuild::destroyedDuringBuild()
     // leave the walk reading freed memory: the walk owns its table, and the
     // destructor stops it and waits.
     ModalWatcher watcher;
-    QPointer<TFQuintara> window = windowInMidBuild(watcher, walkUntilCanceled);
+    QPointer<MainWindow> window = windowInMidBuild(watcher, walkUntilCanceled);
     QVERIFY(window->isBuilding());
     const QFuture<LogBuild> build = window->build();
     QVERIFY(build.isStarted() || build.isRunning());
@@ -218,15 +218,15 @@ void TestWindowBuild::failedWalkKeepsWhatWasShown()
     // user cannot print, but the error and the window as it was before the
     // load, still usable.
     ModalWatcher watcher;
-    QPointer<TFQuintara> window = startWindow(logBefore ? QStringList{dataFile("20231220.log")} : QStringList{});
+    QPointer<MainWindow> window = startWindow(logBefore ? QStringList{dataFile("20231220.log")} : QStringList{});
     QVERIFY(waitIdle(window));
     const QString title = window->windowTitle();
-    const QString name = labelText(window, "lblNomePreparazioneValue");
-    const QString date = labelText(window, "lblDataPreparazioneValue");
-    const qsizetype records = window->logTable().RecordCount();
+    const QString name = labelText(window, "preparationNameValue");
+    const QString date = labelText(window, "preparationDateValue");
+    const qsizetype records = window->logTable().recordCount();
     const qsizetype lines = window->dataGridHtml()->count();
     const int rows = gridView(window)->model()->rowCount();
-    const qsizetype points = window->chart()->series(1)->pointCount();
+    const qsizetype points = window->chart()->model().series(1)->pointCount();
 
     window->setBuildJob([outOfMemory](const std::shared_ptr<const LogTable> &, const RegionalFormat &,
                                       const std::function<bool()> &) -> LogBuild {
@@ -235,29 +235,29 @@ void TestWindowBuild::failedWalkKeepsWhatWasShown()
         throw AppError(QStringLiteral("Cannot walk the log: disk gone"));
     });
     watcher.answerFileDialog = [] { return dataFile("20240105.log"); };
-    QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
+    QTest::mouseClick(button(window, "openButton"), Qt::LeftButton);
     QVERIFY(waitIdle(window));
 
     QCOMPARE(watcher.texts(), QStringList{message});
     QCOMPARE(watcher.boxes.first().icon, QMessageBox::Critical);
     QCOMPARE(window->windowTitle(), title);
-    QCOMPARE(labelText(window, "lblNomePreparazioneValue"), name);
-    QCOMPARE(labelText(window, "lblDataPreparazioneValue"), date);
-    QCOMPARE(window->logTable().RecordCount(), records);
+    QCOMPARE(labelText(window, "preparationNameValue"), name);
+    QCOMPARE(labelText(window, "preparationDateValue"), date);
+    QCOMPARE(window->logTable().recordCount(), records);
     QCOMPARE(window->dataGridHtml()->count(), lines);
     QCOMPARE(gridView(window)->model()->rowCount(), rows);
-    QVERIFY(!window->chart()->IsUpdating());
-    QCOMPARE(window->chart()->series(1)->pointCount(), points);
-    QVERIFY(button(window, "btnPrint")->isEnabled());
+    QVERIFY(!window->chart()->model().isUpdating());
+    QCOMPARE(window->chart()->model().series(1)->pointCount(), points);
+    QVERIFY(button(window, "printButton")->isEnabled());
 
     // The next load, with a walk that works, shows its log.
     window->setBuildJob(buildLog);
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
-    QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
+    QTest::mouseClick(button(window, "openButton"), Qt::LeftButton);
     QVERIFY(waitIdle(window));
     QCOMPARE(window->windowTitle(), QStringLiteral("Quintara - 20240105.log"));
     QCOMPARE(gridView(window)->model()->rowCount(), 2);
-    QCOMPARE(window->chart()->series(1)->pointCount(), 2);
+    QCOMPARE(window->chart()->model().series(1)->pointCount(), 2);
     closeWindow(window);
 }
 
@@ -270,7 +270,7 @@ void TestWindowBuild::overTemperatureRowsAreColoured()
     QVERIFY(writeFile(path, overTemperatureLog()));
     const std::vector<OverTemperatureCase> &cases = overTemperatureCases();
 
-    QPointer<TFQuintara> window = startWindow({path});
+    QPointer<MainWindow> window = startWindow({path});
     window->resize(1450, 868);
     QVERIFY(waitIdle(window));
     QTableView *view = gridView(window);
@@ -304,14 +304,14 @@ void TestWindowBuild::overTemperatureRowsAreColoured()
 void TestWindowBuild::firstRecordIsCurrentWhateverTheSortOrder()
 {
     ModalWatcher watcher;
-    QPointer<TFQuintara> window = startWindow({dataFile("20240105.log")});
+    QPointer<MainWindow> window = startWindow({dataFile("20240105.log")});
     QVERIFY(waitIdle(window));
     auto *view = gridView(window);
-    view->sortByColumn(LogTableModel::Temperatura, Qt::DescendingOrder);
+    view->sortByColumn(LogTableModel::Temperature, Qt::DescendingOrder);
 
     // 25.5, 63.0, 70.0: hottest first puts the first record last.
     watcher.answerFileDialog = [] { return dataFile("20231220.log"); };
-    QTest::mouseClick(button(window, "btnExecute"), Qt::LeftButton);
+    QTest::mouseClick(button(window, "openButton"), Qt::LeftButton);
     QVERIFY(waitIdle(window));
     const QModelIndex current = view->currentIndex();
     QVERIFY(current.isValid());

@@ -32,11 +32,11 @@ QByteArray generatedLog(int records)
     for (int i = 0; i < records; ++i) {
         const double at = double(i) / records;
         const bool running = at >= 0.02 && at < 0.95;
-        const int fase = !running ? 0 : at < 0.5 ? 1 : 2;
-        const double setPoint = fase == 1 ? 115.0 : fase == 2 ? 85.0 : 0.0;
+        const int phase = !running ? 0 : at < 0.5 ? 1 : 2;
+        const double setPoint = phase == 1 ? 115.0 : phase == 2 ? 85.0 : 0.0;
         const double swing = 9.0 * std::sin(i / 240.0);
-        const double temperatura = std::round(((running ? setPoint : 20.0) + swing) * 10.0) / 10.0;
-        log += logDataLine(running, fase, temperatura, setPoint, running && swing < 0) + "\r\n";
+        const double temperature = std::round(((running ? setPoint : 20.0) + swing) * 10.0) / 10.0;
+        log += logDataLine(running, phase, temperature, setPoint, running && swing < 0) + "\r\n";
     }
     return log;
 }
@@ -84,12 +84,12 @@ void TestWindowPrint::printWritesImageAndPage()
 {
     TempFolder folder;
     ModalWatcher watcher;
-    QPointer<TFQuintara> window = startWindow({dataFile("20231220.log")});
+    QPointer<MainWindow> window = startWindow({dataFile("20231220.log")});
     QStringList opened;
     window->setReportOpener([&opened](const QString &page) { opened << page; });
     QVERIFY(waitIdle(window));
 
-    QTest::mouseClick(button(window, "btnPrint"), Qt::LeftButton);
+    QTest::mouseClick(button(window, "printButton"), Qt::LeftButton);
     QCOMPARE(watcher.boxes.size(), 0);
     QStringList files = folder.files();
     QCOMPARE(files.size(), 2);
@@ -112,7 +112,7 @@ void TestWindowPrint::printWritesImageAndPage()
 
     // A second print: a second pair, the first one untouched.
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
-    QTest::mouseClick(button(window, "btnPrint"), Qt::LeftButton);
+    QTest::mouseClick(button(window, "printButton"), Qt::LeftButton);
     QCOMPARE(folder.files().size(), 4);
     QCOMPARE(opened.size(), 2);
     QVERIFY(opened[0] != opened[1]);
@@ -132,12 +132,12 @@ void TestWindowPrint::printWithoutRecords()
     QFETCH(QStringList, arguments);
     TempFolder folder;
     ModalWatcher watcher;
-    QPointer<TFQuintara> window = startWindow(arguments);
+    QPointer<MainWindow> window = startWindow(arguments);
     int opened = 0;
     window->setReportOpener([&opened](const QString &) { ++opened; });
     QVERIFY(waitIdle(window));
     watcher.boxes.clear();
-    QTest::mouseClick(button(window, "btnPrint"), Qt::LeftButton);
+    QTest::mouseClick(button(window, "printButton"), Qt::LeftButton);
     QCOMPARE(watcher.texts(), QStringList{"Nessun dato da stampare!"});
     QCOMPARE(folder.files(), QStringList());
     QCOMPARE(opened, 0);
@@ -156,7 +156,7 @@ void TestWindowPrint::printFails_data()
     QTest::newRow("temporary folder missing")
         << "missing folder"
         << QLatin1Char('^')
-               + textPattern(QCoreApplication::translate("uRoutines", "Cannot create file \"%1\". %2"),
+               + textPattern(QCoreApplication::translate("WrittenFiles", "Cannot create file \"%1\". %2"),
                              {QStringLiteral("%1~(0|[1-9][0-9]{0,3})\\.png"), QRegularExpression::escape(reason)})
                + QLatin1Char('$');
     QTest::newRow("chart squeezed to nothing")
@@ -174,7 +174,7 @@ void TestWindowPrint::printFails()
 
     TempFolder folder;
     ModalWatcher watcher;
-    QPointer<TFQuintara> window = startWindow({dataFile("20231220.log")});
+    QPointer<MainWindow> window = startWindow({dataFile("20231220.log")});
     int opened = 0;
     window->setReportOpener([&opened](const QString &) { ++opened; });
     QVERIFY(waitIdle(window));
@@ -190,7 +190,7 @@ void TestWindowPrint::printFails()
         window->resize(1, 1);
         QTRY_VERIFY(window->chart()->size().isEmpty());
     }
-    QTest::mouseClick(button(window, "btnPrint"), Qt::LeftButton);
+    QTest::mouseClick(button(window, "printButton"), Qt::LeftButton);
     redirect.reset();
 
     QCOMPARE(watcher.boxes.size(), 1);
@@ -224,13 +224,13 @@ void TestWindowPrint::printOnAFullDisk()
     QVERIFY(writeFile(log, generatedLog(records)));
     TempFolder folder;
     ModalWatcher watcher;
-    QPointer<TFQuintara> window = startWindow({log});
+    QPointer<MainWindow> window = startWindow({log});
     int opened = 0;
     window->setReportOpener([&opened](const QString &) { ++opened; });
     QVERIFY(waitIdle(window));
     QStringList lines;
     for (const QString &file : files)
-        lines << textPattern(QCoreApplication::translate("uRoutines", "Cannot write file \"%1\". %2"),
+        lines << textPattern(QCoreApplication::translate("WrittenFiles", "Cannot write file \"%1\". %2"),
                              {QRegularExpression::escape(QDir::toNativeSeparators(folder.path() + QLatin1Char('/')))
                                   + QStringLiteral("~(0|[1-9][0-9]{0,3})\\.") + file,
                               QRegularExpression::escape(FileSizeLimit::reason())});
@@ -238,7 +238,7 @@ void TestWindowPrint::printOnAFullDisk()
     for (int attempt = 0; attempt < 2; ++attempt) {
         {
             const FileSizeLimit full(8 * 1024);
-            QTest::mouseClick(button(window, "btnPrint"), Qt::LeftButton);
+            QTest::mouseClick(button(window, "printButton"), Qt::LeftButton);
         }
         QCOMPARE(watcher.boxes.size(), attempt + 1);
         QVERIFY2(QRegularExpression(pattern).match(watcher.boxes.last().text).hasMatch(),
@@ -248,7 +248,7 @@ void TestWindowPrint::printOnAFullDisk()
     }
     QCOMPARE(opened, 0);
     // With room again, Print works.
-    QTest::mouseClick(button(window, "btnPrint"), Qt::LeftButton);
+    QTest::mouseClick(button(window, "printButton"), Qt::LeftButton);
     QCOMPARE(folder.files().size(), 2);
     QCOMPARE(opened, 1);
     closeWindow(window);
@@ -273,14 +273,14 @@ void TestWindowPrint::printMatchesReportCommand()
 
     TempFolder folder;
     ModalWatcher watcher;
-    QPointer<TFQuintara> window = startWindow({log});
+    QPointer<MainWindow> window = startWindow({log});
     window->setReportOpener([](const QString &) {});
     QVERIFY(waitIdle(window));
-    QCOMPARE(window->logTable().RecordCount(), records > 0 ? records : 3);
+    QCOMPARE(window->logTable().recordCount(), records > 0 ? records : 3);
     // The command draws one pixel a point; a scaled screen draws its text larger.
     if (window->chart()->devicePixelRatioF() != 1.0)
         QSKIP("the window draws at more than one pixel a point");
-    QTest::mouseClick(button(window, "btnPrint"), Qt::LeftButton);
+    QTest::mouseClick(button(window, "printButton"), Qt::LeftButton);
     closeWindow(window);
     QCOMPARE(watcher.boxes.size(), 0);
     const QStringList files = folder.files();

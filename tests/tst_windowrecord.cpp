@@ -43,7 +43,7 @@ struct HeldRecord
     std::shared_ptr<std::atomic<bool>> held = std::make_shared<std::atomic<bool>>(true);
     std::shared_ptr<std::atomic<bool>> started = std::make_shared<std::atomic<bool>>(false);
 
-    TFQuintara::RecordJob job() const
+    MainWindow::RecordJob job() const
     {
         return [held = held, started = started](const LogPdfJob &job, const ReportPdfProgress &progress) {
             writeLogPdf(job, [&](int written, int pages) {
@@ -79,7 +79,7 @@ private slots:
 
 private:
     // The sample log, opened in a new window, with its record's answer set.
-    QPointer<TFQuintara> openSample(ModalWatcher &watcher, const QString &answer, QStringList *opened);
+    QPointer<MainWindow> openSample(ModalWatcher &watcher, const QString &answer, QStringList *opened);
     QTemporaryDir m_folder;
     QString m_log;
 };
@@ -93,10 +93,10 @@ void TestWindowRecord::initTestCase()
     QVERIFY(QFile::copy(dataFile("20231220.log"), m_log));
 }
 
-QPointer<TFQuintara> TestWindowRecord::openSample(ModalWatcher &watcher, const QString &answer, QStringList *opened)
+QPointer<MainWindow> TestWindowRecord::openSample(ModalWatcher &watcher, const QString &answer, QStringList *opened)
 {
     watcher.answerFileDialog = [answer] { return answer; };
-    QPointer<TFQuintara> window = startWindow({m_log});
+    QPointer<MainWindow> window = startWindow({m_log});
     window->setReportOpener([opened](const QString &path) { *opened << path; });
     return window;
 }
@@ -107,10 +107,10 @@ void TestWindowRecord::recordSavedAndHandedOver()
     const QString path = out.filePath(QStringLiteral("lotto.pdf"));
     ModalWatcher watcher;
     QStringList opened;
-    QPointer<TFQuintara> window = openSample(watcher, path, &opened);
+    QPointer<MainWindow> window = openSample(watcher, path, &opened);
     QVERIFY(waitIdle(window));
-    QSignalSpy finished(window.data(), &TFQuintara::recordFinished);
-    QTest::mouseClick(button(window, "btnRecordPdf"), Qt::LeftButton);
+    QSignalSpy finished(window.data(), &MainWindow::recordFinished);
+    QTest::mouseClick(button(window, "recordButton"), Qt::LeftButton);
     QVERIFY(finished.wait(30000));
 
     QCOMPARE(watcher.fileDialogs, 1);
@@ -133,7 +133,7 @@ void TestWindowRecord::recordSavedAndHandedOver()
                  QStringLiteral("quintara-report"), QStringLiteral("1.2.3.4")});
     QCOMPARE(pageCount(pdf), pageCount(readAll(command)));
     QVERIFY(pageCount(pdf) >= 2);
-    QVERIFY(button(window, "btnRecordPdf")->isEnabled());
+    QVERIFY(button(window, "recordButton")->isEnabled());
     closeWindow(window);
 }
 
@@ -145,9 +145,9 @@ void TestWindowRecord::recordWithoutRecords()
     QVERIFY(writeFile(empty, "*DATE_TIME=2023/12/22 10:00:00\r\nPREP=Vuoto\r\n"));
     ModalWatcher watcher;
     watcher.answerFileDialog = [this] { return m_folder.filePath(QStringLiteral("never.pdf")); };
-    QPointer<TFQuintara> window = startWindow({empty});
+    QPointer<MainWindow> window = startWindow({empty});
     QVERIFY(waitIdle(window));
-    QTest::mouseClick(button(window, "btnRecordPdf"), Qt::LeftButton);
+    QTest::mouseClick(button(window, "recordButton"), Qt::LeftButton);
     QCOMPARE(watcher.texts(), QStringList{"Nessun dato da stampare!"});
     QCOMPARE(watcher.fileDialogs, 0);
     QVERIFY(!QFileInfo::exists(m_folder.filePath(QStringLiteral("never.pdf"))));
@@ -177,7 +177,7 @@ void TestWindowRecord::proposedPath()
 {
     QFETCH(QString, log);
     QFETCH(QString, expected);
-    QCOMPARE(TFQuintara::proposedRecordPath(log), expected);
+    QCOMPARE(MainWindow::proposedRecordPath(log), expected);
 }
 
 void TestWindowRecord::buttonsOffWhileWriting()
@@ -186,16 +186,16 @@ void TestWindowRecord::buttonsOffWhileWriting()
     const QString path = out.filePath(QStringLiteral("lotto.pdf"));
     ModalWatcher watcher;
     QStringList opened;
-    QPointer<TFQuintara> window = openSample(watcher, path, &opened);
+    QPointer<MainWindow> window = openSample(watcher, path, &opened);
     QVERIFY(waitIdle(window));
     const HeldRecord record;
     window->setRecordJob(record.job());
-    QSignalSpy finished(window.data(), &TFQuintara::recordFinished);
-    QTest::mouseClick(button(window, "btnRecordPdf"), Qt::LeftButton);
+    QSignalSpy finished(window.data(), &MainWindow::recordFinished);
+    QTest::mouseClick(button(window, "recordButton"), Qt::LeftButton);
     QTRY_VERIFY(*record.started);
 
     QVERIFY(window->isSavingRecord());
-    for (const char *name : {"btnExecute", "btnPrint", "btnRecordPdf"})
+    for (const char *name : {"openButton", "printButton", "recordButton"})
         QVERIFY2(!button(window, name)->isEnabled(), name);
     // Their keys do nothing either, and the window still answers.
     for (QKeySequence::StandardKey key : {QKeySequence::Open, QKeySequence::Print, QKeySequence::Save})
@@ -206,7 +206,7 @@ void TestWindowRecord::buttonsOffWhileWriting()
 
     record.letGo();
     QVERIFY(finished.wait(30000));
-    for (const char *name : {"btnExecute", "btnPrint", "btnRecordPdf"})
+    for (const char *name : {"openButton", "printButton", "recordButton"})
         QVERIFY2(button(window, name)->isEnabled(), name);
     QCOMPARE(opened, QStringList{path});
     closeWindow(window);
@@ -218,11 +218,11 @@ void TestWindowRecord::closeWaitsForTheRecord()
     const QString path = out.filePath(QStringLiteral("lotto.pdf"));
     ModalWatcher watcher;
     QStringList opened;
-    QPointer<TFQuintara> window = openSample(watcher, path, &opened);
+    QPointer<MainWindow> window = openSample(watcher, path, &opened);
     QVERIFY(waitIdle(window));
     const HeldRecord record;
     window->setRecordJob(record.job());
-    QTest::mouseClick(button(window, "btnRecordPdf"), Qt::LeftButton);
+    QTest::mouseClick(button(window, "recordButton"), Qt::LeftButton);
     QTRY_VERIFY(*record.started);
 
     window->close();
@@ -242,12 +242,12 @@ void TestWindowRecord::cancelLeavesNoFile()
     const QString path = out.filePath(QStringLiteral("lotto.pdf"));
     ModalWatcher watcher;
     QStringList opened;
-    QPointer<TFQuintara> window = openSample(watcher, path, &opened);
+    QPointer<MainWindow> window = openSample(watcher, path, &opened);
     QVERIFY(waitIdle(window));
     const HeldRecord record;
     window->setRecordJob(record.job());
-    QSignalSpy finished(window.data(), &TFQuintara::recordFinished);
-    QTest::mouseClick(button(window, "btnRecordPdf"), Qt::LeftButton);
+    QSignalSpy finished(window.data(), &MainWindow::recordFinished);
+    QTest::mouseClick(button(window, "recordButton"), Qt::LeftButton);
     QTRY_VERIFY(*record.started);
 
     // A record held this long shows its progress, with its Cancel.
@@ -261,7 +261,7 @@ void TestWindowRecord::cancelLeavesNoFile()
     QCOMPARE(entries(out.path()), QStringList());
     QVERIFY(opened.isEmpty());
     QCOMPARE(watcher.boxes.size(), 0);
-    QVERIFY(button(window, "btnRecordPdf")->isEnabled());
+    QVERIFY(button(window, "recordButton")->isEnabled());
     closeWindow(window);
 }
 
@@ -274,12 +274,12 @@ void TestWindowRecord::progressShownToTheEnd()
     const QString path = out.filePath(QStringLiteral("lotto.pdf"));
     ModalWatcher watcher;
     QStringList opened;
-    QPointer<TFQuintara> window = openSample(watcher, path, &opened);
+    QPointer<MainWindow> window = openSample(watcher, path, &opened);
     QVERIFY(waitIdle(window));
     const HeldRecord record;
     window->setRecordJob(record.job());
-    QSignalSpy finished(window.data(), &TFQuintara::recordFinished);
-    QTest::mouseClick(button(window, "btnRecordPdf"), Qt::LeftButton);
+    QSignalSpy finished(window.data(), &MainWindow::recordFinished);
+    QTest::mouseClick(button(window, "recordButton"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(window->recordProgress() && window->recordProgress()->isVisible(), 5000);
     record.letGo();
     QVERIFY(finished.wait(30000));
@@ -305,17 +305,17 @@ void TestWindowRecord::fullDiskShowsTheReason()
     ModalWatcher watcher;
     watcher.answerFileDialog = [path] { return path; };
     QStringList opened;
-    QPointer<TFQuintara> window = startWindow({log});
+    QPointer<MainWindow> window = startWindow({log});
     window->setReportOpener([&opened](const QString &record) { opened << record; });
     QVERIFY(waitIdle(window));
-    QSignalSpy finished(window.data(), &TFQuintara::recordFinished);
+    QSignalSpy finished(window.data(), &MainWindow::recordFinished);
     {
         // Well past the record's first page, which is written in one piece
         // with the fonts and the chart.
         const FileSizeLimit full(256 * 1024);
-        QTest::mouseClick(button(window, "btnRecordPdf"), Qt::LeftButton);
+        QTest::mouseClick(button(window, "recordButton"), Qt::LeftButton);
         QVERIFY(finished.wait(30000));
-        QCOMPARE(watcher.texts(), QStringList{QCoreApplication::translate("uRoutines", "Cannot write file \"%1\". %2")
+        QCOMPARE(watcher.texts(), QStringList{QCoreApplication::translate("WrittenFiles", "Cannot write file \"%1\". %2")
                                                   .arg(QDir::toNativeSeparators(path), FileSizeLimit::reason())});
     }
     QCOMPARE(entries(out.path()), QStringList());
@@ -339,13 +339,13 @@ void TestWindowRecord::replaceAsksFirst()
     ModalWatcher watcher;
     watcher.answerBox = [replace](const SeenBox &) { return replace ? QMessageBox::Yes : QMessageBox::No; };
     QStringList opened;
-    QPointer<TFQuintara> window = openSample(watcher, path, &opened);
+    QPointer<MainWindow> window = openSample(watcher, path, &opened);
     // Asked again after a no, the dialog is then left.
     int asked = 0;
     watcher.answerFileDialog = [&asked, path] { return asked++ == 0 ? path : QString(); };
     QVERIFY(waitIdle(window));
-    QSignalSpy finished(window.data(), &TFQuintara::recordFinished);
-    QTest::mouseClick(button(window, "btnRecordPdf"), Qt::LeftButton);
+    QSignalSpy finished(window.data(), &MainWindow::recordFinished);
+    QTest::mouseClick(button(window, "recordButton"), Qt::LeftButton);
     if (replace)
         QVERIFY(finished.wait(30000));
     else

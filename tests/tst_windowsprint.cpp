@@ -9,11 +9,12 @@
 
 #include "print/ReportPage.h"
 #include "core/ReportRows.h"
-#include "core/uRoutines.h"
+#include "core/TempFiles.h"
 #include "platform/Win32Platform.h"
 #include "ui/LogChart.h"
-#include "ui/uMain.h"
+#include "ui/MainWindow.h"
 
+#include <QFileInfo>
 #include <QImage>
 #include <QPointer>
 #include <QPushButton>
@@ -151,7 +152,7 @@ void TestWindowsPrint::localTempFolder()
 
     if (shell) {
         QVERIFY(qEnvironmentVariableIsSet("LOCALAPPDATA"));
-        QCOMPARE(LocalTempFolder(), folder);
+        QCOMPARE(localTempFolder(), folder);
         return;
     }
     FolderLookup lookup([&](HWND, int, HANDLE, DWORD, LPWSTR path) {
@@ -161,7 +162,7 @@ void TestWindowsPrint::localTempFolder()
             path[text.size()] = L'\0';
         return HRESULT(status);
     });
-    QCOMPARE(LocalTempFolder(), folder);
+    QCOMPARE(localTempFolder(), folder);
 }
 
 void TestWindowsPrint::folderLookupIsAskedForTheCurrentPath()
@@ -179,7 +180,7 @@ void TestWindowsPrint::folderLookupIsAskedForTheCurrentPath()
         wcscpy(path, L"C:\\Users\\ada\\AppData\\Local");
         return S_OK;
     });
-    QCOMPARE(LocalTempFolder(), QStringLiteral("C:\\Users\\ada\\AppData\\Local\\temp\\"));
+    QCOMPARE(localTempFolder(), QStringLiteral("C:\\Users\\ada\\AppData\\Local\\temp\\"));
     QCOMPARE(seen.size(), size_t(1));
     QCOMPARE(seen[0].owner, HWND(nullptr));
     QCOMPARE(seen[0].csidl, 28);  // CSIDL_LOCAL_APPDATA
@@ -218,7 +219,7 @@ void TestWindowsPrint::pageInAnsiCodePage()
 
     LocalAppData appData;
     const std::optional<ReportFiles> files =
-        writeReportFiles(LocalTempFolder(), ReportChart::of(smallChart()), name, QStringLiteral("20/12/2023"), ReportTableLines());
+        writeReportFiles(localTempFolder(), ReportChart::of(smallChart()), name, QStringLiteral("20/12/2023"), ReportTableLines());
     QVERIFY(files);
     QFile page(files->pagePath);
     QVERIFY(page.open(QIODevice::ReadOnly));
@@ -259,7 +260,8 @@ void TestWindowsPrint::extractFileName()
 {
     QFETCH(QString, path);
     QFETCH(QString, name);
-    QCOMPARE(ExtractFileName(path), name);
+    // The caption shows the name as Qt finds it in a Windows path.
+    QCOMPARE(QFileInfo(path).fileName(), name);
 }
 
 void TestWindowsPrint::shellExecuteCall_data()
@@ -280,7 +282,7 @@ void TestWindowsPrint::shellExecuteCall()
     QFETCH(QString, page);
     QFETCH(QString, file);
     ShellRecorder shell;
-    TFQuintara::openWithDefaultHandler(page);
+    MainWindow::openWithDefaultHandler(page);
     QCOMPARE(shell.calls.size(), size_t(1));
     const ShellCall &call = shell.calls[0];
     QCOMPARE(call.owner, HWND(nullptr));
@@ -296,10 +298,10 @@ void TestWindowsPrint::printHandsPageToShell()
     LocalAppData appData;
     ShellRecorder shell;
     ModalWatcher watcher;
-    QPointer<TFQuintara> window = new TFQuintara({dataFile("20231220.log")});
+    QPointer<MainWindow> window = new MainWindow({dataFile("20231220.log")});
     window->show();
-    auto *print = window->findChild<QPushButton *>(QStringLiteral("btnPrint"));
-    QTRY_VERIFY_WITH_TIMEOUT(print->isEnabled() && !window->isBuilding() && window->logTable().RecordCount() == 3,
+    auto *print = window->findChild<QPushButton *>(QStringLiteral("printButton"));
+    QTRY_VERIFY_WITH_TIMEOUT(print->isEnabled() && !window->isBuilding() && window->logTable().recordCount() == 3,
                              10000);
 
     QTest::mouseClick(print, Qt::LeftButton);

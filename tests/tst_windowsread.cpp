@@ -10,7 +10,7 @@
 #include "core/LogDocument.h"
 #include "core/LogTextReader.h"
 #include "platform/Win32Platform.h"
-#include "ui/uMain.h"
+#include "ui/MainWindow.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -98,7 +98,7 @@ void TestWindowsRead::logWithoutMarkInAnsiCodePage()
 
     LogDocument document;
     document.load(path);
-    QCOMPARE(document.nomePreparazione(), name);
+    QCOMPARE(document.preparationName(), name);
 }
 
 void TestWindowsRead::logHeldByAnotherHandle_data()
@@ -137,14 +137,14 @@ void TestWindowsRead::logHeldByAnotherHandle()
     const LogTable &table = document.table();
     if (refused) {
         QCOMPARE(error, cannotOpen(path, ERROR_SHARING_VIOLATION));
-        QVERIFY(table.Active());
-        QCOMPARE(table.RecordCount(), 0);
-        QCOMPARE(document.nomePreparazione(), QString());
-        QCOMPARE(document.dataPreparazione(), QString());
+        QVERIFY(table.isOpen());
+        QCOMPARE(table.recordCount(), 0);
+        QCOMPARE(document.preparationName(), QString());
+        QCOMPARE(document.preparationDate(), QString());
     } else {
         QCOMPARE(error, QString());
-        QCOMPARE(table.RecordCount(), 3);
-        QCOMPARE(document.nomePreparazione(), QStringLiteral("Prova A"));
+        QCOMPARE(table.recordCount(), 3);
+        QCOMPARE(document.preparationName(), QStringLiteral("Prova A"));
     }
 }
 
@@ -180,15 +180,15 @@ void TestWindowsRead::windowShowsLogHeldOpenForWriting()
     QVERIFY(machine.isOpen());
 
     ModalWatcher watcher;
-    QPointer<TFQuintara> window = new TFQuintara({path});
+    QPointer<MainWindow> window = new MainWindow({path});
     window->show();
-    auto *open = window->findChild<QPushButton *>(QStringLiteral("btnExecute"));
+    auto *open = window->findChild<QPushButton *>(QStringLiteral("openButton"));
     QTRY_VERIFY_WITH_TIMEOUT(open->isEnabled() && !window->isBuilding() && !watcher.boxes.isEmpty(), 10000);
     QCOMPARE(watcher.texts(), QStringList{cannotOpen(path, ERROR_SHARING_VIOLATION)});
     QCOMPARE(watcher.boxes[0].icon, QMessageBox::Critical);
     QCOMPARE(window->windowTitle(), QStringLiteral("Quintara - 20231220.log"));
-    QVERIFY(window->logTable().Active());
-    QCOMPARE(window->logTable().RecordCount(), 0);
+    QVERIFY(window->logTable().isOpen());
+    QCOMPARE(window->logTable().recordCount(), 0);
     window->close();
     QTRY_VERIFY(window.isNull());
 }

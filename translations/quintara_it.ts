@@ -489,7 +489,14 @@ ogni log è stato elaborato, 1 se uno non è riuscito, 2 per argomenti errati.
     </message>
 </context>
 <context>
-    <name>uRoutines</name>
+    <name>TempFiles</name>
+    <message>
+        <source>Cannot create a new &quot;%1&quot; file in &quot;%2&quot;: all %3 names from ~0%1 to ~%4%1 are taken.</source>
+        <translation>Impossibile creare un nuovo file &quot;%1&quot; in &quot;%2&quot;: tutti i %3 nomi da ~0%1 a ~%4%1 sono già in uso.</translation>
+    </message>
+</context>
+<context>
+    <name>WrittenFiles</name>
     <message>
         <source>Cannot create file &quot;%1&quot;. %2</source>
         <translation>Impossibile creare il file &quot;%1&quot;. %2</translation>
@@ -497,10 +504,6 @@ ogni log è stato elaborato, 1 se uno non è riuscito, 2 per argomenti errati.
     <message>
         <source>Cannot write file &quot;%1&quot;. %2</source>
         <translation>Impossibile scrivere il file &quot;%1&quot;. %2</translation>
-    </message>
-    <message>
-        <source>Cannot create a new &quot;%1&quot; file in &quot;%2&quot;: all %3 names from ~0%1 to ~%4%1 are taken.</source>
-        <translation>Impossibile creare un nuovo file &quot;%1&quot; in &quot;%2&quot;: tutti i %3 nomi da ~0%1 a ~%4%1 sono già in uso.</translation>
     </message>
 </context>
 </TS>

@@ -251,7 +251,7 @@ clean_wine env LANG=it_IT.UTF-8 wine 'C:\Quintara\quintara-report.exe' --dir 'Z:
   >/dev/null 2>"$work/italian.err"
 status=$?
 [[ $status == 1 ]] || fail "quintara-report into a missing folder in Italian ended with status $status"
-grep -q -F "$(italian uRoutines 'Cannot create file "%1". %2')Z:\nonexistent\~" "$work/italian.err" \
+grep -q -F "$(italian WrittenFiles 'Cannot create file "%1". %2')Z:\nonexistent\~" "$work/italian.err" \
   || fail "quintara-report into a missing folder in Italian said: $(cat "$work/italian.err")"
 ok "quintara-report in Italian: $(head -n 1 "$work/italian.err" | tr -d '\r')"
 

@@ -227,7 +227,7 @@ still_shot "$artefacts/windows-error-$tag.png"
 # A message box gives its text on Ctrl+C; wine hands it to the X clipboard.
 # It speaks the language of the regional settings: the words before the
 # path are those of the program's translation for them.
-cannot_create=$("$here/shown-text.py" "$source_dir" "$locale" uRoutines 'Cannot create file "%1". %2')
+cannot_create=$("$here/shown-text.py" "$source_dir" "$locale" WrittenFiles 'Cannot create file "%1". %2')
 opening=${cannot_create%%\"%1*}
 xdotool key --window "$box" ctrl+c
 text=

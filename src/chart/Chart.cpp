@@ -40,8 +40,8 @@ constexpr int MaxYIntervals = 10;
 
 double ownXMax(const ChartSeries &s)
 {
-    if (s.AutoXRange == ChartAutoXRange::Disabled)
-        return s.MaxX > 0.0 ? s.MaxX : 1.0;
+    if (s.autoXRange == ChartAutoXRange::Disabled)
+        return s.maxX > 0.0 ? s.maxX : 1.0;
     // A single point still needs a non-empty range to map onto the plot.
     return s.pointCount() > 1 ? double(s.pointCount() - 1) : 1.0;
 }
@@ -76,21 +76,21 @@ ChartSeries *Chart::series(qsizetype index) const
     return m_series[size_t(index)].get();
 }
 
-ChartSeries *Chart::GetSerieByName(const QString &name) const
+ChartSeries *Chart::seriesByName(const QString &name) const
 {
     for (const auto &s : m_series) {
-        if (s->LegendText == name)
+        if (s->legendText == name)
             return s.get();
     }
     return nullptr;
 }
 
-void Chart::BeginUpdate()
+void Chart::beginUpdate()
 {
     ++m_updateDepth;
 }
 
-void Chart::EndUpdate()
+void Chart::endUpdate()
 {
     if (m_updateDepth == 0)
         return;
@@ -100,7 +100,7 @@ void Chart::EndUpdate()
     emit changed();
 }
 
-bool Chart::IsUpdating() const
+bool Chart::isUpdating() const
 {
     return m_updateDepth > 0;
 }
@@ -120,12 +120,12 @@ void Chart::recompute()
     bool any = false;
     double lo = 0.0, hi = 0.0;
     for (const auto &s : m_series) {
-        if (!s->Visible)
+        if (!s->visible)
             continue;
         double slo, shi;
         if (!s->values() || !s->values()->finiteRange(slo, shi))
             continue;
-        if (s->AutoYRange == ChartAutoYRange::CommonZeroBased)
+        if (s->autoYRange == ChartAutoYRange::CommonZeroBased)
             slo = std::min(slo, 0.0), shi = std::max(shi, 0.0);
         lo = any ? std::min(lo, slo) : slo;
         hi = any ? std::max(hi, shi) : shi;
@@ -151,10 +151,10 @@ double Chart::yMax() const
 QStringList Chart::yAxisLabels() const
 {
     for (const auto &s : m_series) {
-        if (s->Visible && s->ShowYValues) {
+        if (s->visible && s->showYValues) {
             // Read at each call, like every number the program shows: the
             // user's decimal separator, no digit grouping.
-            return axisLabels(m_yAxis, s->YValuesDecimals, RegionalFormat::fromLocale(QLocale()));
+            return axisLabels(m_yAxis, s->yValuesDecimals, RegionalFormat::fromLocale(QLocale()));
         }
     }
     return {};

@@ -25,21 +25,21 @@ public:
     ~Chart() override;
 
     // Design: background gradient top to bottom, and the border.
-    QColor FillTop = QColor(0x80, 0x80, 0x80);
-    QColor FillBottom = QColor(0x00, 0x00, 0x00);
-    QColor StrokeColor = QColor(0x80, 0x80, 0x80);
+    QColor fillTop = QColor(0x80, 0x80, 0x80);
+    QColor fillBottom = QColor(0x00, 0x00, 0x00);
+    QColor strokeColor = QColor(0x80, 0x80, 0x80);
     // The axis bands' gradient top to bottom and their border, the grid's
     // lines, and the axis labels and legend texts. The defaults are the
     // screen's dark look; paper wants white ground and dark ink.
-    QColor AxisTop = QColor(0x00, 0x00, 0x00);
-    QColor AxisBottom = QColor(0x80, 0x80, 0x80);
-    QColor AxisBorder = QColor(0x80, 0x80, 0x80);
-    QColor GridColor = QColor(0x80, 0x80, 0x80, 102);
-    QColor TextColor = QColor(0xFF, 0xFF, 0xFF);
-    QColor LegendFill = QColor(0x00, 0x00, 0x00);
+    QColor axisTop = QColor(0x00, 0x00, 0x00);
+    QColor axisBottom = QColor(0x80, 0x80, 0x80);
+    QColor axisBorder = QColor(0x80, 0x80, 0x80);
+    QColor gridColor = QColor(0x80, 0x80, 0x80, 102);
+    QColor textColor = QColor(0xFF, 0xFF, 0xFF);
+    QColor legendFill = QColor(0x00, 0x00, 0x00);
     // The labels' size in the painter's units; 0 keeps the program's chart
     // font as it is, which suits a screen.
-    qreal LabelPointSize = 0;
+    qreal labelPointSize = 0;
 
     // Appends a series to the end of the series list; the chart owns it.
     ChartSeries *addSeries();
@@ -48,15 +48,15 @@ public:
 
     // The first series whose legend text equals name exactly (case counts),
     // or nullptr.
-    ChartSeries *GetSerieByName(const QString &name) const;
+    ChartSeries *seriesByName(const QString &name) const;
 
-    // Between BeginUpdate and the matching EndUpdate the chart neither
-    // recomputes its ranges nor draws the series' points. The last EndUpdate
-    // recomputes once. Brackets nest; an EndUpdate with none open does
+    // Between beginUpdate and the matching endUpdate the chart neither
+    // recomputes its ranges nor draws the series' points. The last endUpdate
+    // recomputes once. Brackets nest; an endUpdate with none open does
     // nothing.
-    void BeginUpdate();
-    void EndUpdate();
-    bool IsUpdating() const;
+    void beginUpdate();
+    void endUpdate();
+    bool isUpdating() const;
 
     // Recomputes the ranges after points were changed outside an update
     // bracket; inside one, the bracket's end does it.
@@ -75,7 +75,7 @@ public:
     QStringList yAxisLabels() const;
 
     // X at the right edge of the plot for series index, as last computed:
-    // MaxX, or the last point's X when AutoXRange is enabled; never below
+    // maxX, or the last point's X when autoXRange is enabled; never below
     // a positive minimum, so the points always map onto the plot.
     double xMax(qsizetype index) const;
 

@@ -101,7 +101,7 @@ void paintColumns(QPainter &p, const QRect &plot, const ChartSeries &s, const YM
     p.setRenderHint(QPainter::Antialiasing, false);
     const int left = plot.left();
 
-    if (s.ChartType == ChartSeries::Kind::Area && s.FillColor.isValid()) {
+    if (s.chartType == ChartSeries::Kind::Area && s.fillColor.isValid()) {
         const double base = std::clamp(ymap(0.0), double(plot.top()), double(plot.top() + plot.height()));
         // The rows each column covers: from the baseline to whichever
         // extreme lies farther from it, on both sides when the column
@@ -122,7 +122,7 @@ void paintColumns(QPainter &p, const QRect &plot, const ChartSeries &s, const YM
         // Filled row by row, as runs of neighbouring columns: the same
         // pixels as one-pixel-wide columns, which the raster engine fills
         // many times more slowly.
-        fillSpans(p, plot, withOpacity(s.FillColor, s.FillOpacity), [&](QPainter &painter, const QColor &fill) {
+        fillSpans(p, plot, withOpacity(s.fillColor, s.fillOpacity), [&](QPainter &painter, const QColor &fill) {
             for (int y = top; y <= bottom; ++y) {
                 size_t c = 0;
                 while (c < n) {
@@ -138,10 +138,10 @@ void paintColumns(QPainter &p, const QRect &plot, const ChartSeries &s, const YM
             }
         });
     }
-    if (s.StrokeColor.isValid()) {
-        const int w = std::max(1, s.StrokeWidth);
+    if (s.strokeColor.isValid()) {
+        const int w = std::max(1, s.strokeWidth);
         const int dx = (w - 1) / 2;
-        fillSpans(p, plot, s.StrokeColor, [&](QPainter &painter, const QColor &stroke) {
+        fillSpans(p, plot, s.strokeColor, [&](QPainter &painter, const QColor &stroke) {
             bool havePrev = false;
             double prevLast = 0.0;
             for (size_t c = 0; c < columns.size(); ++c) {
@@ -183,8 +183,8 @@ QRect ChartPainter::paint(const QRect &rect)
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     QFont font = chartFont();
-    if (m_chart.LabelPointSize > 0)
-        font.setPointSizeF(m_chart.LabelPointSize);
+    if (m_chart.labelPointSize > 0)
+        font.setPointSizeF(m_chart.labelPointSize);
     p.setFont(font);
     const QStringList labels = m_chart.yAxisLabels();
     const Layout lay = layout(rect, p.fontMetrics(), labels);
@@ -194,7 +194,7 @@ QRect ChartPainter::paint(const QRect &rect)
         paintGrid(lay);
         // The points may be being replaced inside an update bracket, and the
         // ranges are stale until it closes: draw the frame only.
-        if (!m_chart.IsUpdating()) {
+        if (!m_chart.isUpdating()) {
             for (qsizetype i = 0; i < m_chart.seriesCount(); ++i)
                 paintSeries(lay.plot, i);
         }
@@ -233,10 +233,10 @@ void ChartPainter::paintBackground(const QRect &rect)
 {
     QPainter &p = m_painter;
     QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
-    gradient.setColorAt(0.0, m_chart.FillTop);
-    gradient.setColorAt(1.0, m_chart.FillBottom);
+    gradient.setColorAt(0.0, m_chart.fillTop);
+    gradient.setColorAt(1.0, m_chart.fillBottom);
     p.fillRect(rect, gradient);
-    p.setPen(QPen(m_chart.StrokeColor, 0));
+    p.setPen(QPen(m_chart.strokeColor, 0));
     p.setBrush(Qt::NoBrush);
     p.drawRect(rect.adjusted(0, 0, -1, -1));
 }
@@ -248,11 +248,11 @@ void ChartPainter::paintGrid(const Layout &lay)
     qsizetype xGridIndex = -1;
     for (qsizetype i = 0; i < m_chart.seriesCount(); ++i) {
         const ChartSeries *s = m_chart.series(i);
-        if (!s->Visible)
+        if (!s->visible)
             continue;
-        if (!yGrid && s->YGrid)
+        if (!yGrid && s->yGrid)
             yGrid = s;
-        if (!xGrid && s->XGrid)
+        if (!xGrid && s->xGrid)
             xGrid = s, xGridIndex = i;
     }
     if (!yGrid && !xGrid)
@@ -262,7 +262,7 @@ void ChartPainter::paintGrid(const Layout &lay)
     // blended here, into the background's own gradient: the raster engine
     // blends a translucent one-pixel line far more slowly than it fills an
     // opaque one.
-    const QColor &grid = m_chart.GridColor;
+    const QColor &grid = m_chart.gridColor;
     const auto over = [&grid](const QColor &bg) {
         const double a = grid.alphaF();
         return QColor::fromRgbF(float(bg.redF() * (1 - a) + grid.redF() * a),
@@ -270,8 +270,8 @@ void ChartPainter::paintGrid(const Layout &lay)
                                 float(bg.blueF() * (1 - a) + grid.blueF() * a));
     };
     QLinearGradient gradient(lay.widget.topLeft(), lay.widget.bottomLeft());
-    gradient.setColorAt(0.0, over(m_chart.FillTop));
-    gradient.setColorAt(1.0, over(m_chart.FillBottom));
+    gradient.setColorAt(0.0, over(m_chart.fillTop));
+    gradient.setColorAt(1.0, over(m_chart.fillBottom));
     const QBrush brush(gradient);
 
     QPainter &p = m_painter;
@@ -300,7 +300,7 @@ void ChartPainter::paintGrid(const Layout &lay)
 void ChartPainter::paintSeries(const QRect &plot, qsizetype index)
 {
     const ChartSeries &s = *m_chart.series(index);
-    if (!s.Visible || s.pointCount() == 0)
+    if (!s.visible || s.pointCount() == 0)
         return;
     QPainter &p = m_painter;
     p.save();
@@ -315,24 +315,24 @@ void ChartPainter::paintAxes(const Layout &lay, const QStringList &labels)
     p.setRenderHint(QPainter::Antialiasing, false);
     // A border with no colour is left out rather than drawn clear: a PDF/A
     // writer has no transparency and would draw it opaque.
-    const bool bordered = m_chart.AxisBorder.alpha() > 0;
+    const bool bordered = m_chart.axisBorder.alpha() > 0;
     const auto band = [&p, bordered, this](const QRect &r) {
         if (r.width() <= 0 || r.height() <= 0)
             return;
         QLinearGradient gradient(r.topLeft(), r.bottomLeft());
-        gradient.setColorAt(0.0, m_chart.AxisTop);
-        gradient.setColorAt(1.0, m_chart.AxisBottom);
+        gradient.setColorAt(0.0, m_chart.axisTop);
+        gradient.setColorAt(1.0, m_chart.axisBottom);
         p.fillRect(r, gradient);
         if (!bordered)
             return;
-        p.setPen(m_chart.AxisBorder);
+        p.setPen(m_chart.axisBorder);
         p.setBrush(Qt::NoBrush);
         p.drawRect(r.adjusted(0, 0, -1, -1));
     };
     band(lay.leftAxis);
     band(lay.rightAxis);
     if (bordered && lay.bottomAxis.width() > 0 && lay.bottomAxis.height() > 0) {
-        p.setPen(m_chart.AxisBorder);
+        p.setPen(m_chart.axisBorder);
         p.setBrush(Qt::NoBrush);
         p.drawRect(lay.bottomAxis.adjusted(0, 0, -1, -1));
     }
@@ -344,7 +344,7 @@ void ChartPainter::paintAxes(const Layout &lay, const QStringList &labels)
     const double pxPerTick = double(lay.plot.height()) / intervals;
     // A short chart labels every other tick (or fewer) rather than overprint.
     const int stride = std::max(1, int(std::ceil(fm.height() / pxPerTick)));  // pxPerTick >= 0.1
-    p.setPen(m_chart.TextColor);
+    p.setPen(m_chart.textColor);
     // The legend sits over the axis' top corner: a label it would half hide
     // is left out rather than shown clipped.
     const QRectF legend = legendRect(fm);
@@ -364,9 +364,9 @@ QRect ChartPainter::legendRect(const QFontMetrics &fm) const
     int textWidth = 0;
     for (qsizetype i = 0; i < m_chart.seriesCount(); ++i) {
         const ChartSeries *s = m_chart.series(i);
-        if (s->Visible && s->ShowInLegend) {
+        if (s->visible && s->showInLegend) {
             ++entries;
-            textWidth = std::max(textWidth, fm.horizontalAdvance(s->LegendText));
+            textWidth = std::max(textWidth, fm.horizontalAdvance(s->legendText));
         }
     }
     if (entries == 0)
@@ -381,7 +381,7 @@ void ChartPainter::paintLegend()
     std::vector<const ChartSeries *> entries;
     for (qsizetype i = 0; i < m_chart.seriesCount(); ++i) {
         const ChartSeries *s = m_chart.series(i);
-        if (s->Visible && s->ShowInLegend)
+        if (s->visible && s->showInLegend)
             entries.push_back(s);
     }
     if (entries.empty())
@@ -391,34 +391,34 @@ void ChartPainter::paintLegend()
     const int rowHeight = std::max(fm.height(), 12) + 2;
     int textWidth = 0;
     for (const ChartSeries *s : entries)
-        textWidth = std::max(textWidth, fm.horizontalAdvance(s->LegendText));
+        textWidth = std::max(textWidth, fm.horizontalAdvance(s->legendText));
     const QRect box = legendRect(fm);
 
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(m_chart.LegendFill);
-    p.setBrush(m_chart.LegendFill);
+    p.setPen(m_chart.legendFill);
+    p.setBrush(m_chart.legendFill);
     p.drawRect(box.adjusted(0, 0, -1, -1));
 
     int y = box.top() + LegendPadding;
     const int x = box.left() + LegendPadding;
     for (const ChartSeries *s : entries) {
         const int mid = y + (rowHeight - 2) / 2;
-        if (s->ChartType == ChartSeries::Kind::Area) {
+        if (s->chartType == ChartSeries::Kind::Area) {
             const QRect swatch(x, mid - 4, SwatchWidth, 9);
-            p.fillRect(swatch, s->FillColor.isValid() ? s->FillColor : s->StrokeColor);
-            if (s->StrokeColor.isValid()) {
-                p.setPen(s->StrokeColor);
+            p.fillRect(swatch, s->fillColor.isValid() ? s->fillColor : s->strokeColor);
+            if (s->strokeColor.isValid()) {
+                p.setPen(s->strokeColor);
                 p.setBrush(Qt::NoBrush);
                 p.drawRect(swatch.adjusted(0, 0, -1, -1));
             }
         } else {
-            const int thickness = std::clamp(s->StrokeWidth, 2, 4);
+            const int thickness = std::clamp(s->strokeWidth, 2, 4);
             p.fillRect(QRect(x, mid - thickness / 2, SwatchWidth, thickness),
-                       s->StrokeColor.isValid() ? s->StrokeColor : s->FillColor);
+                       s->strokeColor.isValid() ? s->strokeColor : s->fillColor);
         }
-        p.setPen(m_chart.TextColor);
+        p.setPen(m_chart.textColor);
         p.drawText(QRect(x + SwatchWidth + SwatchGap, y, textWidth + 1, rowHeight - 2),
-                   Qt::AlignLeft | Qt::AlignVCenter, s->LegendText);
+                   Qt::AlignLeft | Qt::AlignVCenter, s->legendText);
         y += rowHeight;
     }
 }

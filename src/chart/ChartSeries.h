@@ -11,7 +11,7 @@
 
 // How a series' X range follows its points.
 enum class ChartAutoXRange {
-    Disabled,  // from 0 to MaxX
+    Disabled,  // from 0 to maxX
     Enabled,   // from the first point to the last
 };
 
@@ -31,21 +31,21 @@ public:
     enum class Kind { Line, Area };
 
     // Design settings, set when the chart is laid out.
-    QString LegendText;
-    Kind ChartType = Kind::Line;
-    bool Visible = true;
-    bool ShowInLegend = true;
-    QColor FillColor;            // invalid: no fill
-    qreal FillOpacity = 1.0;
-    QColor StrokeColor;          // invalid: no outline
-    int StrokeWidth = 1;
-    bool ShowYValues = false;    // labels the left Y axis
-    int YValuesDecimals = 2;     // digits after the decimal separator ("%.2f")
-    bool XGrid = false;          // vertical grid lines
-    bool YGrid = false;          // horizontal grid lines
-    ChartAutoXRange AutoXRange = ChartAutoXRange::Disabled;
-    ChartAutoYRange AutoYRange = ChartAutoYRange::CommonZeroBased;
-    double MaxX = 10.0;
+    QString legendText;
+    Kind chartType = Kind::Line;
+    bool visible = true;
+    bool showInLegend = true;
+    QColor fillColor;            // invalid: no fill
+    qreal fillOpacity = 1.0;
+    QColor strokeColor;          // invalid: no outline
+    int strokeWidth = 1;
+    bool showYValues = false;    // labels the left Y axis
+    int yValuesDecimals = 2;     // digits after the decimal separator ("%.2f")
+    bool xGrid = false;          // vertical grid lines
+    bool yGrid = false;          // horizontal grid lines
+    ChartAutoXRange autoXRange = ChartAutoXRange::Disabled;
+    ChartAutoYRange autoYRange = ChartAutoYRange::CommonZeroBased;
+    double maxX = 10.0;
 
     // The chart recomputes its ranges only when told: Chart::pointsChanged()
     // or the end of an update bracket.

@@ -14,7 +14,7 @@
 struct LogBuild
 {
     LogChartValues chart;      // the five series' values
-    ReportTableLines lines;    // the report's record table (FDataGridHTML)
+    ReportTableLines lines;    // the report's record table (m_reportLines)
 };
 
 // The walk over the table, as a job: it owns its inputs, asks canceled now

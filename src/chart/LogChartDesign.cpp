@@ -9,13 +9,13 @@ namespace {
 ChartSeries *addSeries(Chart &chart, LogSeries which, ChartSeries::Kind kind, bool visible)
 {
     ChartSeries *series = chart.addSeries();
-    series->LegendText = logSeriesLegend(which);
-    series->ChartType = kind;
-    series->Visible = visible;
-    series->ShowInLegend = visible;
-    series->AutoXRange = ChartAutoXRange::Disabled;
-    series->AutoYRange = ChartAutoYRange::CommonZeroBased;
-    series->MaxX = 10.0;
+    series->legendText = logSeriesLegend(which);
+    series->chartType = kind;
+    series->visible = visible;
+    series->showInLegend = visible;
+    series->autoXRange = ChartAutoXRange::Disabled;
+    series->autoYRange = ChartAutoYRange::CommonZeroBased;
+    series->maxX = 10.0;
     return series;
 }
 
@@ -23,67 +23,67 @@ ChartSeries *addSeries(Chart &chart, LogSeries which, ChartSeries::Kind kind, bo
 
 void designLogChart(Chart &chart, ChartMedium medium)
 {
-    chart.FillTop = QColor(0x80, 0x80, 0x80);
-    chart.FillBottom = QColor(0x00, 0x00, 0x00);
-    chart.StrokeColor = QColor(0x80, 0x80, 0x80);
+    chart.fillTop = QColor(0x80, 0x80, 0x80);
+    chart.fillBottom = QColor(0x00, 0x00, 0x00);
+    chart.strokeColor = QColor(0x80, 0x80, 0x80);
 
-    ChartSeries *stato = addSeries(chart, LogSeries::Stato, ChartSeries::Kind::Line, false);
-    stato->FillColor = QColor(0x9A, 0xCD, 0x32);
-    stato->StrokeColor = QColor(0x00, 0x64, 0x00);
-    stato->StrokeWidth = 1;
+    ChartSeries *running = addSeries(chart, LogSeries::Running, ChartSeries::Kind::Line, false);
+    running->fillColor = QColor(0x9A, 0xCD, 0x32);
+    running->strokeColor = QColor(0x00, 0x64, 0x00);
+    running->strokeWidth = 1;
 
-    ChartSeries *temperatura = addSeries(chart, LogSeries::Temperatura, ChartSeries::Kind::Area, true);
-    temperatura->FillColor = QColor(0xA0, 0xA0, 0xA4);
-    temperatura->StrokeColor = QColor(0xFF, 0xFF, 0xFF);
-    temperatura->StrokeWidth = 2;
-    temperatura->ShowYValues = true;
-    temperatura->YValuesDecimals = 2;
-    temperatura->XGrid = true;
-    temperatura->YGrid = true;
+    ChartSeries *temperature = addSeries(chart, LogSeries::Temperature, ChartSeries::Kind::Area, true);
+    temperature->fillColor = QColor(0xA0, 0xA0, 0xA4);
+    temperature->strokeColor = QColor(0xFF, 0xFF, 0xFF);
+    temperature->strokeWidth = 2;
+    temperature->showYValues = true;
+    temperature->yValuesDecimals = 2;
+    temperature->xGrid = true;
+    temperature->yGrid = true;
 
     ChartSeries *setpoint1 = addSeries(chart, LogSeries::SetPoint1, ChartSeries::Kind::Line, true);
-    setpoint1->StrokeColor = QColor(0x4C, 0x85, 0x77);
-    setpoint1->StrokeWidth = 3;
+    setpoint1->strokeColor = QColor(0x4C, 0x85, 0x77);
+    setpoint1->strokeWidth = 3;
 
     ChartSeries *setpoint2 = addSeries(chart, LogSeries::SetPoint2, ChartSeries::Kind::Line, true);
-    setpoint2->StrokeColor = QColor(0x34, 0x5B, 0x50);
-    setpoint2->StrokeWidth = 3;
+    setpoint2->strokeColor = QColor(0x34, 0x5B, 0x50);
+    setpoint2->strokeWidth = 3;
 
     ChartSeries *heater = addSeries(chart, LogSeries::Heater, ChartSeries::Kind::Area, true);
-    heater->FillColor = QColor(0xFF, 0xFF, 0x00);
+    heater->fillColor = QColor(0xFF, 0xFF, 0x00);
 
     if (medium == ChartMedium::Paper) {
         // Toner on white: no dark ground, a dark curve over a light area,
         // and set points and heater in colours that stay apart in print
         // and still differ in grey.
-        chart.FillTop = chart.FillBottom = Qt::white;
-        chart.StrokeColor = QColor(0x40, 0x40, 0x40);
-        chart.AxisTop = chart.AxisBottom = Qt::white;
+        chart.fillTop = chart.fillBottom = Qt::white;
+        chart.strokeColor = QColor(0x40, 0x40, 0x40);
+        chart.axisTop = chart.axisBottom = Qt::white;
         // The band's frame would strike through the labels at the plot's
         // top and bottom edges, which a white band makes plain to see; the
         // grid's outer lines frame the plot instead.
-        chart.AxisBorder = Qt::transparent;
-        chart.GridColor = QColor(0xC8, 0xC8, 0xC8);
-        chart.TextColor = Qt::black;
-        chart.LegendFill = Qt::white;
+        chart.axisBorder = Qt::transparent;
+        chart.gridColor = QColor(0xC8, 0xC8, 0xC8);
+        chart.textColor = Qt::black;
+        chart.legendFill = Qt::white;
         // The chart is drawn at 1,000 units across and scaled to the page's
         // width (about half): 14 units come out at 7 points and more.
-        chart.LabelPointSize = 14;
-        temperatura->FillColor = QColor(0xDC, 0xDC, 0xDC);
-        temperatura->StrokeColor = QColor(0x20, 0x20, 0x20);
-        setpoint1->StrokeColor = QColor(0x1F, 0x4E, 0x9A);
-        setpoint2->StrokeColor = QColor(0x2E, 0x7D, 0x32);
-        heater->FillColor = QColor(0xF2, 0xB7, 0x05);
+        chart.labelPointSize = 14;
+        temperature->fillColor = QColor(0xDC, 0xDC, 0xDC);
+        temperature->strokeColor = QColor(0x20, 0x20, 0x20);
+        setpoint1->strokeColor = QColor(0x1F, 0x4E, 0x9A);
+        setpoint2->strokeColor = QColor(0x2E, 0x7D, 0x32);
+        heater->fillColor = QColor(0xF2, 0xB7, 0x05);
         for (qsizetype i = 0; i < chart.seriesCount(); ++i)
-            chart.series(i)->ShowInLegend = false;
+            chart.series(i)->showInLegend = false;
     }
 }
 
 QString paperLegend(LogSeries series)
 {
     switch (series) {
-    case LogSeries::Stato: break;  // hidden: never in a key
-    case LogSeries::Temperatura: return QCoreApplication::translate("LogChart", "Temperature");
+    case LogSeries::Running: break;  // hidden: never in a key
+    case LogSeries::Temperature: return QCoreApplication::translate("LogChart", "Temperature");
     case LogSeries::SetPoint1: return QCoreApplication::translate("LogChart", "Set point, phase 1");
     case LogSeries::SetPoint2: return QCoreApplication::translate("LogChart", "Set point, phase 2");
     case LogSeries::Heater: return QCoreApplication::translate("LogChart", "Heater on");
@@ -111,15 +111,15 @@ LogChartSeries bindLogChartSeries(Chart &chart)
 {
     LogChartSeries bound;
     for (LogSeries which : AllLogSeries) {
-        ChartSeries *series = chart.GetSerieByName(logSeriesLegend(which));
+        ChartSeries *series = chart.seriesByName(logSeriesLegend(which));
         bound[which] = series;
         if (!series)
             continue;
-        series->AutoXRange = ChartAutoXRange::Enabled;
-        series->AutoYRange = ChartAutoYRange::Common;
+        series->autoXRange = ChartAutoXRange::Enabled;
+        series->autoYRange = ChartAutoYRange::Common;
         series->clearPoints();
-        if (which == LogSeries::Stato)
-            series->FillOpacity = 0.85;
+        if (which == LogSeries::Running)
+            series->fillOpacity = 0.85;
     }
     chart.pointsChanged();
     return bound;

@@ -11,8 +11,8 @@ struct SeriesLegend
 };
 
 constexpr SeriesLegend Legends[] = {
-    {LogSeries::Stato, "Stato"},
-    {LogSeries::Temperatura, "Temperatura"},
+    {LogSeries::Running, "Stato"},
+    {LogSeries::Temperature, "Temperatura"},
     {LogSeries::SetPoint1, "Set point Fase1"},
     {LogSeries::SetPoint2, "Set point Fase2"},
     {LogSeries::Heater, "Riscaldatore"},
@@ -52,8 +52,8 @@ void LogSeriesValues::read(qsizetype first, qsizetype n, double *out) const
 {
     const LogTable &table = *m_table;
     switch (m_series) {
-    case LogSeries::Stato: readRecords<LogSeries::Stato>(table, first, n, out); break;
-    case LogSeries::Temperatura: readRecords<LogSeries::Temperatura>(table, first, n, out); break;
+    case LogSeries::Running: readRecords<LogSeries::Running>(table, first, n, out); break;
+    case LogSeries::Temperature: readRecords<LogSeries::Temperature>(table, first, n, out); break;
     case LogSeries::SetPoint1: readRecords<LogSeries::SetPoint1>(table, first, n, out); break;
     case LogSeries::SetPoint2: readRecords<LogSeries::SetPoint2>(table, first, n, out); break;
     case LogSeries::Heater: readRecords<LogSeries::Heater>(table, first, n, out); break;

@@ -10,9 +10,9 @@
 #include <memory>
 
 // The log chart's five series, in the order the chart lays them out.
-enum class LogSeries { Stato, Temperatura, SetPoint1, SetPoint2, Heater };
+enum class LogSeries { Running, Temperature, SetPoint1, SetPoint2, Heater };
 
-inline constexpr std::array<LogSeries, 5> AllLogSeries = {LogSeries::Stato, LogSeries::Temperatura,
+inline constexpr std::array<LogSeries, 5> AllLogSeries = {LogSeries::Running, LogSeries::Temperature,
                                                           LogSeries::SetPoint1, LogSeries::SetPoint2,
                                                           LogSeries::Heater};
 
@@ -25,10 +25,10 @@ QLatin1String logSeriesLegend(LogSeries series);
 inline double logSeriesValue(LogSeries series, const LogRecord &record)
 {
     switch (series) {
-    case LogSeries::Stato: return record.stato ? 10.0 : 0.0;
-    case LogSeries::Temperatura: return record.temperatura;
-    case LogSeries::SetPoint1: return record.fase == 1 ? record.setPoint : 0.0;
-    case LogSeries::SetPoint2: return record.fase == 2 ? record.setPoint : 0.0;
+    case LogSeries::Running: return record.running ? 10.0 : 0.0;
+    case LogSeries::Temperature: return record.temperature;
+    case LogSeries::SetPoint1: return record.phase == 1 ? record.setPoint : 0.0;
+    case LogSeries::SetPoint2: return record.phase == 2 ? record.setPoint : 0.0;
     case LogSeries::Heater: return record.heater ? 25.0 : 0.0;
     }
     return 0.0;
@@ -46,7 +46,7 @@ public:
     LogSeriesValues(std::shared_ptr<const LogTable> table, LogSeries series,
                     const std::function<bool()> &canceled = {});
 
-    qsizetype count() const override { return m_table->RecordCount(); }
+    qsizetype count() const override { return m_table->recordCount(); }
     void read(qsizetype first, qsizetype n, double *out) const override;
     bool finiteRange(double &lo, double &hi) const override;
 

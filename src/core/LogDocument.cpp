@@ -5,8 +5,8 @@
 template<typename Read>
 void LogDocument::read(Read readInto)
 {
-    m_nomePreparazione.clear();
-    m_dataPreparazione.clear();
+    m_preparationName.clear();
+    m_preparationDate.clear();
     m_source = LogSource();
     m_skipped = SkippedDataLines();
     const auto tell = [](const std::function<void(const QString &)> &observer, const QString &value) {
@@ -14,12 +14,12 @@ void LogDocument::read(Read readInto)
             observer(value);
     };
     LogFileParser parser(*m_table, {[this, &tell](const QString &value) {
-                                       m_nomePreparazione = value;
-                                       tell(m_observer.nomePreparazione, value);
+                                       m_preparationName = value;
+                                       tell(m_observer.preparationName, value);
                                    },
                                    [this, &tell](const QString &value) {
-                                       m_dataPreparazione = value;
-                                       tell(m_observer.dataPreparazione, value);
+                                       m_preparationDate = value;
+                                       tell(m_observer.preparationDate, value);
                                    }});
     m_source = readInto(parser);
     m_skipped = parser.skippedDataLines();
@@ -38,6 +38,6 @@ void LogDocument::parseBytes(QByteArrayView bytes, SourceDigest digest)
 void LogDocument::load(const QString &path, SourceDigest digest)
 {
     m_table = std::make_shared<LogTable>();
-    m_table->Open();
+    m_table->open();
     parseFile(path, digest);
 }

@@ -20,8 +20,8 @@ public:
     // show the name and the date while the rest of the file is still read.
     struct HeaderObserver
     {
-        std::function<void(const QString &)> nomePreparazione;
-        std::function<void(const QString &)> dataPreparazione;
+        std::function<void(const QString &)> preparationName;
+        std::function<void(const QString &)> preparationDate;
     };
 
     LogDocument() = default;
@@ -34,8 +34,8 @@ public:
     std::shared_ptr<const LogTable> sharedTable() const { return m_table; }
 
     // The header values as read; empty when the file has none (yet).
-    const QString &nomePreparazione() const { return m_nomePreparazione; }
-    const QString &dataPreparazione() const { return m_dataPreparazione; }
+    const QString &preparationName() const { return m_preparationName; }
+    const QString &preparationDate() const { return m_preparationDate; }
 
     // What the last read that ended without an error read: the file, with
     // its digest when one was asked for, and the data lines it skipped.
@@ -59,8 +59,8 @@ private:
 
     HeaderObserver m_observer;
     std::shared_ptr<LogTable> m_table = std::make_shared<LogTable>();
-    QString m_nomePreparazione;
-    QString m_dataPreparazione;
+    QString m_preparationName;
+    QString m_preparationDate;
     LogSource m_source;
     SkippedDataLines m_skipped;
 };

@@ -2,7 +2,7 @@
 
 #include "core/AppError.h"
 #include "core/LogTextReader.h"
-#include "core/uRoutines.h"
+#include "core/LogDecimals.h"
 
 
 #include <charconv>
@@ -61,14 +61,14 @@ LogSource LogFileParser::parseFile(const QString &path, SourceDigest digest)
     } catch (const CannotOpenFileError &) {
         // A file that breaks off while being read leaves nothing behind, as
         // if it had never been opened; the time errors keep what was read.
-        m_table.Close();
-        m_table.Open();
+        m_table.close();
+        m_table.open();
         m_name.clear();
         m_date.clear();
         m_lineNumber = 0;
         m_skipped = SkippedDataLines();
-        m_header.setNomePreparazione(QString());
-        m_header.setDataPreparazione(QString());
+        m_header.setPreparationName(QString());
+        m_header.setPreparationDate(QString());
         throw;
     }
 }
@@ -95,7 +95,7 @@ void LogFileParser::parseLine(QStringView rawLine)
         const QStringView name = line.size() > 5 ? line.sliced(5) : QStringView();
         if (!name.isEmpty()) {
             m_name = name.toString();
-            m_header.setNomePreparazione(m_name);
+            m_header.setPreparationName(m_name);
         }
     }
 
@@ -117,7 +117,7 @@ void LogFileParser::readDateLine(QStringView line)
     date += QLatin1Char('/');
     date += at(line, 12, 4);
     m_date = date;
-    m_header.setDataPreparazione(m_date);
+    m_header.setPreparationDate(m_date);
 
     const auto field = [&line](qsizetype from) {
         const QStringView text = at(line, from, 2);
@@ -139,22 +139,22 @@ bool LogFileParser::readDataLine(QStringView line)
     const QStringView phase = at(line, 4, 1);
     if (phase.isEmpty() || !isDigit(phase.front().unicode()))
         return false;
-    const std::optional<double> temperatura = parseDecimal(at(line, 6, 5));
-    if (!temperatura)
+    const std::optional<double> temperature = parseDecimal(at(line, 6, 5));
+    if (!temperature)
         return false;
     const std::optional<double> setPoint = parseDecimal(at(line, 12, 5));
     if (!setPoint)
         return false;
 
     LogRecord record;
-    record.stato = flagAt(line, 2, u'R');
-    record.fase = qint16(phase.front().unicode() - u'0');
-    record.temperatura = *temperatura;
+    record.running = flagAt(line, 2, u'R');
+    record.phase = qint16(phase.front().unicode() - u'0');
+    record.temperature = *temperature;
     record.setPoint = *setPoint;
     record.heater = flagAt(line, 24, u'H');
 
     // The time advances only for a line that is stored.
-    m_table.Append(record, m_timeBaseMs + 1000);
+    m_table.append(record, m_timeBaseMs + 1000);
     m_timeBaseMs += 1000;
     return true;
 }
@@ -184,12 +184,12 @@ std::optional<double> LogFileParser::parseDecimal(QStringView raw)
 {
     static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    // The machine writes "." and some write ",": after DotToComma the one
+    // The machine writes "." and some write ",": after dotToComma the one
     // decimal separator is ",", whatever the user's regional settings.
     char16_t inPlace[16];
     std::vector<char16_t> onHeap;
     char16_t *const field = raw.size() <= 16 ? inPlace : (onHeap.resize(size_t(raw.size())), onHeap.data());
-    DotToComma(raw, field);
+    dotToComma(raw, field);
     const qsizetype n = raw.size();
 
     // The machine's own form, three digits, the separator and a digit

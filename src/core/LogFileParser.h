@@ -29,8 +29,8 @@ public:
     // reports each one as it reads it.
     struct HeaderSink
     {
-        std::function<void(const QString &)> setNomePreparazione;
-        std::function<void(const QString &)> setDataPreparazione;
+        std::function<void(const QString &)> setPreparationName;
+        std::function<void(const QString &)> setPreparationDate;
     };
 
     LogFileParser(LogTable &table, HeaderSink header);
@@ -59,7 +59,7 @@ public:
 
     // Number fields of a data line. The file's decimal point is "." (or ","),
     // whatever the user's regional settings: the field goes through
-    // DotToComma and "," is then the decimal separator. optional spaces, an optional
+    // dotToComma and "," is then the decimal separator. optional spaces, an optional
     // sign, digits with one decimal point, an optional exponent, optional
     // spaces; no digit grouping. The value is rounded to single precision, as
     // the machine measures it. Empty when the text does not convert.

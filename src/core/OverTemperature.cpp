@@ -1,15 +1,15 @@
 #include "core/OverTemperature.h"
 
-OverTemperature overTemperature(bool stato, double temperatura, double setPoint)
+OverTemperature overTemperature(bool running, double temperature, double setPoint)
 {
-    if (!stato)
+    if (!running)
         return OverTemperature::None;
     OverTemperature level = OverTemperature::None;
-    if (temperatura > setPoint + 2)
+    if (temperature > setPoint + 2)
         level = OverTemperature::Orange;
-    if (temperatura > setPoint + 4)
+    if (temperature > setPoint + 4)
         level = OverTemperature::OrangeRed;
-    if (temperatura > setPoint + 6)
+    if (temperature > setPoint + 6)
         level = OverTemperature::Red;
     return level;
 }

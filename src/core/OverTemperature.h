@@ -13,7 +13,7 @@ enum class OverTemperature {
 
 // Only a running record counts; each threshold is strict and the highest one
 // passed decides.
-OverTemperature overTemperature(bool stato, double temperatura, double setPoint);
+OverTemperature overTemperature(bool running, double temperature, double setPoint);
 
 // "#FFA500", "#FF4500", "#FF0000", or empty for None.
 QLatin1String overTemperatureColour(OverTemperature level);

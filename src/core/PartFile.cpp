@@ -1,7 +1,7 @@
 #include "core/PartFile.h"
 
 #include "core/AppError.h"
-#include "core/uRoutines.h"
+#include "core/WrittenFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,5 @@
 #include "core/ReportRows.h"
 
-#include "core/uRoutines.h"
 
 #include <cstring>
 
@@ -61,7 +60,7 @@ qsizetype ReportTableLines::count() const
 {
     if (!m_table)
         return 0;
-    return HeaderLineCount + LinesPerRecord * m_table->RecordCount() + 1;
+    return HeaderLineCount + LinesPerRecord * m_table->recordCount() + 1;
 }
 
 QString ReportTableLines::at(qsizetype index) const
@@ -121,7 +120,7 @@ void ReportTableLines::writeLine(Writer &out, qsizetype index) const
     }
     const qsizetype recordLine = index - HeaderLineCount;
     const qsizetype recordIndex = recordLine / LinesPerRecord;
-    if (recordIndex >= m_table->RecordCount()) {
+    if (recordIndex >= m_table->recordCount()) {
         out.text(QLatin1String("</table>"));
         return;
     }
@@ -137,24 +136,24 @@ void ReportTableLines::writeLine(Writer &out, qsizetype index) const
         break;
     case 2:
         out.text(Cell);
-        out.text(ChooseValue(row.stato, QLatin1String("RUN"), QLatin1String("STOP")));
+        out.text(row.running ? QLatin1String("RUN") : QLatin1String("STOP"));
         out.text(CellEnd);
         break;
     case 3:
         out.text(Cell);
-        out.integer(row.fase);
+        out.integer(row.phase);
         out.text(CellEnd);
         break;
     case 4: {
         out.text(QLatin1String("<td align=center"));
         const QLatin1String colour =
-            overTemperatureColour(overTemperature(row.stato, row.temperatura, row.setPoint));
+            overTemperatureColour(overTemperature(row.running, row.temperature, row.setPoint));
         if (!colour.isEmpty()) {
             out.text(QLatin1String(" bgcolor="));
             out.text(colour);
         }
         out.text(QLatin1String(">"));
-        out.tenths(row.temperatura);
+        out.tenths(row.temperature);
         out.text(CellEnd);
         break;
     }
@@ -165,7 +164,7 @@ void ReportTableLines::writeLine(Writer &out, qsizetype index) const
         break;
     case 6:
         out.text(Cell);
-        out.text(ChooseValue(row.heater, QLatin1String("ON"), QLatin1String("OFF")));
+        out.text(row.heater ? QLatin1String("ON") : QLatin1String("OFF"));
         out.text(CellEnd);
         break;
     case 7:

@@ -30,7 +30,7 @@ RunFigures runFigures(const LogTable &table)
     run.firstMs = records[0].timeMs;
     run.lastMs = records[run.records - 1].timeMs;
     run.firstDay = run.firstMs < 1000 ? 1 : 0;
-    run.lowest = run.highest = records[0].temperatura;
+    run.lowest = run.highest = records[0].temperature;
 
     // The last lowering of the set point seen so far.
     qsizetype changeAt = -1;
@@ -41,11 +41,11 @@ RunFigures runFigures(const LogTable &table)
     bool inside = false;
     for (qsizetype i = 0; i < records.size(); ++i) {
         const LogRecord &record = records[i];
-        run.phase1 += record.fase == 1;
-        run.phase2 += record.fase == 2;
+        run.phase1 += record.phase == 1;
+        run.phase2 += record.phase == 2;
         run.heaterOn += record.heater;
-        run.lowest = std::min(run.lowest, record.temperatura);
-        run.highest = std::max(run.highest, record.temperatura);
+        run.lowest = std::min(run.lowest, record.temperature);
+        run.highest = std::max(run.highest, record.temperature);
         if (i > 0) {
             const LogRecord &before = records[i - 1];
             run.midnights += record.timeMs < before.timeMs;
@@ -54,19 +54,19 @@ RunFigures runFigures(const LogTable &table)
                 change = {before.setPoint, record.setPoint};
             }
         }
-        if (record.stato && (record.fase != lastPhase || record.setPoint != lastSetPoint)) {
-            noteSetPoint(run.setPointsWhileRunning, record.fase, record.setPoint);
-            lastPhase = record.fase;
+        if (record.running && (record.phase != lastPhase || record.setPoint != lastSetPoint)) {
+            noteSetPoint(run.setPointsWhileRunning, record.phase, record.setPoint);
+            lastPhase = record.phase;
             lastSetPoint = record.setPoint;
         }
 
-        const OverTemperature level = overTemperature(record.stato, record.temperatura, record.setPoint);
+        const OverTemperature level = overTemperature(record.running, record.temperature, record.setPoint);
         if (level == OverTemperature::None) {
             inside = false;
             continue;
         }
         ++run.over[int(level) - int(OverTemperature::Orange)];
-        const double excess = record.temperatura - record.setPoint;
+        const double excess = record.temperature - record.setPoint;
         if (!inside) {
             OverTemperatureEpisode episode{i, i, excess, level, std::nullopt};
             if (changeAt >= 0 && i - changeAt <= RunFigures::SetPointChangeWindow)

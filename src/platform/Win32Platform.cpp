@@ -34,7 +34,7 @@ FolderPathFunction setFolderPathFunction(FolderPathFunction lookup)
     return std::exchange(folderPathFunction(), std::move(lookup));
 }
 
-std::wstring SpecialFolderPath(int csidl)
+std::wstring specialFolderPath(int csidl)
 {
     wchar_t buffer[MAX_PATH + 1] = {};
     const FolderPathFunction &lookup = folderPathFunction();
@@ -46,14 +46,14 @@ std::wstring SpecialFolderPath(int csidl)
     return std::wstring(buffer, wcsnlen(buffer, MAX_PATH + 1));
 }
 
-std::wstring LocalTempFolder()
+std::wstring localTempFolder()
 {
-    return SpecialFolderPath(CsidlLocalAppData) + L"\\temp\\";
+    return specialFolderPath(CsidlLocalAppData) + L"\\temp\\";
 }
 
 std::wstring fontsFolder()
 {
-    std::wstring folder = SpecialFolderPath(CsidlFonts);
+    std::wstring folder = specialFolderPath(CsidlFonts);
     if (!folder.empty())
         return folder;
     wchar_t windows[MAX_PATH + 1] = {};

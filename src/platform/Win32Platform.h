@@ -36,11 +36,11 @@ FolderPathFunction setFolderPathFunction(FolderPathFunction lookup);
 
 // The folder's path without a trailing backslash, or an empty string when the
 // lookup fails (its status has the top bit set; S_FALSE is a success).
-std::wstring SpecialFolderPath(int csidl);
+std::wstring specialFolderPath(int csidl);
 
 // The local application-data folder followed by "\temp\", or "\temp\" alone
 // (a folder temp at the root of the current drive) when the lookup fails.
-std::wstring LocalTempFolder();
+std::wstring localTempFolder();
 
 // Where the system keeps its fonts: the shell's fonts folder, or the Windows
 // folder's Fonts when the shell does not know it.

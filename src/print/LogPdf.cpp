@@ -15,20 +15,20 @@ void writeLogPdf(const LogPdfJob &job, const ReportPdfProgress &progress)
     // The record names its log by its SHA-256, taken from the very bytes read.
     document.load(job.log, SourceDigest::Sha256);
     const std::shared_ptr<const LogTable> table = document.sharedTable();
-    if (table->RecordCount() <= 0)
+    if (table->recordCount() <= 0)
         throw AppError(nothingToPrintText());
 
     Chart chart;
     designLogChart(chart, ChartMedium::Paper);
     const LogChartSeries series = bindLogChartSeries(chart);
-    chart.BeginUpdate();
+    chart.beginUpdate();
     setLogChartValues(series, logChartValues(table));
-    chart.EndUpdate();
+    chart.endUpdate();
 
     ReportPdfContent content;
     content.logFileName = QFileInfo(job.log).fileName();
-    content.nomePreparazione = document.nomePreparazione();
-    content.dataPreparazione = document.dataPreparazione();
+    content.preparationName = document.preparationName();
+    content.preparationDate = document.preparationDate();
     content.table = table.get();
     content.format = job.format;
     const LogSource &source = document.source();
@@ -43,10 +43,10 @@ void writeLogPdf(const LogPdfJob &job, const ReportPdfProgress &progress)
     content.chartXMax = chart.xMax(0);
     for (const LogSeries which : AllLogSeries) {
         const ChartSeries *shown = series[which];
-        if (!shown || !shown->Visible)
+        if (!shown || !shown->visible)
             continue;
-        const bool band = shown->ChartType == ChartSeries::Kind::Area && which == LogSeries::Heater;
-        content.chartKey.append({paperLegend(which), band ? shown->FillColor : shown->StrokeColor, band});
+        const bool band = shown->chartType == ChartSeries::Kind::Area && which == LogSeries::Heater;
+        content.chartKey.append({paperLegend(which), band ? shown->fillColor : shown->strokeColor, band});
     }
     writeReportPdf(job.path, content, job.paper, job.existing, progress);
 }

@@ -5,7 +5,8 @@
 #include "core/PartFile.h"
 #include "core/ReportRows.h"
 #include "core/ThreadChecker.h"
-#include "core/uRoutines.h"
+#include "core/TempFiles.h"
+#include "core/WrittenFiles.h"
 #include "print/PngEncoder.h"
 
 #include <QCoreApplication>
@@ -72,7 +73,7 @@ QString reportImageSource(const QString &imagePath)
            + QLatin1Char('"');
 }
 
-QStringList reportPageHead(const QString &nomePreparazione, const QString &dataPreparazione,
+QStringList reportPageHead(const QString &preparationName, const QString &preparationDate,
                            const QString &imagePath)
 {
     // The print rules change nothing on screen. On paper: browsers leave out
@@ -92,7 +93,7 @@ QStringList reportPageHead(const QString &nomePreparazione, const QString &dataP
                        "<title>Report preparazione cannabis</title></head>"),
         QStringLiteral("<body bgcolor=#000000 text=#FFFFFF><h2 align=center font-family=verdana>Report lavorazione "
                        "cannabis \"")
-            + nomePreparazione.toHtmlEscaped() + QStringLiteral("\" del ") + dataPreparazione.toHtmlEscaped()
+            + preparationName.toHtmlEscaped() + QStringLiteral("\" del ") + preparationDate.toHtmlEscaped()
             + QStringLiteral("</h2>"),
         QStringLiteral("<table width=100%><tr width=100%><td width=100% align=center><img src=")
             + reportImageSource(imagePath) + QStringLiteral("></td></tr><tr><td align=center width=100%>"),
@@ -171,21 +172,21 @@ namespace {
 void commitUnderFreeName(PartFile &part, QString &path, const QString &extension, const QString &folder)
 {
     while (!part.commitAs(path))
-        path = FreeTempFileName(extension, folder);
+        path = freeTempFileName(extension, folder);
 }
 
 // The whole page, naming imagePath, into page, on the disk.
-void writePage(PartFile &page, const QString &pagePath, const QString &imagePath, const QString &nomePreparazione,
-               const QString &dataPreparazione, const ReportTableLines &table)
+void writePage(PartFile &page, const QString &pagePath, const QString &imagePath, const QString &preparationName,
+               const QString &preparationDate, const ReportTableLines &table)
 {
-    writeReportPage(page.device(), reportPageHead(nomePreparazione, dataPreparazione, imagePath), table, pagePath);
+    writeReportPage(page.device(), reportPageHead(preparationName, preparationDate, imagePath), table, pagePath);
     page.finish();
 }
 
 } // namespace
 
 std::optional<ReportFiles> writeReportFiles(const QString &folder, const ReportChart &chart,
-                                            const QString &nomePreparazione, const QString &dataPreparazione,
+                                            const QString &preparationName, const QString &preparationDate,
                                             const ReportTableLines &table)
 {
     // A chart squeezed to nothing has no picture to give; say so before any
@@ -199,7 +200,7 @@ std::optional<ReportFiles> writeReportFiles(const QString &folder, const ReportC
     // that a failure or a kill never leaves a cut-off file under a report's
     // name; the image first, since the page names it.
     ReportFiles files;
-    files.imagePath = FreeTempFileName(png, folder);
+    files.imagePath = freeTempFileName(png, folder);
     PartFile image(files.imagePath);
 
     // The chart is drawn, encoded and written by a job of its own while the
@@ -223,9 +224,9 @@ std::optional<ReportFiles> writeReportFiles(const QString &folder, const ReportC
     std::unique_ptr<PartFile> page;
     std::exception_ptr pageError;
     try {
-        files.pagePath = FreeTempFileName(html, folder);
+        files.pagePath = freeTempFileName(html, folder);
         page = std::make_unique<PartFile>(files.pagePath);
-        writePage(*page, files.pagePath, files.imagePath, nomePreparazione, dataPreparazione, table);
+        writePage(*page, files.pagePath, files.imagePath, preparationName, preparationDate, table);
     } catch (...) {
         pageError = std::current_exception();
     }
@@ -260,10 +261,10 @@ std::optional<ReportFiles> writeReportFiles(const QString &folder, const ReportC
     // name taken meanwhile by another program (or another job) means
     // another name, and the page that names it is written again.
     while (!image.commitAs(files.imagePath)) {
-        files.imagePath = FreeTempFileName(png, folder);
+        files.imagePath = freeTempFileName(png, folder);
         page.reset();
         page = std::make_unique<PartFile>(files.pagePath);
-        writePage(*page, files.pagePath, files.imagePath, nomePreparazione, dataPreparazione, table);
+        writePage(*page, files.pagePath, files.imagePath, preparationName, preparationDate, table);
     }
     try {
         commitUnderFreeName(*page, files.pagePath, html, folder);

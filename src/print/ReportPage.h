@@ -29,7 +29,7 @@ QString nothingToPrintText();
 
 // Lines 1 to 5. The name and the date come from the log file, so "&", "<",
 // ">" and the double quote in them are written as entities.
-QStringList reportPageHead(const QString &nomePreparazione, const QString &dataPreparazione,
+QStringList reportPageHead(const QString &preparationName, const QString &preparationDate,
                            const QString &imagePath);
 
 // The image's src attribute as line 3 writes it: file:/// and the path with
@@ -97,5 +97,5 @@ void setReportWriteLimitForTesting(std::optional<ReportWriteLimit> limit);
 // with no area throws before anything is written. Returns nothing, and
 // leaves no page, when the image is gone once it was written.
 std::optional<ReportFiles> writeReportFiles(const QString &folder, const ReportChart &chart,
-                                            const QString &nomePreparazione, const QString &dataPreparazione,
+                                            const QString &preparationName, const QString &preparationDate,
                                             const ReportTableLines &table);

@@ -4,7 +4,7 @@
 #include "core/OverTemperature.h"
 #include "core/PartFile.h"
 #include "core/RunFigures.h"
-#include "core/uRoutines.h"
+#include "core/WrittenFiles.h"
 #include "print/CellGlyphs.h"
 #include "print/PaperTimeAxis.h"
 
@@ -163,7 +163,7 @@ public:
               std::function<void()> checkWritten, const ReportPdfProgress &progress)
         : m_writer(writer), m_painter(painter), m_content(content), m_table(*content.table),
           m_format(content.format), m_size(paintSize(paper)),
-          m_firstDate(QDate::fromString(content.dataPreparazione, QStringLiteral("dd/MM/yyyy"))),
+          m_firstDate(QDate::fromString(content.preparationDate, QStringLiteral("dd/MM/yyyy"))),
           m_figures(runFigures(m_table)), m_plan(m_size.height(), m_figures.records, m_figures.midnights),
           m_checkWritten(std::move(checkWritten)), m_progress(progress)
     {
@@ -252,7 +252,7 @@ private:
 
     QString heading() const
     {
-        return tr("Cannabis processing report \"%1\" of %2").arg(m_content.nomePreparazione, m_content.dataPreparazione);
+        return tr("Cannabis processing report \"%1\" of %2").arg(m_content.preparationName, m_content.preparationDate);
     }
 
     QString dayText(int day) const
@@ -748,7 +748,7 @@ private:
     template<typename Cell, typename Put>
     void drawRecordRow(const LogRecord &r, qreal y, const Cell &cell, const Put &put)
     {
-        const OverTemperature level = overTemperature(r.stato, r.temperatura, r.setPoint);
+        const OverTemperature level = overTemperature(r.running, r.temperature, r.setPoint);
         const QRectF temperature = cell(TemperatureColumn, y);
         if (level != OverTemperature::None) {
             m_painter.fillRect(temperature, paperTint(level));
@@ -757,11 +757,11 @@ private:
         m_text.clear();
         appendTimeOfDay(m_text, r.timeMs, m_format);
         put(cell(TimeColumn, y), m_text);
-        put(cell(RunColumn, y), r.stato ? u"RUN" : u"STOP");
-        m_text.setNum(r.fase);
+        put(cell(RunColumn, y), r.running ? u"RUN" : u"STOP");
+        m_text.setNum(r.phase);
         put(cell(PhaseColumn, y), m_text);
         m_text.clear();
-        appendTenths(m_text, r.temperatura, m_format, false);
+        appendTenths(m_text, r.temperature, m_format, false);
         put(temperature.adjusted(MarkRoom, 0, 0, 0), m_text);
         m_text.clear();
         appendTenths(m_text, r.setPoint, m_format, false);
@@ -860,7 +860,7 @@ void writeReportPdf(const QString &path, const ReportPdfContent &content, PaperS
     int pages = 0;
     {
         const QString title = QCoreApplication::translate("ReportPdf", "Cannabis processing report \"%1\" of %2 (%3)")
-                                  .arg(content.nomePreparazione, content.dataPreparazione, content.logFileName);
+                                  .arg(content.preparationName, content.preparationDate, content.logFileName);
         const QString creator = content.source.program;
         QPdfWriter writer(&part.device());
         writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);

@@ -27,8 +27,8 @@ struct ChartKeyEntry
 struct ReportPdfContent
 {
     QString logFileName;  // without its folder
-    QString nomePreparazione;
-    QString dataPreparazione;  // dd/mm/yyyy as the log's header has it
+    QString preparationName;
+    QString preparationDate;  // dd/mm/yyyy as the log's header has it
     const LogTable *table = nullptr;
     RegionalFormat format;
     // Where the log came from; writeReportPdf sets madeAt itself.

@@ -8,7 +8,7 @@
 #include "core/ReportRows.h"
 #include "core/RunSummary.h"
 #include "core/ThreadChecker.h"
-#include "core/uRoutines.h"
+#include "core/TempFiles.h"
 #include "print/ReportPage.h"
 #include "print/LogPdf.h"
 
@@ -29,7 +29,7 @@ std::shared_ptr<const LogTable> loadForPrinting(LogDocument &document, const QSt
 {
     document.load(log, digest);
     std::shared_ptr<const LogTable> table = document.sharedTable();
-    if (table->RecordCount() <= 0)
+    if (table->recordCount() <= 0)
         throw AppError(nothingToPrintText());
     return table;
 }
@@ -39,9 +39,9 @@ void drawLogChart(Chart &chart, const std::shared_ptr<const LogTable> &table)
 {
     designLogChart(chart);
     const LogChartSeries series = bindLogChartSeries(chart);
-    chart.BeginUpdate();
+    chart.beginUpdate();
     setLogChartValues(series, logChartValues(table));
-    chart.EndUpdate();
+    chart.endUpdate();
 }
 
 } // namespace
@@ -53,12 +53,12 @@ QString writeLogReport(const QString &log, QSize size, const QString &folder, co
     Chart chart;
     drawLogChart(chart, table);
 
-    const QString into = folder.isEmpty()                   ? LocalTempFolder()
+    const QString into = folder.isEmpty()                   ? localTempFolder()
                          : folder.endsWith(QLatin1Char('/')) ? folder
                                                             : folder + QLatin1Char('/');
     const std::optional<ReportFiles> files =
         writeReportFiles(into, {size, [&chart, size] { return chart.renderToImage(size); }},
-                         document.nomePreparazione(), document.dataPreparazione(), ReportTableLines(table, format));
+                         document.preparationName(), document.preparationDate(), ReportTableLines(table, format));
     if (!files)
         throw AppError(QCoreApplication::translate("ReportJobs", "The chart image vanished from \"%1\" before the page "
                                                                  "was written.")
@@ -85,7 +85,7 @@ QString summaryOf(const QString &log)
 {
     LogDocument document;
     document.load(log);
-    return runSummaryLine(log, document.nomePreparazione(), document.dataPreparazione(), document.table());
+    return runSummaryLine(log, document.preparationName(), document.preparationDate(), document.table());
 }
 
 } // namespace

@@ -87,7 +87,7 @@ void CharcoalDarkSlateStyle::drawPrimitive(PrimitiveElement element, const QStyl
     QProxyStyle::drawPrimitive(element, option, painter, widget);
 }
 
-bool TrySetStyle(const QString &name, bool showErrorDialog)
+bool trySetStyle(const QString &name, bool showErrorDialog)
 {
     if (name == CharcoalDarkSlateStyle::Name) {
         auto *style = new CharcoalDarkSlateStyle;

@@ -21,4 +21,4 @@ public:
 // Applies the named visual style to the whole program. An unknown name shows
 // "Style '<name>' not found" (error icon, Close button) when showErrorDialog
 // is set, and returns false; the program keeps its current look.
-bool TrySetStyle(const QString &name, bool showErrorDialog);
+bool trySetStyle(const QString &name, bool showErrorDialog);

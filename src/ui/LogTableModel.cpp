@@ -40,7 +40,7 @@ std::vector<qint32> sortedOrder(const LogTable &table, int column, Qt::SortOrder
 {
     if (column == LogTableModel::RecId)
         return {};
-    const qsizetype n = std::min<qsizetype>(table.RecordCount(), std::numeric_limits<qint32>::max());
+    const qsizetype n = std::min<qsizetype>(table.recordCount(), std::numeric_limits<qint32>::max());
     std::vector<qint32> rows(static_cast<size_t>(n));
     std::iota(rows.begin(), rows.end(), 0);
     const LogRecords &records = table.records();
@@ -48,9 +48,9 @@ std::vector<qint32> sortedOrder(const LogTable &table, int column, Qt::SortOrder
         const LogRecord &r = records[i];
         switch (column) {
         case LogTableModel::Time: return r.timeMs;
-        case LogTableModel::Stato: return r.stato;
-        case LogTableModel::Fase: return r.fase;
-        case LogTableModel::Temperatura: return r.temperatura;
+        case LogTableModel::Running: return r.running;
+        case LogTableModel::Phase: return r.phase;
+        case LogTableModel::Temperature: return r.temperature;
         case LogTableModel::SetPoint: return r.setPoint;
         case LogTableModel::Heater: return r.heater;
         }
@@ -71,7 +71,7 @@ LogTableModel::LogTableModel(QObject *parent) : QAbstractTableModel(parent)
 {
 }
 
-void LogTableModel::setDataSet(std::shared_ptr<const LogTable> table)
+void LogTableModel::setTable(std::shared_ptr<const LogTable> table)
 {
     // Whatever may run out of memory is done before the reset begins, so
     // that a failure leaves the model, and its views, as they were.
@@ -81,7 +81,7 @@ void LogTableModel::setDataSet(std::shared_ptr<const LogTable> table)
         // Separators are read when the records are loaded, as the grid would.
         format = RegionalFormat::fromLocale(QLocale());
         order = sortedOrder(*table, m_sortColumn, m_sortOrder);
-        checkRoomForRows(table->RecordCount());
+        checkRoomForRows(table->recordCount());
     }
     beginResetModel();
     m_table = std::move(table);
@@ -138,7 +138,7 @@ int LogTableModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid() || !m_table)
         return 0;
-    return int(std::min<qsizetype>(m_table->RecordCount(), std::numeric_limits<int>::max()));
+    return int(std::min<qsizetype>(m_table->recordCount(), std::numeric_limits<int>::max()));
 }
 
 int LogTableModel::columnCount(const QModelIndex &parent) const
@@ -151,7 +151,7 @@ QVariant LogTableModel::data(const QModelIndex &index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) || !m_table)
         return {};
     const qsizetype record = recordIndex(index.row());
-    if (record >= m_table->RecordCount())
+    if (record >= m_table->recordCount())
         return {};
     const LogRecord &r = m_table->record(record);
     const int column = index.column();
@@ -159,11 +159,11 @@ QVariant LogTableModel::data(const QModelIndex &index, int role) const
     if (role == Qt::EditRole) {
         // The raw values, for code that reads the row rather than its text.
         switch (column) {
-        case RecId: return LogTable::RecId(record);
+        case RecId: return LogTable::recordId(record);
         case Time: return r.timeMs;
-        case Stato: return r.stato;
-        case Fase: return int(r.fase);
-        case Temperatura: return r.temperatura;
+        case Running: return r.running;
+        case Phase: return int(r.phase);
+        case Temperature: return r.temperature;
         case SetPoint: return r.setPoint;
         case Heater: return r.heater;
         }
@@ -171,17 +171,17 @@ QVariant LogTableModel::data(const QModelIndex &index, int role) const
     }
     if (role == Qt::DisplayRole) {
         switch (column) {
-        case RecId: return LogTable::RecId(record);
+        case RecId: return LogTable::recordId(record);
         case Time: return formatTimeOfDay(r.timeMs, m_format);
-        case Fase: return int(r.fase);
-        case Temperatura: return formatCelsius(r.temperatura, m_format);
+        case Phase: return int(r.phase);
+        case Temperature: return formatCelsius(r.temperature, m_format);
         case SetPoint: return formatCelsius(r.setPoint, m_format);
         }
         return {};
     }
     if (role == Qt::CheckStateRole) {
-        if (column == Stato)
-            return r.stato ? Qt::Checked : Qt::Unchecked;
+        if (column == Running)
+            return r.running ? Qt::Checked : Qt::Unchecked;
         if (column == Heater)
             return r.heater ? Qt::Checked : Qt::Unchecked;
         return {};
@@ -193,9 +193,9 @@ QVariant LogTableModel::data(const QModelIndex &index, int role) const
         return colour.isValid() ? QVariant(colour) : QVariant();
     }
     if (role == Qt::TextAlignmentRole) {
-        if (column == Fase || column == Temperatura || column == SetPoint)
+        if (column == Phase || column == Temperature || column == SetPoint)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-        if (column == Stato || column == Heater)
+        if (column == Running || column == Heater)
             return QVariant::fromValue(Qt::AlignHCenter | Qt::AlignVCenter);
         return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
     }
@@ -209,9 +209,9 @@ QVariant LogTableModel::headerData(int section, Qt::Orientation orientation, int
     switch (section) {
     case RecId: return QStringLiteral("RecId");
     case Time: return QStringLiteral("Time");
-    case Stato: return QStringLiteral("Run");
-    case Fase: return QStringLiteral("Fase");
-    case Temperatura: return QStringLiteral("Temperatura");
+    case Running: return QStringLiteral("Run");
+    case Phase: return QStringLiteral("Fase");
+    case Temperature: return QStringLiteral("Temperatura");
     case SetPoint: return QStringLiteral("SetPoint");
     case Heater: return QStringLiteral("Riscald.");
     }

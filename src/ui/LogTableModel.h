@@ -13,7 +13,7 @@
 class LogTable;
 struct LogRecord;
 
-// The grid's view of the log table (the data source dsLogData). Detached, it
+// The grid's view of the log table (the data source m_model). Detached, it
 // shows no rows; attached to a finished table, which it shares, it shows
 // every record. Sorting by a column only orders
 // the rows on screen: the table keeps its own order.
@@ -26,13 +26,13 @@ class LogTableModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
-    enum Column { RecId, Time, Stato, Fase, Temperatura, SetPoint, Heater, ColumnCount };
+    enum Column { RecId, Time, Running, Phase, Temperature, SetPoint, Heater, ColumnCount };
 
     explicit LogTableModel(QObject *parent = nullptr);
 
-    // DataSet = table, or nothing (nullptr). Attaching reloads all records,
+    // The table shown, or nothing (nullptr). Attaching reloads all records,
     // in the order of the last sort.
-    void setDataSet(std::shared_ptr<const LogTable> table);
+    void setTable(std::shared_ptr<const LogTable> table);
     bool isAttached() const { return m_table != nullptr; }
 
     // Picks a row's background (Qt::BackgroundRole) from its record; an

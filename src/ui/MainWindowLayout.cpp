@@ -1,4 +1,4 @@
-#include "ui/uMain.h"
+#include "ui/MainWindow.h"
 
 #include "core/RunSummary.h"
 #include "ui/ErrorBox.h"
@@ -63,7 +63,7 @@ protected:
 
 } // namespace
 
-void TFQuintara::createComponents()
+void MainWindow::createComponents()
 {
     setWindowTitle(QStringLiteral("Quintara"));
     setWindowIcon(QIcon(QStringLiteral(":/images/quintara-256.png")));
@@ -77,134 +77,134 @@ void TFQuintara::createComponents()
     windowLayout->setSpacing(0);
 
     // Tool band.
-    pnlTools = createPanel(this, "pnlTools", true);
-    pnlTools->setFixedHeight(82);
-    btnExecute = createToolButton("btnExecute", QStringLiteral(":/images/open.png"), QStringLiteral("Apri\u2026"),
+    m_toolBar = createPanel(this, "toolBar", true);
+    m_toolBar->setFixedHeight(82);
+    m_openButton = createToolButton("openButton", QStringLiteral(":/images/open.png"), QStringLiteral("Apri\u2026"),
                                   QKeySequence::Open, 8, 3);
-    btnPrint = createToolButton("btnPrint", QStringLiteral(":/images/print.png"), QStringLiteral("Stampa"),
+    m_printButton = createToolButton("printButton", QStringLiteral(":/images/print.png"), QStringLiteral("Stampa"),
                                 QKeySequence::Print, 104, 2);
-    btnRecordPdf = createToolButton("btnRecordPdf", QStringLiteral(":/images/record.png"),
+    m_recordButton = createToolButton("recordButton", QStringLiteral(":/images/record.png"),
                                     QStringLiteral("Salva registro PDF"), QKeySequence::Save, 206, 2);
-    btnRecordPdf->setAccessibleDescription(QStringLiteral("Salva il registro di lavorazione della preparazione in PDF"));
-    connect(btnExecute, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { btnExecuteClick(); }); });
-    connect(btnPrint, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { btnPrintClick(); }); });
-    connect(btnRecordPdf, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { btnRecordPdfClick(); }); });
-    windowLayout->addWidget(pnlTools);
+    m_recordButton->setAccessibleDescription(QStringLiteral("Salva il registro di lavorazione della preparazione in PDF"));
+    connect(m_openButton, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { openLog(); }); });
+    connect(m_printButton, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { print(); }); });
+    connect(m_recordButton, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { saveRecord(); }); });
+    windowLayout->addWidget(m_toolBar);
 
     // Chart | splitter | grid panel.
-    pnlDataView = createPanel(this, "pnlDataView", true);
-    windowLayout->addWidget(pnlDataView, 1);
-    auto *viewLayout = new QHBoxLayout(pnlDataView);
+    m_dataView = createPanel(this, "dataView", true);
+    windowLayout->addWidget(m_dataView, 1);
+    auto *viewLayout = new QHBoxLayout(m_dataView);
     viewLayout->setContentsMargins(1, 1, 1, 1);
     viewLayout->setSpacing(0);
 
-    pnlDataChart = createPanel(pnlDataView, "pnlDataChart", true);
-    pnlDataChart->setMinimumWidth(0);
-    auto *chartLayout = new QVBoxLayout(pnlDataChart);
+    m_chartPanel = createPanel(m_dataView, "chartPanel", true);
+    m_chartPanel->setMinimumWidth(0);
+    auto *chartLayout = new QVBoxLayout(m_chartPanel);
     chartLayout->setContentsMargins(1, 1, 1, 1);
-    tmscLogData = new LogChart(pnlDataChart);
-    tmscLogData->setObjectName(QStringLiteral("tmscLogData"));
-    tmscLogData->setAccessibleName(QStringLiteral("Grafico della lavorazione"));
-    tmscLogData->setAccessibleDescription(noRunDescription());
-    designLogChart(tmscLogData->model());
-    chartLayout->addWidget(tmscLogData);
+    m_chart = new LogChart(m_chartPanel);
+    m_chart->setObjectName(QStringLiteral("chart"));
+    m_chart->setAccessibleName(QStringLiteral("Grafico della lavorazione"));
+    m_chart->setAccessibleDescription(noRunDescription());
+    designLogChart(m_chart->model());
+    chartLayout->addWidget(m_chart);
 
-    pnlDataGrid = createPanel(pnlDataView, "pnlDataGrid", true);
-    pnlDataGrid->setFixedWidth(422);
-    spl1 = new PanelSplitter(pnlDataGrid, pnlDataView);
-    spl1->setObjectName(QStringLiteral("spl1"));
+    m_gridPanel = createPanel(m_dataView, "gridPanel", true);
+    m_gridPanel->setFixedWidth(422);
+    m_splitter = new PanelSplitter(m_gridPanel, m_dataView);
+    m_splitter->setObjectName(QStringLiteral("splitter"));
 
-    viewLayout->addWidget(pnlDataChart, 1);
-    viewLayout->addWidget(spl1);
-    viewLayout->addWidget(pnlDataGrid);
+    viewLayout->addWidget(m_chartPanel, 1);
+    viewLayout->addWidget(m_splitter);
+    viewLayout->addWidget(m_gridPanel);
 
-    auto *gridLayout = new QVBoxLayout(pnlDataGrid);
+    auto *gridLayout = new QVBoxLayout(m_gridPanel);
     gridLayout->setContentsMargins(1, 1, 1, 1);
     gridLayout->setSpacing(0);
 
-    pnlDataGridInfo = createPanel(pnlDataGrid, "pnlDataGridInfo", true);
-    pnlDataGridInfo->setFixedHeight(72);
-    auto *infoLayout = new QVBoxLayout(pnlDataGridInfo);
+    m_gridInfo = createPanel(m_gridPanel, "gridInfo", true);
+    m_gridInfo->setFixedHeight(72);
+    auto *infoLayout = new QVBoxLayout(m_gridInfo);
     infoLayout->setContentsMargins(1, 1, 1, 1);
     infoLayout->setSpacing(0);
-    infoLayout->addWidget(createValueRow("pnlDGNomePreparazione", "lblNomePreparazione",
-                                         QStringLiteral("Nome preparazione"), "pnlDGNomePreparazioneValue",
-                                         "lblNomePreparazioneValue", lblNomePreparazioneValue));
-    infoLayout->addWidget(createValueRow("pnlDGDataPreparazione", "lblDataPreparazione",
-                                         QStringLiteral("Data preparazione"), "pnlDGDataPreparazioneValue",
-                                         "lblDataPreparazioneValue", lblDataPreparazioneValue));
-    QFrame *pnl1 = createPanel(pnlDataGridInfo, "pnl1", false);
+    infoLayout->addWidget(createValueRow("preparationNameRow", "preparationNameCaption",
+                                         QStringLiteral("Nome preparazione"), "preparationNameValuePanel",
+                                         "preparationNameValue", m_preparationNameValue));
+    infoLayout->addWidget(createValueRow("preparationDateRow", "preparationDateCaption",
+                                         QStringLiteral("Data preparazione"), "preparationDateValuePanel",
+                                         "preparationDateValue", m_preparationDateValue));
+    QFrame *pnl1 = createPanel(m_gridInfo, "pnl1", false);
     pnl1->setMaximumHeight(11);
     infoLayout->addWidget(pnl1);
-    gridLayout->addWidget(pnlDataGridInfo);
+    gridLayout->addWidget(m_gridInfo);
 
     // The record grid.
-    gLogData = new QWidget(pnlDataGrid);
-    gLogData->setObjectName(QStringLiteral("gLogData"));
-    auto *gLayout = new QVBoxLayout(gLogData);
+    m_gridFrame = new QWidget(m_gridPanel);
+    m_gridFrame->setObjectName(QStringLiteral("gridFrame"));
+    auto *gLayout = new QVBoxLayout(m_gridFrame);
     gLayout->setContentsMargins(0, 0, 0, 0);
-    gtvLogData = new QTableView(gLogData);
-    gtvLogData->setObjectName(QStringLiteral("gtvLogData"));
-    gtvLogData->setAccessibleName(QStringLiteral("Registrazioni"));
-    gLayout->addWidget(gtvLogData);
-    gridLayout->addWidget(gLogData, 1);
+    m_grid = new QTableView(m_gridFrame);
+    m_grid->setObjectName(QStringLiteral("grid"));
+    m_grid->setAccessibleName(QStringLiteral("Registrazioni"));
+    gLayout->addWidget(m_grid);
+    gridLayout->addWidget(m_gridFrame, 1);
 
-    dsLogData = new LogTableModel(this);
-    dsLogData->setObjectName(QStringLiteral("dsLogData"));
-    dsLogData->setDataSet(tbLogData);
-    gtvLogData->setModel(dsLogData);
-    dsLogData->setRowBackground([this](const LogRecord &record) { return gtvLogDataCustomDrawCell(record); });
-    gtvLogData->setColumnHidden(LogTableModel::RecId, true);
+    m_model = new LogTableModel(this);
+    m_model->setObjectName(QStringLiteral("model"));
+    m_model->setTable(m_table);
+    m_grid->setModel(m_model);
+    m_model->setRowBackground([this](const LogRecord &record) { return rowColour(record); });
+    m_grid->setColumnHidden(LogTableModel::RecId, true);
     const int widths[] = {0, 85, 50, 50, 85, 85, 50};
     for (int column = LogTableModel::Time; column < LogTableModel::ColumnCount; ++column)
-        gtvLogData->setColumnWidth(column, widths[column]);
-    gtvLogData->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    gtvLogData->setSelectionBehavior(QAbstractItemView::SelectRows);
-    gtvLogData->setSelectionMode(QAbstractItemView::SingleSelection);
-    gtvLogData->setWordWrap(false);
-    gtvLogData->setCornerButtonEnabled(false);
+        m_grid->setColumnWidth(column, widths[column]);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setWordWrap(false);
+    m_grid->setCornerButtonEnabled(false);
     // Tab leaves the grid for the buttons instead of walking a week of
     // cells; the arrow keys walk them.
-    gtvLogData->setTabKeyNavigation(false);
-    setTabOrder(btnExecute, btnPrint);
-    setTabOrder(btnPrint, btnRecordPdf);
-    setTabOrder(btnRecordPdf, gtvLogData);
+    m_grid->setTabKeyNavigation(false);
+    setTabOrder(m_openButton, m_printButton);
+    setTabOrder(m_printButton, m_recordButton);
+    setTabOrder(m_recordButton, m_grid);
     // Fixed row heights keep a week of rows (604,800) cheap to lay out. The
     // header still keeps a record of every row, hidden or not, whatever its
     // sizes: the model makes sure there is room for them before it shows a
     // table.
-    gtvLogData->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    gtvLogData->verticalHeader()->setDefaultSectionSize(gtvLogData->fontMetrics().height() + 6);
-    gtvLogData->verticalHeader()->hide();
-    gtvLogData->horizontalHeader()->setSectionsMovable(true);
-    gtvLogData->horizontalHeader()->setHighlightSections(false);
-    gtvLogData->horizontalHeader()->setSortIndicator(LogTableModel::RecId, Qt::AscendingOrder);
-    gtvLogData->setSortingEnabled(true);
+    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->setSectionsMovable(true);
+    m_grid->horizontalHeader()->setHighlightSections(false);
+    m_grid->horizontalHeader()->setSortIndicator(LogTableModel::RecId, Qt::AscendingOrder);
+    m_grid->setSortingEnabled(true);
     // A sort the memory was not there for has left the rows as they were:
     // the header shows their order again, and the user is told why once Qt
     // is done with the click that asked for it.
-    connect(dsLogData, &LogTableModel::sortFailed, this, [this](const std::exception_ptr &error) {
-        QHeaderView *header = gtvLogData->horizontalHeader();
+    connect(m_model, &LogTableModel::sortFailed, this, [this](const std::exception_ptr &error) {
+        QHeaderView *header = m_grid->horizontalHeader();
         const QSignalBlocker quiet(header);
-        header->setSortIndicator(dsLogData->sortColumn(), dsLogData->sortOrder());
+        header->setSortIndicator(m_model->sortColumn(), m_model->sortOrder());
         QTimer::singleShot(0, this, [this, error] { runGuarded(this, [&error] { std::rethrow_exception(error); }); });
     });
 
     // Open dialog: it keeps its last file from one use to the next.
-    dlgOpenLogFile = createFileDialog("dlgOpenLogFile", QStringLiteral("Log File (????????.log)"),
+    m_openDialog = createFileDialog("openDialog", QStringLiteral("Log File (????????.log)"),
                                       QStringLiteral("log"), QFileDialog::AcceptOpen);
     // Save dialog of the PDF record: it asks before a file is replaced.
-    dlgSaveRecord = createFileDialog("dlgSaveRecord", QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"),
+    m_recordDialog = createFileDialog("recordDialog", QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"),
                                      QFileDialog::AcceptSave);
 
-    tmrInit = new QTimer(this);
-    tmrInit->setObjectName(QStringLiteral("tmrInit"));
-    tmrInit->setInterval(100);
-    connect(tmrInit, &QTimer::timeout, this, [this] { runGuarded(this, [this] { tmrInitTimer(); }); });
-    tmrInit->start();
+    m_startTimer = new QTimer(this);
+    m_startTimer->setObjectName(QStringLiteral("startTimer"));
+    m_startTimer->setInterval(100);
+    connect(m_startTimer, &QTimer::timeout, this, [this] { runGuarded(this, [this] { startUp(); }); });
+    m_startTimer->start();
 }
 
-QFileDialog *TFQuintara::createFileDialog(const char *name, const QString &filter, const QString &suffix,
+QFileDialog *MainWindow::createFileDialog(const char *name, const QString &filter, const QString &suffix,
                                           QFileDialog::AcceptMode mode)
 {
     auto *dialog = new QFileDialog(this);
@@ -225,10 +225,10 @@ QFileDialog *TFQuintara::createFileDialog(const char *name, const QString &filte
     return dialog;
 }
 
-QPushButton *TFQuintara::createToolButton(const char *name, const QString &image, const QString &caption,
+QPushButton *MainWindow::createToolButton(const char *name, const QString &image, const QString &caption,
                                           QKeySequence::StandardKey shortcut, int left, int top)
 {
-    auto *button = new QPushButton(pnlTools);
+    auto *button = new QPushButton(m_toolBar);
     button->setObjectName(QString::fromLatin1(name));
     // The button shows only its image: the caption is for the tooltip and
     // for a screen reader.
@@ -244,10 +244,10 @@ QPushButton *TFQuintara::createToolButton(const char *name, const QString &image
     return button;
 }
 
-QFrame *TFQuintara::createValueRow(const char *rowName, const char *captionName, const QString &caption,
+QFrame *MainWindow::createValueRow(const char *rowName, const char *captionName, const QString &caption,
                                    const char *valuePanelName, const char *valueName, QLabel *&value)
 {
-    QFrame *row = createPanel(pnlDataGridInfo, rowName, false);
+    QFrame *row = createPanel(m_gridInfo, rowName, false);
     row->setFixedHeight(32);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -31,32 +31,30 @@ class QTimer;
 // record grid.
 // Its handlers only sequence the work; the log table, the parser, the report
 // rows and the report page do it.
-class TFQuintara : public QWidget
+class MainWindow : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(QString NomePreparazione READ NomePreparazione WRITE setNomePreparazione)
-    Q_PROPERTY(QString DataPreparazione READ DataPreparazione WRITE setDataPreparazione)
-    Q_PROPERTY(QString TheLogFileName READ TheLogFileName WRITE setTheLogFileName)
+    Q_PROPERTY(QString preparationName READ preparationName WRITE setPreparationName)
+    Q_PROPERTY(QString preparationDate READ preparationDate WRITE setPreparationDate)
+    Q_PROPERTY(QString logFileName READ logFileName WRITE setLogFileName)
 
 public:
-    enum class CloseAction { caNone, caHide, caFree, caMinimize };
-
     // arguments: the command line after the program's own path; only the
     // first one is read, as the log to open.
-    explicit TFQuintara(QStringList arguments, QWidget *parent = nullptr);
-    ~TFQuintara() override;
+    explicit MainWindow(QStringList arguments, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
-    QString NomePreparazione() const { return FNomePreparazione; }
-    void setNomePreparazione(const QString &value);
-    QString DataPreparazione() const { return FDataPreparazione; }
-    void setDataPreparazione(const QString &value);
-    QString TheLogFileName() const { return FTheLogFileName; }
-    void setTheLogFileName(const QString &value);
+    QString preparationName() const { return m_preparationName; }
+    void setPreparationName(const QString &value);
+    QString preparationDate() const { return m_preparationDate; }
+    void setPreparationDate(const QString &value);
+    QString logFileName() const { return m_logFileName; }
+    void setLogFileName(const QString &value);
 
     // Read access for tests and benchmarks.
-    const LogTable &logTable() const { return *tbLogData; }
-    const ReportTableLines *dataGridHtml() const { return FDataGridHTML ? &*FDataGridHTML : nullptr; }
-    LogChart *chart() const { return tmscLogData; }
+    const LogTable &logTable() const { return *m_table; }
+    const ReportTableLines *dataGridHtml() const { return m_reportLines ? &*m_reportLines : nullptr; }
+    LogChart *chart() const { return m_chart; }
     // True from the start of a build until its final step has run.
     bool isBuilding() const { return m_building; }
     // The build under way, if any.
@@ -80,7 +78,7 @@ public:
     // True from the moment a record is being written until its end is handled.
     bool isSavingRecord() const { return m_savingRecord; }
     // The record's save dialog, and its progress once it shows; for tests.
-    QFileDialog *recordDialog() const { return dlgSaveRecord; }
+    QFileDialog *recordDialog() const { return m_recordDialog; }
     QProgressDialog *recordProgress() const { return m_recordProgress; }
     // Where the save dialog starts for the log shown: the log's folder when
     // it can be written, the user's documents otherwise.
@@ -110,78 +108,77 @@ private:
     void updateButtons();
 
     // Event handlers.
-    void tmrInitTimer();
-    void btnExecuteClick();
-    void btnPrintClick();
-    void btnRecordPdfClick();
+    void startUp();
+    void openLog();
+    void print();
+    void saveRecord();
     // Whether Print or Registro PDF may go on now; with no records, says so.
     bool readyToPrint();
-    void FormClose(CloseAction &action);
     // The background of a grid row: the over-temperature colour of a
     // running record, or none.
-    QColor gtvLogDataCustomDrawCell(const LogRecord &record) const;
+    QColor rowColour(const LogRecord &record) const;
 
     // What the window shows of a log, kept while a load is under way so that
     // a load that fails in its walk can put it back.
     struct ShownLog
     {
         std::shared_ptr<const LogTable> table;
-        QString nomePreparazione, dataPreparazione, logFileName, logPath;
-        QString nomeLabel, dataLabel, title;
+        QString preparationName, preparationDate, logFileName, logPath;
+        QString nameLabel, dateLabel, title;
         bool gridAttached = false;
     };
     ShownLog shownLog() const;
     void showLog(const ShownLog &shown);
 
-    void LoadLogFile(const QString &path);
-    void ParseLogFile(const QString &path);
-    void InitChart();
-    void DrawChart();
+    void loadLogFile(const QString &path);
+    void parseLogFile(const QString &path);
+    void initChart();
+    void drawChart();
     void drawChartFinalStep();
-    void PrintReport();
-    void SaveRecord(const QString &path, ExistingFile existing);
+    void writeReport();
+    void writeRecord(const QString &path, ExistingFile existing);
     void recordFinalStep();
 
     QStringList m_arguments;
-    ReportOpener m_reportOpener = &TFQuintara::openWithDefaultHandler;
+    ReportOpener m_reportOpener = &MainWindow::openWithDefaultHandler;
 
-    QString FNomePreparazione;
-    QString FDataPreparazione;
-    QString FTheLogFileName;
+    QString m_preparationName;
+    QString m_preparationDate;
+    QString m_logFileName;
     QString m_logPath;  // the shown log's file, which its record reads again
 
     // The open log's records: a finished table, shared with the grid, the
     // chart's series and the report's lines. Closed and empty until the
     // first load.
-    std::shared_ptr<const LogTable> tbLogData = std::make_shared<const LogTable>();
+    std::shared_ptr<const LogTable> m_table = std::make_shared<const LogTable>();
     // The report's table rows: from the deferred start-up until the window
     // closes.
-    std::optional<ReportTableLines> FDataGridHTML;
-    LogTableModel *dsLogData = nullptr;
+    std::optional<ReportTableLines> m_reportLines;
+    LogTableModel *m_model = nullptr;
 
-    QFrame *pnlTools = nullptr;
-    QPushButton *btnExecute = nullptr;
-    QPushButton *btnPrint = nullptr;
-    QPushButton *btnRecordPdf = nullptr;
-    QFrame *pnlDataView = nullptr;
-    QFrame *pnlDataChart = nullptr;
-    LogChart *tmscLogData = nullptr;
-    PanelSplitter *spl1 = nullptr;
-    QFrame *pnlDataGrid = nullptr;
-    QFrame *pnlDataGridInfo = nullptr;
-    QLabel *lblNomePreparazioneValue = nullptr;
-    QLabel *lblDataPreparazioneValue = nullptr;
-    QWidget *gLogData = nullptr;
-    QTableView *gtvLogData = nullptr;
-    QFileDialog *dlgOpenLogFile = nullptr;
-    QFileDialog *dlgSaveRecord = nullptr;
+    QFrame *m_toolBar = nullptr;
+    QPushButton *m_openButton = nullptr;
+    QPushButton *m_printButton = nullptr;
+    QPushButton *m_recordButton = nullptr;
+    QFrame *m_dataView = nullptr;
+    QFrame *m_chartPanel = nullptr;
+    LogChart *m_chart = nullptr;
+    PanelSplitter *m_splitter = nullptr;
+    QFrame *m_gridPanel = nullptr;
+    QFrame *m_gridInfo = nullptr;
+    QLabel *m_preparationNameValue = nullptr;
+    QLabel *m_preparationDateValue = nullptr;
+    QWidget *m_gridFrame = nullptr;
+    QTableView *m_grid = nullptr;
+    QFileDialog *m_openDialog = nullptr;
+    QFileDialog *m_recordDialog = nullptr;
     QProgressDialog *m_recordProgress = nullptr;
-    QTimer *tmrInit = nullptr;
+    QTimer *m_startTimer = nullptr;
 
-    LogChartSeries m_series;  // _s_stato, _s_temperatura, _s_setpoint1, _s_setpoint2, _s_heater
+    LogChartSeries m_series;
 
     bool m_initialized = false;  // the deferred start-up has run
-    bool m_building = false;     // from DrawChart's start of a walk to its final step
+    bool m_building = false;     // from drawChart's start of a walk to its final step
     bool m_closeAfterBuild = false;
     ShownLog m_beforeLoad;       // what the load under way replaces
     LogBuildJob m_buildJob = buildLog;

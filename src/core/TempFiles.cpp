@@ -1,4 +1,4 @@
-#include "core/uRoutines.h"
+#include "core/TempFiles.h"
 
 #include "core/AppError.h"
 
@@ -14,39 +14,10 @@
 #include "platform/Win32Platform.h"
 #endif
 
-#include <algorithm>
-
-QString DotToComma(const QString &text)
-{
-    QString copy(text.size(), Qt::Uninitialized);
-    DotToComma(text, reinterpret_cast<char16_t *>(copy.data()));
-    return copy;
-}
-
-bool FileExists(const QString &path)
-{
-    if (path.isEmpty())
-        return false;
-    const QFileInfo info(path);  // QFileInfo follows symbolic links
-    return info.exists() && !info.isDir();
-}
-
-QString ExtractFileName(const QString &path)
+QString specialFolderPath(int csidl)
 {
 #ifdef Q_OS_WIN
-    const qsizetype cut = std::max({path.lastIndexOf(QLatin1Char('/')),
-                                    path.lastIndexOf(QLatin1Char('\\')),
-                                    path.lastIndexOf(QLatin1Char(':'))});
-#else
-    const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
-#endif
-    return path.mid(cut + 1);
-}
-
-QString SpecialFolderPath(int csidl)
-{
-#ifdef Q_OS_WIN
-    return QString::fromStdWString(win32::SpecialFolderPath(csidl));
+    return QString::fromStdWString(win32::specialFolderPath(csidl));
 #else
     if (csidl == 28)
         return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -54,10 +25,10 @@ QString SpecialFolderPath(int csidl)
 #endif
 }
 
-QString LocalTempFolder()
+QString localTempFolder()
 {
 #ifdef Q_OS_WIN
-    return QString::fromStdWString(win32::LocalTempFolder());
+    return QString::fromStdWString(win32::localTempFolder());
 #else
     // Not QDir::tempPath(): it resolves the folder and gives an empty path
     // (the root folder, once a separator is added) when it does not exist.
@@ -67,27 +38,6 @@ QString LocalTempFolder()
     folder = QDir::cleanPath(folder);
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 #endif
-}
-
-QString cannotCreateText(const QString &path, const QString &reason)
-{
-    return QCoreApplication::translate("uRoutines", "Cannot create file \"%1\". %2")
-        .arg(QDir::toNativeSeparators(path), reason);
-}
-
-QString cannotWriteText(const QString &path, const QString &reason)
-{
-    return QCoreApplication::translate("uRoutines", "Cannot write file \"%1\". %2")
-        .arg(QDir::toNativeSeparators(path), reason);
-}
-
-void closeWrittenFile(QFile &file, const QString &path)
-{
-    if (!file.flush())
-        throw AppError(cannotWriteText(path, file.errorString()));
-    file.close();
-    if (file.error() != QFileDevice::NoError)
-        throw AppError(cannotWriteText(path, file.errorString()));
 }
 
 namespace {
@@ -130,7 +80,7 @@ std::vector<int> freeNumbers(const QString &folder, const QString &extension)
 
 } // namespace
 
-QString FreeTempFileName(const QString &extension, const QString &folder)
+QString freeTempFileName(const QString &extension, const QString &folder)
 {
     QRandomGenerator *random = QRandomGenerator::global();
     for (int draw = 0; draw < BlindDraws; ++draw) {
@@ -150,7 +100,7 @@ QString FreeTempFileName(const QString &extension, const QString &folder)
             free.erase(free.begin() + qsizetype(pick));
         }
     }
-    throw AppError(QCoreApplication::translate("uRoutines", "Cannot create a new \"%1\" file in \"%2\": all %3 names "
+    throw AppError(QCoreApplication::translate("TempFiles", "Cannot create a new \"%1\" file in \"%2\": all %3 names "
                                                            "from ~0%1 to ~%4%1 are taken.")
                        .arg(extension, QDir::toNativeSeparators(folder), QString::number(NameCount),
                             QString::number(NameCount - 1)));

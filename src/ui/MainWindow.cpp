@@ -1,11 +1,11 @@
-#include "ui/uMain.h"
+#include "ui/MainWindow.h"
 
 #include "core/FutureResult.h"
 #include "core/LogDocument.h"
 #include "core/OverTemperature.h"
 #include "core/RunSummary.h"
 #include "core/ThreadChecker.h"
-#include "core/uRoutines.h"
+#include "core/TempFiles.h"
 #include "print/ReportPage.h"
 #include "ui/ErrorBox.h"
 #include "ui/LogChart.h"
@@ -30,19 +30,32 @@
 #include "platform/Win32Platform.h"
 #endif
 
-TFQuintara::TFQuintara(QStringList arguments, QWidget *parent)
+namespace {
+
+// True when something other than a folder exists at path, links followed.
+// Whether it can be read as a log is the reader's business, so that a device
+// or a pipe gets a clear error instead of silence.
+bool namesAFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.exists() && !info.isDir();
+}
+
+} // namespace
+
+MainWindow::MainWindow(QStringList arguments, QWidget *parent)
     : QWidget(parent)
     , m_arguments(std::move(arguments))
 {
     Q_INIT_RESOURCE(quintara);
-    setObjectName(QStringLiteral("FQuintara"));
+    setObjectName(QStringLiteral("MainWindow"));
     createComponents();
     connect(&m_buildWatcher, &QFutureWatcherBase::finished, this, [this] { drawChartFinalStep(); });
     connect(&m_recordWatcher, &QFutureWatcherBase::finished, this, [this] { recordFinalStep(); });
     updateButtons();
 }
 
-TFQuintara::~TFQuintara()
+MainWindow::~MainWindow()
 {
     m_buildWatcher.disconnect(this);
     m_buildWatcher.cancel();
@@ -62,36 +75,36 @@ TFQuintara::~TFQuintara()
     threadChecker::jobsSeen();
 }
 
-void TFQuintara::updateButtons()
+void MainWindow::updateButtons()
 {
     const bool enabled = m_initialized && !m_building && !m_savingRecord;
-    btnExecute->setEnabled(enabled);
-    btnPrint->setEnabled(enabled);
-    btnRecordPdf->setEnabled(enabled);
+    m_openButton->setEnabled(enabled);
+    m_printButton->setEnabled(enabled);
+    m_recordButton->setEnabled(enabled);
 }
 
-void TFQuintara::setNomePreparazione(const QString &value)
+void MainWindow::setPreparationName(const QString &value)
 {
-    FNomePreparazione = value;
-    showValue(lblNomePreparazioneValue, value.isEmpty() ? QStringLiteral("Non rilevato") : value);
+    m_preparationName = value;
+    showValue(m_preparationNameValue, value.isEmpty() ? QStringLiteral("Non rilevato") : value);
 }
 
-void TFQuintara::setDataPreparazione(const QString &value)
+void MainWindow::setPreparationDate(const QString &value)
 {
-    FDataPreparazione = value;
-    showValue(lblDataPreparazioneValue, value.isEmpty() ? QStringLiteral("Non rilevato") : value);
+    m_preparationDate = value;
+    showValue(m_preparationDateValue, value.isEmpty() ? QStringLiteral("Non rilevato") : value);
 }
 
-void TFQuintara::showValue(QLabel *label, const QString &text)
+void MainWindow::showValue(QLabel *label, const QString &text)
 {
     label->setText(text);
     label->setAccessibleDescription(text);
     label->adjustSize();
 }
 
-void TFQuintara::setTheLogFileName(const QString &value)
+void MainWindow::setLogFileName(const QString &value)
 {
-    FTheLogFileName = value;
+    m_logFileName = value;
     // A window title treats "[*]" as the place of a modified mark and drops
     // it; doubled, it shows as written.
     QString shown = value;
@@ -99,30 +112,30 @@ void TFQuintara::setTheLogFileName(const QString &value)
     setWindowTitle(QStringLiteral("Quintara - ") + shown);
 }
 
-void TFQuintara::tmrInitTimer()
+void MainWindow::startUp()
 {
-    tmrInit->stop();
-    InitChart();
+    m_startTimer->stop();
+    initChart();
     m_initialized = true;
     updateButtons();
-    if (!m_arguments.isEmpty() && FileExists(m_arguments.first()))
-        LoadLogFile(m_arguments.first());
+    if (!m_arguments.isEmpty() && namesAFile(m_arguments.first()))
+        loadLogFile(m_arguments.first());
 }
 
-void TFQuintara::btnExecuteClick()
+void MainWindow::openLog()
 {
     if (!m_initialized || m_building || m_savingRecord)
         return;
-    if (dlgOpenLogFile->exec() != QDialog::Accepted)
+    if (m_openDialog->exec() != QDialog::Accepted)
         return;
-    const QStringList chosen = dlgOpenLogFile->selectedFiles();
-    if (chosen.isEmpty() || !FileExists(chosen.first()))
+    const QStringList chosen = m_openDialog->selectedFiles();
+    if (chosen.isEmpty() || !namesAFile(chosen.first()))
         return;
-    dlgOpenLogFile->selectFile(chosen.first());
-    LoadLogFile(chosen.first());
+    m_openDialog->selectFile(chosen.first());
+    loadLogFile(chosen.first());
 }
 
-void TFQuintara::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (m_building) {
         // The walk is told to stop; the window closes once it has.
@@ -138,107 +151,96 @@ void TFQuintara::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    CloseAction action = CloseAction::caHide;
-    runGuarded(this, [this, &action] { FormClose(action); });
-    if (action == CloseAction::caNone) {
-        event->ignore();
-        return;
-    }
-    if (action == CloseAction::caFree)
-        setAttribute(Qt::WA_DeleteOnClose);
+    // The report's lines go with the window, which frees itself on its close.
+    m_reportLines.reset();
+    setAttribute(Qt::WA_DeleteOnClose);
     event->accept();
 }
 
-void TFQuintara::FormClose(CloseAction &action)
+MainWindow::ShownLog MainWindow::shownLog() const
 {
-    FDataGridHTML.reset();
-    action = CloseAction::caFree;
-}
-
-TFQuintara::ShownLog TFQuintara::shownLog() const
-{
-    return {tbLogData,
-            FNomePreparazione,
-            FDataPreparazione,
-            FTheLogFileName,
+    return {m_table,
+            m_preparationName,
+            m_preparationDate,
+            m_logFileName,
             m_logPath,
-            lblNomePreparazioneValue->text(),
-            lblDataPreparazioneValue->text(),
+            m_preparationNameValue->text(),
+            m_preparationDateValue->text(),
             windowTitle(),
-            dsLogData->isAttached()};
+            m_model->isAttached()};
 }
 
-void TFQuintara::showLog(const ShownLog &shown)
+void MainWindow::showLog(const ShownLog &shown)
 {
-    tbLogData = shown.table;
-    FNomePreparazione = shown.nomePreparazione;
-    FDataPreparazione = shown.dataPreparazione;
-    FTheLogFileName = shown.logFileName;
+    m_table = shown.table;
+    m_preparationName = shown.preparationName;
+    m_preparationDate = shown.preparationDate;
+    m_logFileName = shown.logFileName;
     m_logPath = shown.logPath;
-    showValue(lblNomePreparazioneValue, shown.nomeLabel);
-    showValue(lblDataPreparazioneValue, shown.dataLabel);
+    showValue(m_preparationNameValue, shown.nameLabel);
+    showValue(m_preparationDateValue, shown.dateLabel);
     setWindowTitle(shown.title);
-    dsLogData->setDataSet(shown.gridAttached ? tbLogData : nullptr);
+    m_model->setTable(shown.gridAttached ? m_table : nullptr);
 }
 
-void TFQuintara::LoadLogFile(const QString &path)
+void MainWindow::loadLogFile(const QString &path)
 {
     if (!m_initialized || m_building)
         return;
     m_beforeLoad = shownLog();
     m_logPath = path;
-    setTheLogFileName(ExtractFileName(path));
-    ParseLogFile(path);
-    DrawChart();
+    setLogFileName(QFileInfo(path).fileName());
+    parseLogFile(path);
+    drawChart();
 }
 
-void TFQuintara::ParseLogFile(const QString &path)
+void MainWindow::parseLogFile(const QString &path)
 {
-    setNomePreparazione(QString());
-    setDataPreparazione(QString());
-    dsLogData->setDataSet(nullptr);
+    setPreparationName(QString());
+    setPreparationDate(QString());
+    m_model->setTable(nullptr);
     // A new table, opened empty; the document shows each header value as it
     // reads it.
-    LogDocument document({[this](const QString &name) { setNomePreparazione(name); },
-                          [this](const QString &date) { setDataPreparazione(date); }});
-    document.table().Open();
-    tbLogData = document.sharedTable();
+    LogDocument document({[this](const QString &name) { setPreparationName(name); },
+                          [this](const QString &date) { setPreparationDate(date); }});
+    document.table().open();
+    m_table = document.sharedTable();
     document.parseFile(path);
 }
 
-void TFQuintara::InitChart()
+void MainWindow::initChart()
 {
-    m_series = bindLogChartSeries(tmscLogData->model());
-    FDataGridHTML.emplace();
+    m_series = bindLogChartSeries(m_chart->model());
+    m_reportLines.emplace();
 }
 
-void TFQuintara::DrawChart()
+void MainWindow::drawChart()
 {
-    tmscLogData->BeginUpdate();
-    if (tbLogData->RecordCount() <= 0) {
+    m_chart->model().beginUpdate();
+    if (m_table->recordCount() <= 0) {
         for (LogSeries series : AllLogSeries)
             m_series[series]->clearPoints();
-        FDataGridHTML->clear();
-        tmscLogData->setAccessibleDescription(
-            runDescription(FNomePreparazione, *tbLogData, RegionalFormat::fromLocale(QLocale())));
-        tmscLogData->EndUpdate();
+        m_reportLines->clear();
+        m_chart->setAccessibleDescription(
+            runDescription(m_preparationName, *m_table, RegionalFormat::fromLocale(QLocale())));
+        m_chart->model().endUpdate();
         return;
     }
     // The series and the report's lines keep the previous log until the walk
     // has made the new ones: a walk that fails leaves them as they were.
     m_building = true;
     updateButtons();
-    m_buildWatcher.setFuture(startLogBuild(tbLogData, RegionalFormat::fromLocale(QLocale()), m_buildJob));
+    m_buildWatcher.setFuture(startLogBuild(m_table, RegionalFormat::fromLocale(QLocale()), m_buildJob));
 }
 
-void TFQuintara::drawChartFinalStep()
+void MainWindow::drawChartFinalStep()
 {
     const QFuture<LogBuild> future = m_buildWatcher.future();
     m_building = false;
     if (m_closeAfterBuild) {
         // The walk was told to stop because the window is going: whatever
         // it made is not shown.
-        tmscLogData->EndUpdate();
+        m_chart->model().endUpdate();
         updateButtons();
         QTimer::singleShot(0, this, &QWidget::close);
         return;
@@ -247,23 +249,23 @@ void TFQuintara::drawChartFinalStep()
         try {
             const LogBuild build = futureResult(future);
             setLogChartValues(m_series, build.chart);
-            FDataGridHTML = build.lines;
+            m_reportLines = build.lines;
         } catch (...) {
             // The walk failed: the window shows the log it showed before.
             showLog(m_beforeLoad);
-            tmscLogData->EndUpdate();
+            m_chart->model().endUpdate();
             throw;
         }
-        tmscLogData->EndUpdate();
-        tmscLogData->setAccessibleDescription(
-            runDescription(FNomePreparazione, *tbLogData, RegionalFormat::fromLocale(QLocale())));
-        dsLogData->setDataSet(tbLogData);
+        m_chart->model().endUpdate();
+        m_chart->setAccessibleDescription(
+            runDescription(m_preparationName, *m_table, RegionalFormat::fromLocale(QLocale())));
+        m_model->setTable(m_table);
         // The first record, wherever the grid's sort order shows it.
-        const int first = dsLogData->rowOfRecord(0);
+        const int first = m_model->rowOfRecord(0);
         if (first >= 0) {
-            const QModelIndex current = dsLogData->index(first, LogTableModel::Time);
-            gtvLogData->setCurrentIndex(current);
-            gtvLogData->scrollTo(current);
+            const QModelIndex current = m_model->index(first, LogTableModel::Time);
+            m_grid->setCurrentIndex(current);
+            m_grid->scrollTo(current);
         }
         emit buildFinished();
     });
@@ -272,18 +274,18 @@ void TFQuintara::drawChartFinalStep()
     m_beforeLoad = {};
 }
 
-QColor TFQuintara::gtvLogDataCustomDrawCell(const LogRecord &record) const
+QColor MainWindow::rowColour(const LogRecord &record) const
 {
     const QLatin1String colour =
-        overTemperatureColour(overTemperature(record.stato, record.temperatura, record.setPoint));
+        overTemperatureColour(overTemperature(record.running, record.temperature, record.setPoint));
     return colour.isEmpty() ? QColor() : QColor(colour);
 }
 
-bool TFQuintara::readyToPrint()
+bool MainWindow::readyToPrint()
 {
     if (!m_initialized || m_building || m_savingRecord)
         return false;
-    if (tbLogData->RecordCount() <= 0) {
+    if (m_table->recordCount() <= 0) {
         QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), nothingToPrintText(),
                         QMessageBox::Ok, this);
         box.exec();
@@ -292,14 +294,14 @@ bool TFQuintara::readyToPrint()
     return true;
 }
 
-void TFQuintara::btnPrintClick()
+void MainWindow::print()
 {
     if (!readyToPrint())
         return;
-    PrintReport();
+    writeReport();
 }
 
-QString TFQuintara::proposedRecordPath(const QString &logPath)
+QString MainWindow::proposedRecordPath(const QString &logPath)
 {
     const QFileInfo log(logPath);
     const QFileInfo folder(log.absolutePath());
@@ -309,22 +311,22 @@ QString TFQuintara::proposedRecordPath(const QString &logPath)
     return QDir(into).filePath(log.completeBaseName() + QStringLiteral(".pdf"));
 }
 
-void TFQuintara::btnRecordPdfClick()
+void MainWindow::saveRecord()
 {
     if (!readyToPrint())
         return;
     const QFileInfo proposed(proposedRecordPath(m_logPath));
-    dlgSaveRecord->setDirectory(proposed.absolutePath());
-    dlgSaveRecord->selectFile(proposed.fileName());
-    if (dlgSaveRecord->exec() != QDialog::Accepted)
+    m_recordDialog->setDirectory(proposed.absolutePath());
+    m_recordDialog->selectFile(proposed.fileName());
+    if (m_recordDialog->exec() != QDialog::Accepted)
         return;
-    const QStringList chosen = dlgSaveRecord->selectedFiles();
+    const QStringList chosen = m_recordDialog->selectedFiles();
     if (chosen.isEmpty())
         return;
     // The dialog has asked before it let an existing file be chosen: that
     // file, and only that one, may be replaced.
     const QString path = chosen.first();
-    SaveRecord(path, QFileInfo::exists(path) ? ExistingFile::Replaced : ExistingFile::Kept);
+    writeRecord(path, QFileInfo::exists(path) ? ExistingFile::Replaced : ExistingFile::Kept);
 }
 
 namespace {
@@ -336,7 +338,7 @@ struct RecordCanceled
 
 } // namespace
 
-void TFQuintara::SaveRecord(const QString &path, ExistingFile existing)
+void MainWindow::writeRecord(const QString &path, ExistingFile existing)
 {
     LogPdfJob job;
     job.log = m_logPath;
@@ -387,7 +389,7 @@ void TFQuintara::SaveRecord(const QString &path, ExistingFile existing)
     }));
 }
 
-void TFQuintara::recordFinalStep()
+void MainWindow::recordFinalStep()
 {
     const QFuture<void> future = m_recordWatcher.future();
     m_savingRecord = false;
@@ -411,22 +413,22 @@ void TFQuintara::recordFinalStep()
         QTimer::singleShot(0, this, &QWidget::close);
 }
 
-void TFQuintara::PrintReport()
+void MainWindow::writeReport()
 {
     // The chart as it is on screen, at its size there in the screen's pixels.
-    const QSize size = tmscLogData->size();
-    const qreal ratio = tmscLogData->devicePixelRatioF();
-    const Chart &chart = tmscLogData->model();
+    const QSize size = m_chart->size();
+    const qreal ratio = m_chart->devicePixelRatioF();
+    const Chart &chart = m_chart->model();
     const std::optional<ReportFiles> files =
-        writeReportFiles(LocalTempFolder(), {size, [&chart, size, ratio] { return chart.renderToImage(size, ratio); }},
-                         FNomePreparazione, FDataPreparazione, *FDataGridHTML);
+        writeReportFiles(localTempFolder(), {size, [&chart, size, ratio] { return chart.renderToImage(size, ratio); }},
+                         m_preparationName, m_preparationDate, *m_reportLines);
     if (!files)
         return;
     // The handler's result is not looked at: the files stay either way.
     m_reportOpener(files->pagePath);
 }
 
-void TFQuintara::openWithDefaultHandler(const QString &path)
+void MainWindow::openWithDefaultHandler(const QString &path)
 {
 #ifdef Q_OS_WIN
     win32::openWithDefaultHandler(path.toStdWString());
