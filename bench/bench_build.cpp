@@ -1,9 +1,10 @@
-// The load's walk (the series' values and ranges, the report's lines) and
-// the grid's attach.
+// The load's walk (the series' values and ranges), the report's lines made
+// at Print, and the grid's attach.
 //   bench_build LOG [runs]
 #include "BenchUtil.h"
 
-#include "chart/LogBuild.h"
+#include "chart/LogChartDesign.h"
+#include "core/ReportRows.h"
 #include "core/LogDocument.h"
 #include "ui/LogTableModel.h"
 
@@ -25,8 +26,10 @@ int main(int argc, char *argv[])
     const long long records = table->recordCount();
 
     const RegionalFormat format = RegionalFormat::fromLocale(QLocale());
-    const double walk = bench::medianMs(runs, [&] { buildLog(table, format, {}); });
+    const double walk = bench::medianMs(runs, [&] { logChartValues(table); });
     std::printf("walk %s: %lld records, median %.1f ms\n", argv[1], records, walk);
+    const double lines = bench::medianMs(runs, [&] { ReportTableLines(table, format); });
+    std::printf("report lines %s: %lld records, median %.1f ms\n", argv[1], records, lines);
 
     // The grid as the window sets it up, attached to the loaded table.
     QTableView view;

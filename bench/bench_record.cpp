@@ -56,7 +56,7 @@ int main(int argc, char *argv[])
     window->resize(1450, 868);
     window->show();
     auto *save = window->findChild<QPushButton *>(QStringLiteral("recordButton"));
-    if (!QTest::qWaitFor([save, window] { return save->isEnabled() && !window->isBuilding(); }, 60000)) {
+    if (!QTest::qWaitFor([save, window] { return save->isEnabled() && !window->isLoading(); }, 60000)) {
         std::fprintf(stderr, "bench_record: the window did not load %s\n", argv[1]);
         return 1;
     }

@@ -26,19 +26,17 @@
 
 struct ParsedLog
 {
-    int nomeWrites = 0;
-    int dateWrites = 0;
-    LogDocument document{{[this](const QString &) { ++nomeWrites; }, [this](const QString &) { ++dateWrites; }}};
+    LogDocument document;
     const LogTable &table = document.table();
     std::optional<QString> error;  // the AppError's text, when one ended the read
 
-    const QString &nome() const { return document.nomePreparazione(); }
-    const QString &date() const { return document.dataPreparazione(); }
+    const QString &nome() const { return document.preparationName(); }
+    const QString &date() const { return document.preparationDate(); }
 };
 
 inline void parseLog(QByteArrayView bytes, ParsedLog &log)
 {
-    log.document.table().Open();
+    log.document.table().open();
     try {
         log.document.parseBytes(bytes);
     } catch (const AppError &error) {
@@ -62,24 +60,18 @@ inline bool isSinglePrecision(double value)
 
 inline void checkParsedLog(const ParsedLog &log)
 {
-    // Each header value is reported at most once, and never as empty.
-    const QString &nome = log.nome();
     const QString &date = log.date();
-    FUZZ_CHECK(log.nomeWrites <= 1);
-    FUZZ_CHECK(log.dateWrites <= 1);
-    FUZZ_CHECK(log.nomeWrites == 0 || !nome.isEmpty());
-    FUZZ_CHECK(log.dateWrites == 0 || !date.isEmpty());
     // Day, month and year with their two slashes, each part cut at its width.
-    FUZZ_CHECK(log.dateWrites == 0 || (date.size() >= 2 && date.size() <= 10));
+    FUZZ_CHECK(date.isEmpty() || (date.size() >= 2 && date.size() <= 10));
 
     // Only the date line's time can fail, and it is read before any record.
     if (log.error) {
         FUZZ_CHECK(isTimeError(*log.error));
-        FUZZ_CHECK(log.dateWrites == 1);
-        FUZZ_CHECK(log.table.RecordCount() == 0);
+        FUZZ_CHECK(!date.isEmpty());
+        FUZZ_CHECK(log.table.recordCount() == 0);
     }
-    if (log.table.RecordCount() > 0)
-        FUZZ_CHECK(log.dateWrites == 1);
+    if (log.table.recordCount() > 0)
+        FUZZ_CHECK(!date.isEmpty());
 
     // As many skipped data lines listed as the list holds, in ascending
     // order; none without a date line.
@@ -88,15 +80,15 @@ inline void checkParsedLog(const ParsedLog &log)
     for (qsizetype i = 0; i < skipped.firstLineNumbers.size(); ++i)
         FUZZ_CHECK(skipped.firstLineNumbers[i] > (i == 0 ? 0 : skipped.firstLineNumbers[i - 1]));
     if (skipped.count > 0)
-        FUZZ_CHECK(log.dateWrites == 1);
+        FUZZ_CHECK(!date.isEmpty());
 
     const LogRecords &records = log.table.records();
     for (qsizetype i = 0; i < records.size(); ++i) {
         const LogRecord &record = records[i];
         FUZZ_CHECK(record.timeMs >= 0 && record.timeMs <= 86'399'999);
         FUZZ_CHECK(record.timeMs % 1000 == 0);
-        FUZZ_CHECK(record.fase >= 0 && record.fase <= 9);
-        FUZZ_CHECK(isSinglePrecision(record.temperatura));
+        FUZZ_CHECK(record.phase >= 0 && record.phase <= 9);
+        FUZZ_CHECK(isSinglePrecision(record.temperature));
         FUZZ_CHECK(isSinglePrecision(record.setPoint));
         if (i > 0)
             FUZZ_CHECK((records[i - 1].timeMs + 1000) % LogTable::MsPerDay == record.timeMs);

@@ -17,13 +17,13 @@ namespace {
 
 bool sameRecord(const LogRecord &a, const LogRecord &b)
 {
-    return a.temperatura == b.temperatura && a.setPoint == b.setPoint && a.timeMs == b.timeMs && a.fase == b.fase
-           && a.stato == b.stato && a.heater == b.heater;
+    return a.temperature == b.temperature && a.setPoint == b.setPoint && a.timeMs == b.timeMs && a.phase == b.phase
+           && a.running == b.running && a.heater == b.heater;
 }
 
 bool sameOutcome(const ParsedLog &a, const ParsedLog &b)
 {
-    return a.nome() == b.nome() && a.date() == b.date() && a.nomeWrites == b.nomeWrites && a.dateWrites == b.dateWrites
+    return a.nome() == b.nome() && a.date() == b.date()
            && a.error == b.error
            && std::equal(a.table.records().begin(), a.table.records().end(), b.table.records().begin(),
                          b.table.records().end(), sameRecord);

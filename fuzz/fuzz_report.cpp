@@ -175,14 +175,14 @@ void checkRecordLines(const QStringList &lines, qsizetype first, const LogRecord
     FUZZ_CHECK(cellText(lines[first + 1])
                == twoDigits(seconds / 3600) + format.timeSeparator + twoDigits(seconds / 60 % 60)
                       + format.timeSeparator + twoDigits(seconds % 60));
-    FUZZ_CHECK(cellText(lines[first + 2]) == QStringView(record.stato ? u"RUN" : u"STOP"));
-    FUZZ_CHECK(cellText(lines[first + 3]) == QString(QChar(u'0' + record.fase)));
+    FUZZ_CHECK(cellText(lines[first + 2]) == QStringView(record.running ? u"RUN" : u"STOP"));
+    FUZZ_CHECK(cellText(lines[first + 3]) == QString(QChar(u'0' + record.phase)));
 
     QString colour;
-    checkTenths(cellText(lines[first + 4], &colour), record.temperatura, format);
+    checkTenths(cellText(lines[first + 4], &colour), record.temperature, format);
     // Only a running machine more than two degrees over its set point is
     // coloured.
-    FUZZ_CHECK(colour.isEmpty() == !(record.stato && record.temperatura > record.setPoint + 2));
+    FUZZ_CHECK(colour.isEmpty() == !(record.running && record.temperature > record.setPoint + 2));
 
     checkTenths(cellText(lines[first + 5]), record.setPoint, format);
     FUZZ_CHECK(cellText(lines[first + 6]) == QStringView(record.heater ? u"ON" : u"OFF"));
@@ -199,7 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const RegionalFormat format = formatFor(size > 0 ? data[0] : 0);
     const ReportTableLines table(log.document.sharedTable(), format);
-    const qsizetype records = log.table.RecordCount();
+    const qsizetype records = log.table.recordCount();
     FUZZ_CHECK(table.count() == ReportTableLines::HeaderLineCount + ReportTableLines::LinesPerRecord * records + 1);
 
     QBuffer buffer;

@@ -41,7 +41,7 @@ int main(int argc, char *argv[])
     installTahomaSubstitutes();
     trySetStyle(CharcoalDarkSlateStyle::Name, true);
 
-    auto *FQuintara = new MainWindow(arguments);
-    FQuintara->showMaximized();
+    auto *window = new MainWindow(arguments);
+    window->showMaximized();
     return application.exec();
 }

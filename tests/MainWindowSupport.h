@@ -60,7 +60,7 @@ inline QPointer<MainWindow> startWindow(const QStringList &arguments)
 // Waits for the deferred start-up and any build it started.
 inline bool waitIdle(MainWindow *window)
 {
-    return QTest::qWaitFor([window] { return button(window, "openButton")->isEnabled() && !window->isBuilding(); },
+    return QTest::qWaitFor([window] { return button(window, "openButton")->isEnabled() && !window->isLoading(); },
                            10000);
 }
 

@@ -201,14 +201,13 @@ void TestAccessibility::shortcuts()
     window->setReportOpener([&pages](const QString &page) { pages << page; });
     // The start-up's build is held until the keys have been sent.
     auto held = std::make_shared<std::atomic<bool>>(duringBuild);
-    window->setBuildJob([held](const std::shared_ptr<const LogTable> &table, const RegionalFormat &format,
-                               const std::function<bool()> &canceled) {
+    window->setLoadJob([held](const QString &path, const std::function<bool()> &canceled) {
         while (*held && !canceled())
             QThread::msleep(2);
-        return buildLog(table, format, canceled);
+        return readLogView(path, canceled);
     });
     if (duringBuild)
-        QTRY_VERIFY(window->isBuilding());
+        QTRY_VERIFY(window->isLoading());
     else
         QVERIFY(waitIdle(window));
     QVERIFY(activate(window));

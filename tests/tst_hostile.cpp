@@ -210,10 +210,11 @@ void TestHostile::hundredLoadsInARow()
         const int which = i % 4;
         watcher.answerFileDialog = [name = files[which]] { return dataFile(name); };
         QTest::mouseClick(open, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(open->isEnabled() && !window->isBuilding(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(open->isEnabled() && !window->isLoading(), 10000);
         QCOMPARE(window->logTable().recordCount(), expected[which]);
-        QCOMPARE(window->windowTitle(), QStringLiteral("Quintara - ") + QLatin1String(files[which]));
-        QCOMPARE(window->dataGridHtml()->count(), expected[which] ? reportLineCount(expected[which]) : 0);
+        // A log that cannot be read leaves the one before it shown.
+        const char *const shown = which == 3 ? files[2] : files[which];
+        QCOMPARE(window->windowTitle(), QStringLiteral("Quintara - ") + QLatin1String(shown));
     }
     // The one broken file in four showed its error each time, nothing else.
     QCOMPARE(watcher.boxes.size(), 25);
@@ -234,7 +235,7 @@ void TestHostile::hundredPrints()
     window->setReportOpener([&opened](const QString &page) { opened << page; });
     window->show();
     auto *print = window->findChild<QPushButton *>(QStringLiteral("printButton"));
-    QTRY_VERIFY(print->isEnabled() && !window->isBuilding());
+    QTRY_VERIFY(print->isEnabled() && !window->isLoading());
     for (int i = 0; i < 100; ++i)
         QTest::mouseClick(print, Qt::LeftButton);
     redirect.reset();

@@ -23,7 +23,6 @@ struct Outcome
     QString date;
     QString error;
     QStringList records;  // "hh:mm:ss R|S phase temperature setPoint H|-"
-    QStringList headerWrites;
     SkippedDataLines skipped;
 };
 
@@ -51,19 +50,14 @@ Outcome parseFileBytes(const QByteArray &bytes)
     Outcome outcome;
     LogTable table;
     table.open();
-    LogFileParser parser(table, {[&](const QString &v) {
-                                     outcome.nome = v;
-                                     outcome.headerWrites << QStringLiteral("nome=") + v;
-                                 },
-                                 [&](const QString &v) {
-                                     outcome.date = v;
-                                     outcome.headerWrites << QStringLiteral("date=") + v;
-                                 }});
+    LogFileParser parser(table);
     try {
         parser.parseFile(path);
     } catch (const AppError &error) {
         outcome.error = error.text();
     }
+    outcome.nome = parser.preparationName();
+    outcome.date = parser.preparationDate();
     outcome.skipped = parser.skippedDataLines();
     for (const LogRecord &r : table.records())
         outcome.records << describe(r);
@@ -101,7 +95,7 @@ private slots:
     void decimalFieldsMatchExactConversion();
     void integerFields_data();
     void integerFields();
-    void headerWrittenInFileOrder();
+    void headerInEitherOrder();
     void skippedDataLines_data();
     void skippedDataLines();
 };
@@ -315,10 +309,12 @@ void TestLogFileParser::integerFields()
     QCOMPARE(parsed.value_or(-1000), value);
 }
 
-void TestLogFileParser::headerWrittenInFileOrder()
+void TestLogFileParser::headerInEitherOrder()
 {
+    // The name line before the date line: both are read all the same.
     const Outcome outcome = parseFileBytes(lines({"PREP=Name", DateLine}));
-    QCOMPARE(outcome.headerWrites, QStringList({"nome=Name", "date=20/12/2023"}));
+    QCOMPARE(outcome.nome, QStringLiteral("Name"));
+    QCOMPARE(outcome.date, QStringLiteral("20/12/2023"));
 }
 
 void TestLogFileParser::skippedDataLines_data()

@@ -73,8 +73,6 @@ void TestMainWindow::startsEmpty()
     QCOMPARE(window->windowTitle(), QStringLiteral("Quintara"));
     QCOMPARE(labelText(window, "preparationNameValue"), QStringLiteral("-"));
     QCOMPARE(labelText(window, "preparationDateValue"), QStringLiteral("-"));
-    QVERIFY(window->dataGridHtml());
-    QCOMPARE(window->dataGridHtml()->count(), 0);
     QCOMPARE(window->logTable().recordCount(), 0);
 
     QTest::mouseClick(button(window, "printButton"), Qt::LeftButton);
@@ -187,23 +185,22 @@ void TestMainWindow::failedLoad_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("error");
-    QTest::addColumn<QString>("nome");
-    QTest::addColumn<QString>("date");
-    QTest::newRow("hour 24") << dataFile("20231221.log") << "Invalid argument to time encode" << "Rotto"
-                             << "20/12/2023";
+    QTest::newRow("hour 24") << dataFile("20231221.log") << "Invalid argument to time encode";
+
 }
 
 void TestMainWindow::failedLoad()
 {
     QFETCH(QString, file);
     QFETCH(QString, error);
-    QFETCH(QString, nome);
-    QFETCH(QString, date);
 
     ModalWatcher watcher;
     QPointer<MainWindow> window = startWindow({dataFile("20231220.log")});
     QVERIFY(waitIdle(window));
     const double yMaxBefore = window->chart()->model().yMax();
+    const QString title = window->windowTitle();
+    const QString name = labelText(window, "preparationNameValue");
+    const QString date = labelText(window, "preparationDateValue");
 
     watcher.answerFileDialog = [file] { return file; };
     QTest::mouseClick(button(window, "openButton"), Qt::LeftButton);
@@ -212,21 +209,17 @@ void TestMainWindow::failedLoad()
     QCOMPARE(watcher.boxes[0].icon, QMessageBox::Critical);
     QCOMPARE(watcher.boxes[0].buttons, QStringList{"OK"});
 
-    // The caption names the new file; the table is open and empty; the grid
-    // shows nothing; the chart keeps the previous file's curves.
-    QCOMPARE(window->windowTitle(), QStringLiteral("Quintara - ") + QFileInfo(file).fileName());
-    QCOMPARE(labelText(window, "preparationNameValue"), nome);
+    // A log that cannot be read replaces nothing: caption, header values,
+    // grid and chart are still the previous log's, and agree.
+    QCOMPARE(window->windowTitle(), title);
+    QCOMPARE(labelText(window, "preparationNameValue"), name);
     QCOMPARE(labelText(window, "preparationDateValue"), date);
-    QVERIFY(window->logTable().isOpen());
-    QCOMPARE(window->logTable().recordCount(), 0);
-    QVERIFY(!gridModel(window)->isAttached());
+    QCOMPARE(window->logTable().recordCount(), 3);
+    QVERIFY(gridModel(window)->isAttached());
+    QCOMPARE(gridView(window)->model()->rowCount(), 3);
     QCOMPARE(window->chart()->model().yMax(), yMaxBefore);
     QCOMPARE(window->chart()->model().series(1)->pointCount(), 3);
-
-    // The program carries on: Print finds no records.
-    watcher.boxes.clear();
-    QTest::mouseClick(button(window, "printButton"), Qt::LeftButton);
-    QCOMPARE(watcher.texts(), QStringList{"Nessun dato da stampare!"});
+    QVERIFY(button(window, "printButton")->isEnabled());
     closeWindow(window);
 }
 
@@ -242,9 +235,9 @@ void TestMainWindow::pipeGivesErrorNotHang()
     QVERIFY(waitIdle(window));
     QCOMPARE(watcher.texts(),
              QStringList{cannotOpenText(path, QCoreApplication::translate("LogTextReader", "Not a regular file"))});
-    QCOMPARE(window->windowTitle(), QStringLiteral("Quintara - 20231223.log"));
-    QCOMPARE(labelText(window, "preparationNameValue"), QStringLiteral("Non rilevato"));
-    QCOMPARE(labelText(window, "preparationDateValue"), QStringLiteral("Non rilevato"));
+    // Nothing was shown before, and nothing is now.
+    QCOMPARE(window->windowTitle(), QStringLiteral("Quintara"));
+    QCOMPARE(labelText(window, "preparationNameValue"), QStringLiteral("-"));
     QCOMPARE(window->logTable().recordCount(), 0);
     closeWindow(window);
 #else

@@ -301,7 +301,7 @@ void TestWindowsPrint::printHandsPageToShell()
     QPointer<MainWindow> window = new MainWindow({dataFile("20231220.log")});
     window->show();
     auto *print = window->findChild<QPushButton *>(QStringLiteral("printButton"));
-    QTRY_VERIFY_WITH_TIMEOUT(print->isEnabled() && !window->isBuilding() && window->logTable().recordCount() == 3,
+    QTRY_VERIFY_WITH_TIMEOUT(print->isEnabled() && !window->isLoading() && window->logTable().recordCount() == 3,
                              10000);
 
     QTest::mouseClick(print, Qt::LeftButton);

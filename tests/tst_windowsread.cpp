@@ -183,7 +183,7 @@ void TestWindowsRead::windowShowsLogHeldOpenForWriting()
     QPointer<MainWindow> window = new MainWindow({path});
     window->show();
     auto *open = window->findChild<QPushButton *>(QStringLiteral("openButton"));
-    QTRY_VERIFY_WITH_TIMEOUT(open->isEnabled() && !window->isBuilding() && !watcher.boxes.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(open->isEnabled() && !window->isLoading() && !watcher.boxes.isEmpty(), 10000);
     QCOMPARE(watcher.texts(), QStringList{cannotOpen(path, ERROR_SHARING_VIOLATION)});
     QCOMPARE(watcher.boxes[0].icon, QMessageBox::Critical);
     QCOMPARE(window->windowTitle(), QStringLiteral("Quintara - 20231220.log"));

@@ -9,19 +9,16 @@ void LogDocument::read(Read readInto)
     m_preparationDate.clear();
     m_source = LogSource();
     m_skipped = SkippedDataLines();
-    const auto tell = [](const std::function<void(const QString &)> &observer, const QString &value) {
-        if (observer)
-            observer(value);
-    };
-    LogFileParser parser(*m_table, {[this, &tell](const QString &value) {
-                                       m_preparationName = value;
-                                       tell(m_observer.preparationName, value);
-                                   },
-                                   [this, &tell](const QString &value) {
-                                       m_preparationDate = value;
-                                       tell(m_observer.preparationDate, value);
-                                   }});
-    m_source = readInto(parser);
+    LogFileParser parser(*m_table);
+    try {
+        m_source = readInto(parser);
+    } catch (...) {
+        m_preparationName = parser.preparationName();
+        m_preparationDate = parser.preparationDate();
+        throw;
+    }
+    m_preparationName = parser.preparationName();
+    m_preparationDate = parser.preparationDate();
     m_skipped = parser.skippedDataLines();
 }
 
@@ -40,4 +37,12 @@ void LogDocument::load(const QString &path, SourceDigest digest)
     m_table = std::make_shared<LogTable>();
     m_table->open();
     parseFile(path, digest);
+}
+
+LoadedLog loadLog(const QString &path)
+{
+    LogDocument document;
+    document.load(path);
+    return {document.sharedTable(), document.preparationName(), document.preparationDate(),
+            document.skippedDataLines()};
 }

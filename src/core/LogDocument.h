@@ -6,7 +6,6 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 // One machine log as it is read: its table and its two header values. Once
@@ -16,16 +15,7 @@
 class LogDocument
 {
 public:
-    // Told each header value as the parser reads it, so that a window can
-    // show the name and the date while the rest of the file is still read.
-    struct HeaderObserver
-    {
-        std::function<void(const QString &)> preparationName;
-        std::function<void(const QString &)> preparationDate;
-    };
-
     LogDocument() = default;
-    explicit LogDocument(HeaderObserver observer) : m_observer(std::move(observer)) {}
 
     // The table being read into: closed until opened, by the caller or by
     // load().
@@ -57,10 +47,23 @@ private:
     template<typename Read>
     void read(Read readInto);
 
-    HeaderObserver m_observer;
     std::shared_ptr<LogTable> m_table = std::make_shared<LogTable>();
     QString m_preparationName;
     QString m_preparationDate;
     LogSource m_source;
     SkippedDataLines m_skipped;
 };
+
+// A log as a window shows it: its table, finished and shared read-only, its
+// two header values and the data lines that were not read.
+struct LoadedLog
+{
+    std::shared_ptr<const LogTable> table = std::make_shared<const LogTable>();
+    QString preparationName;
+    QString preparationDate;
+    SkippedDataLines skipped;
+};
+
+// Reads the log at path into a table of its own. Throws AppError as
+// LogDocument::parseFile does; nothing of a read that failed is returned.
+LoadedLog loadLog(const QString &path);

@@ -38,11 +38,6 @@ bool flagAt(QStringView line, qsizetype position, char16_t flag)
 
 } // namespace
 
-LogFileParser::LogFileParser(LogTable &table, HeaderSink header)
-    : m_table(table), m_header(std::move(header))
-{
-}
-
 QStringView LogFileParser::trimmed(QStringView line)
 {
     qsizetype begin = 0;
@@ -67,8 +62,6 @@ LogSource LogFileParser::parseFile(const QString &path, SourceDigest digest)
         m_date.clear();
         m_lineNumber = 0;
         m_skipped = SkippedDataLines();
-        m_header.setPreparationName(QString());
-        m_header.setPreparationDate(QString());
         throw;
     }
 }
@@ -93,10 +86,8 @@ void LogFileParser::parseLine(QStringView rawLine)
 
     if (m_name.isEmpty() && line.contains(NameMarker)) {
         const QStringView name = line.size() > 5 ? line.sliced(5) : QStringView();
-        if (!name.isEmpty()) {
+        if (!name.isEmpty())
             m_name = name.toString();
-            m_header.setPreparationName(m_name);
-        }
     }
 
     if (!m_date.isEmpty() && line.front() == u'#' && !readDataLine(line) && !dateLine) {
@@ -117,7 +108,6 @@ void LogFileParser::readDateLine(QStringView line)
     date += QLatin1Char('/');
     date += at(line, 12, 4);
     m_date = date;
-    m_header.setPreparationDate(m_date);
 
     const auto field = [&line](qsizetype from) {
         const QStringView text = at(line, from, 2);

@@ -25,15 +25,11 @@
 class LogFileParser
 {
 public:
-    // Where the two header values go. The parser starts from empty values and
-    // reports each one as it reads it.
-    struct HeaderSink
-    {
-        std::function<void(const QString &)> setPreparationName;
-        std::function<void(const QString &)> setPreparationDate;
-    };
+    explicit LogFileParser(LogTable &table) : m_table(table) {}
 
-    LogFileParser(LogTable &table, HeaderSink header);
+    // The two header values as read so far; empty until their line is met.
+    const QString &preparationName() const { return m_name; }
+    const QString &preparationDate() const { return m_date; }
 
     // Reads the file at path and returns what LogTextReader::readFile tells
     // of it, with its digest when asked for. Throws AppError when the file
@@ -76,7 +72,6 @@ private:
     bool readDataLine(QStringView line);
 
     LogTable &m_table;
-    HeaderSink m_header;
     QString m_name;
     QString m_date;
     qint64 m_timeBaseMs = 0;

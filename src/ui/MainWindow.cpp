@@ -1,7 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "core/FutureResult.h"
-#include "core/LogDocument.h"
+#include "core/ReportRows.h"
 #include "core/OverTemperature.h"
 #include "core/RunSummary.h"
 #include "core/ThreadChecker.h"
@@ -50,16 +50,24 @@ MainWindow::MainWindow(QStringList arguments, QWidget *parent)
     Q_INIT_RESOURCE(quintara);
     setObjectName(QStringLiteral("MainWindow"));
     createComponents();
-    connect(&m_buildWatcher, &QFutureWatcherBase::finished, this, [this] { drawChartFinalStep(); });
+    connect(&m_loadWatcher, &QFutureWatcherBase::finished, this, [this] { loadEnded(); });
     connect(&m_recordWatcher, &QFutureWatcherBase::finished, this, [this] { recordFinalStep(); });
     updateButtons();
 }
 
 MainWindow::~MainWindow()
 {
-    m_buildWatcher.disconnect(this);
-    m_buildWatcher.cancel();
-    m_buildWatcher.waitForFinished();
+    // A load's end is not shown with no window left: the job is told to
+    // stop, and what it read, or the error that ended it, goes with it.
+    m_loadWatcher.disconnect(this);
+    if (m_loading) {
+        if (!m_loadWatcher.isFinished())
+            m_loadWatcher.cancel();
+        try {
+            m_loadWatcher.waitForFinished();
+        } catch (...) {
+        }
+    }
     // A record is written to its end: only Cancel stops one. A close waits
     // for it, so only a window deleted outright is still writing one here;
     // with no window left, its failure goes to the program's error output.
@@ -77,7 +85,7 @@ MainWindow::~MainWindow()
 
 void MainWindow::updateButtons()
 {
-    const bool enabled = m_initialized && !m_building && !m_savingRecord;
+    const bool enabled = m_initialized && !m_loading && !m_savingRecord;
     m_openButton->setEnabled(enabled);
     m_printButton->setEnabled(enabled);
     m_recordButton->setEnabled(enabled);
@@ -124,7 +132,7 @@ void MainWindow::startUp()
 
 void MainWindow::openLog()
 {
-    if (!m_initialized || m_building || m_savingRecord)
+    if (!m_initialized || m_loading || m_savingRecord)
         return;
     if (m_openDialog->exec() != QDialog::Accepted)
         return;
@@ -137,10 +145,12 @@ void MainWindow::openLog()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (m_building) {
-        // The walk is told to stop; the window closes once it has.
-        m_closeAfterBuild = true;
-        m_buildWatcher.cancel();
+    if (m_loading) {
+        // The load is told to stop; the window closes once it has. (Qt 6.4
+        // marks a finished future cancelled too, which would hide its end.)
+        m_closeAfterLoad = true;
+        if (!m_loadWatcher.isFinished())
+            m_loadWatcher.cancel();
         event->ignore();
         return;
     }
@@ -151,127 +161,71 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    // The report's lines go with the window, which frees itself on its close.
-    m_reportLines.reset();
     setAttribute(Qt::WA_DeleteOnClose);
     event->accept();
 }
 
-MainWindow::ShownLog MainWindow::shownLog() const
-{
-    return {m_table,
-            m_preparationName,
-            m_preparationDate,
-            m_logFileName,
-            m_logPath,
-            m_preparationNameValue->text(),
-            m_preparationDateValue->text(),
-            windowTitle(),
-            m_model->isAttached()};
-}
-
-void MainWindow::showLog(const ShownLog &shown)
-{
-    m_table = shown.table;
-    m_preparationName = shown.preparationName;
-    m_preparationDate = shown.preparationDate;
-    m_logFileName = shown.logFileName;
-    m_logPath = shown.logPath;
-    showValue(m_preparationNameValue, shown.nameLabel);
-    showValue(m_preparationDateValue, shown.dateLabel);
-    setWindowTitle(shown.title);
-    m_model->setTable(shown.gridAttached ? m_table : nullptr);
-}
-
 void MainWindow::loadLogFile(const QString &path)
 {
-    if (!m_initialized || m_building)
+    if (!m_initialized || m_loading)
         return;
-    m_beforeLoad = shownLog();
-    m_logPath = path;
-    setLogFileName(QFileInfo(path).fileName());
-    parseLogFile(path);
-    drawChart();
+    m_loading = true;
+    updateButtons();
+    // The window shows what it showed until the load has ended, and keeps it
+    // when the load fails.
+    m_loadPath = path;
+    m_loadWatcher.setFuture(startLogLoad(path, m_loadJob));
 }
 
-void MainWindow::parseLogFile(const QString &path)
+void MainWindow::loadEnded()
 {
-    setPreparationName(QString());
-    setPreparationDate(QString());
-    m_model->setTable(nullptr);
-    // A new table, opened empty; the document shows each header value as it
-    // reads it.
-    LogDocument document({[this](const QString &name) { setPreparationName(name); },
-                          [this](const QString &date) { setPreparationDate(date); }});
-    document.table().open();
-    m_table = document.sharedTable();
-    document.parseFile(path);
+    const QFuture<LogView> done = m_loadWatcher.future();
+    m_loading = false;
+    if (m_closeAfterLoad) {
+        // The load was told to stop because the window is going: whatever it
+        // read is not shown.
+        updateButtons();
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    runGuarded(this, [this, &done] { showLog(m_loadPath, futureResult(done)); });
+    // However the load ended, the window takes requests again.
+    updateButtons();
+}
+
+void MainWindow::showLog(const QString &path, const LogView &view)
+{
+    m_logPath = path;
+    setLogFileName(QFileInfo(path).fileName());
+    m_table = view.log.table;
+    setPreparationName(view.log.preparationName);
+    setPreparationDate(view.log.preparationDate);
+    Chart &chart = m_chart->model();
+    chart.beginUpdate();
+    if (m_table->recordCount() > 0) {
+        setLogChartValues(m_series, view.chart);
+    } else {
+        for (LogSeries series : AllLogSeries)
+            m_series[series]->clearPoints();
+    }
+    chart.endUpdate();
+    m_chart->setAccessibleDescription(
+        runDescription(m_preparationName, *m_table, RegionalFormat::fromLocale(QLocale())));
+    // A log without records leaves the grid detached.
+    m_model->setTable(m_table->recordCount() > 0 ? m_table : nullptr);
+    // The first record, wherever the grid's sort order shows it.
+    const int first = m_model->rowOfRecord(0);
+    if (first >= 0) {
+        const QModelIndex current = m_model->index(first, LogTableModel::Time);
+        m_grid->setCurrentIndex(current);
+        m_grid->scrollTo(current);
+    }
+    emit loadFinished();
 }
 
 void MainWindow::initChart()
 {
     m_series = bindLogChartSeries(m_chart->model());
-    m_reportLines.emplace();
-}
-
-void MainWindow::drawChart()
-{
-    m_chart->model().beginUpdate();
-    if (m_table->recordCount() <= 0) {
-        for (LogSeries series : AllLogSeries)
-            m_series[series]->clearPoints();
-        m_reportLines->clear();
-        m_chart->setAccessibleDescription(
-            runDescription(m_preparationName, *m_table, RegionalFormat::fromLocale(QLocale())));
-        m_chart->model().endUpdate();
-        return;
-    }
-    // The series and the report's lines keep the previous log until the walk
-    // has made the new ones: a walk that fails leaves them as they were.
-    m_building = true;
-    updateButtons();
-    m_buildWatcher.setFuture(startLogBuild(m_table, RegionalFormat::fromLocale(QLocale()), m_buildJob));
-}
-
-void MainWindow::drawChartFinalStep()
-{
-    const QFuture<LogBuild> future = m_buildWatcher.future();
-    m_building = false;
-    if (m_closeAfterBuild) {
-        // The walk was told to stop because the window is going: whatever
-        // it made is not shown.
-        m_chart->model().endUpdate();
-        updateButtons();
-        QTimer::singleShot(0, this, &QWidget::close);
-        return;
-    }
-    runGuarded(this, [this, &future] {
-        try {
-            const LogBuild build = futureResult(future);
-            setLogChartValues(m_series, build.chart);
-            m_reportLines = build.lines;
-        } catch (...) {
-            // The walk failed: the window shows the log it showed before.
-            showLog(m_beforeLoad);
-            m_chart->model().endUpdate();
-            throw;
-        }
-        m_chart->model().endUpdate();
-        m_chart->setAccessibleDescription(
-            runDescription(m_preparationName, *m_table, RegionalFormat::fromLocale(QLocale())));
-        m_model->setTable(m_table);
-        // The first record, wherever the grid's sort order shows it.
-        const int first = m_model->rowOfRecord(0);
-        if (first >= 0) {
-            const QModelIndex current = m_model->index(first, LogTableModel::Time);
-            m_grid->setCurrentIndex(current);
-            m_grid->scrollTo(current);
-        }
-        emit buildFinished();
-    });
-    // However the final step ended, the window takes requests again.
-    updateButtons();
-    m_beforeLoad = {};
 }
 
 QColor MainWindow::rowColour(const LogRecord &record) const
@@ -283,7 +237,7 @@ QColor MainWindow::rowColour(const LogRecord &record) const
 
 bool MainWindow::readyToPrint()
 {
-    if (!m_initialized || m_building || m_savingRecord)
+    if (!m_initialized || m_loading || m_savingRecord)
         return false;
     if (m_table->recordCount() <= 0) {
         QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), nothingToPrintText(),
@@ -421,7 +375,8 @@ void MainWindow::writeReport()
     const Chart &chart = m_chart->model();
     const std::optional<ReportFiles> files =
         writeReportFiles(localTempFolder(), {size, [&chart, size, ratio] { return chart.renderToImage(size, ratio); }},
-                         m_preparationName, m_preparationDate, *m_reportLines);
+                         m_preparationName, m_preparationDate,
+                         ReportTableLines(m_table, RegionalFormat::fromLocale(QLocale())));
     if (!files)
         return;
     // The handler's result is not looked at: the files stay either way.

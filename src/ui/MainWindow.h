@@ -1,9 +1,8 @@
 #pragma once
 
-#include "chart/LogBuild.h"
+#include "chart/LogLoad.h"
 #include "chart/LogChartDesign.h"
 #include "core/LogTable.h"
-#include "core/ReportRows.h"
 #include "print/LogPdf.h"
 
 #include <QFileDialog>
@@ -14,7 +13,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 class LogChart;
 class LogTableModel;
@@ -53,16 +51,15 @@ public:
 
     // Read access for tests and benchmarks.
     const LogTable &logTable() const { return *m_table; }
-    const ReportTableLines *dataGridHtml() const { return m_reportLines ? &*m_reportLines : nullptr; }
     LogChart *chart() const { return m_chart; }
-    // True from the start of a build until its final step has run.
-    bool isBuilding() const { return m_building; }
-    // The build under way, if any.
-    QFuture<LogBuild> build() const { return m_building ? m_buildWatcher.future() : QFuture<LogBuild>(); }
+    // True from the start of a load until what it read is shown.
+    bool isLoading() const { return m_loading; }
+    // The load under way, if any.
+    QFuture<LogView> load() const { return m_loading ? m_loadWatcher.future() : QFuture<LogView>(); }
 
-    // The walk a load runs off the main thread; replaceable so that a test
+    // The job a load runs off the main thread; replaceable so that a test
     // can make it fail or hold it up.
-    void setBuildJob(LogBuildJob job) { m_buildJob = std::move(job); }
+    void setLoadJob(LogLoadJob job) { m_loadJob = std::move(job); }
 
     // Hands a written report page, or a saved record, to the desktop;
     // replaceable so that a test can record the call instead of starting a
@@ -85,8 +82,9 @@ public:
     static QString proposedRecordPath(const QString &logPath);
 
 signals:
-    // The final step of a build has run: chart and grid show the records.
-    void buildFinished();
+    // A load has ended and what it read is shown: chart and grid show the
+    // records.
+    void loadFinished();
     // A record's job has ended and its end was handled (saved, failed or
     // cancelled).
     void recordFinished();
@@ -118,23 +116,10 @@ private:
     // running record, or none.
     QColor rowColour(const LogRecord &record) const;
 
-    // What the window shows of a log, kept while a load is under way so that
-    // a load that fails in its walk can put it back.
-    struct ShownLog
-    {
-        std::shared_ptr<const LogTable> table;
-        QString preparationName, preparationDate, logFileName, logPath;
-        QString nameLabel, dateLabel, title;
-        bool gridAttached = false;
-    };
-    ShownLog shownLog() const;
-    void showLog(const ShownLog &shown);
-
     void loadLogFile(const QString &path);
-    void parseLogFile(const QString &path);
+    void loadEnded();
+    void showLog(const QString &path, const LogView &view);
     void initChart();
-    void drawChart();
-    void drawChartFinalStep();
     void writeReport();
     void writeRecord(const QString &path, ExistingFile existing);
     void recordFinalStep();
@@ -151,9 +136,6 @@ private:
     // chart's series and the report's lines. Closed and empty until the
     // first load.
     std::shared_ptr<const LogTable> m_table = std::make_shared<const LogTable>();
-    // The report's table rows: from the deferred start-up until the window
-    // closes.
-    std::optional<ReportTableLines> m_reportLines;
     LogTableModel *m_model = nullptr;
 
     QFrame *m_toolBar = nullptr;
@@ -178,13 +160,15 @@ private:
     LogChartSeries m_series;
 
     bool m_initialized = false;  // the deferred start-up has run
-    bool m_building = false;     // from drawChart's start of a walk to its final step
-    bool m_closeAfterBuild = false;
-    ShownLog m_beforeLoad;       // what the load under way replaces
-    LogBuildJob m_buildJob = buildLog;
-    // The walk under way. It owns what it reads, so the window may go while
-    // it runs: the destructor cancels it and waits.
-    QFutureWatcher<LogBuild> m_buildWatcher;
+    bool m_loading = false;      // from a load's start until what it read is shown
+    bool m_closeAfterLoad = false;
+    LogLoadJob m_loadJob = readLogView;
+    QString m_loadPath;
+    // The load under way. It owns what it reads, so the window may go while
+    // it runs: the destructor cancels it and waits. (A watcher rather than
+    // then(this, ...): Qt 6.4 runs a context's cancel handler on a window
+    // being destroyed.)
+    QFutureWatcher<LogView> m_loadWatcher;
 
     bool m_savingRecord = false;
     bool m_closeAfterRecord = false;

@@ -1,9 +1,9 @@
-// The walk a load runs off the main thread: the five series' values and the
-// report's lines as views of the finished table, the job's cancel, and its
+// The load a window runs off the main thread: the log read and the five
+// series' values as views of its finished table, the job's cancel, and its
 // error carried to whoever reads its result.
 #include "TestSupport.h"
 
-#include "chart/LogBuild.h"
+#include "chart/LogLoad.h"
 #include "chart/LogSeries.h"
 #include "core/AppError.h"
 #include "core/FutureResult.h"
@@ -27,11 +27,6 @@ LogRecord record(bool running, int phase, double temperature, double setPoint, b
     return r;
 }
 
-RegionalFormat pointFormat()
-{
-    return RegionalFormat{QStringLiteral(":"), QStringLiteral("."), QStringLiteral(",")};
-}
-
 std::shared_ptr<const LogTable> tableOf(const std::vector<LogRecord> &records)
 {
     auto table = std::make_shared<LogTable>();
@@ -43,7 +38,7 @@ std::shared_ptr<const LogTable> tableOf(const std::vector<LogRecord> &records)
 
 } // namespace
 
-class TestLogBuild : public QObject
+class TestLogLoad : public QObject
 {
     Q_OBJECT
 
@@ -52,13 +47,13 @@ private slots:
     void seriesValues();
     void valuesAcrossBlocks();
     void rangeSkipsWhatIsNotFinite();
-    void buildViewsTheTable();
+    void loadViewsTheTable();
     void errorReachesTheReader_data();
     void errorReachesTheReader();
     void cancelStopsTheWalk();
 };
 
-void TestLogBuild::seriesValues_data()
+void TestLogLoad::seriesValues_data()
 {
     QTest::addColumn<bool>("running");
     QTest::addColumn<int>("phase");
@@ -71,7 +66,7 @@ void TestLogBuild::seriesValues_data()
     QTest::newRow("phase 0") << false << 0 << 70.0 << true << QList<double>{0, 50, 0, 0, 25};
 }
 
-void TestLogBuild::seriesValues()
+void TestLogLoad::seriesValues()
 {
     QFETCH(bool, running);
     QFETCH(int, phase);
@@ -79,17 +74,17 @@ void TestLogBuild::seriesValues()
     QFETCH(bool, heater);
     QFETCH(QList<double>, points);
     const auto table = tableOf({record(running, phase, 50.0, setPoint, heater)});
-    const LogBuild build = buildLog(table, pointFormat(), {});
+    const LogChartValues chart = logChartValues(table);
     QList<double> seen;
     for (LogSeries series : AllLogSeries) {
-        QCOMPARE(build.chart[size_t(series)]->count(), 1);
-        seen << build.chart[size_t(series)]->at(0);
+        QCOMPARE(chart[size_t(series)]->count(), 1);
+        seen << chart[size_t(series)]->at(0);
         QCOMPARE(logSeriesValue(series, table->record(0)), seen.last());
     }
     QCOMPARE(seen, points);
 }
 
-void TestLogBuild::valuesAcrossBlocks()
+void TestLogLoad::valuesAcrossBlocks()
 {
     // More records than one block of the table and one run of a read: a run
     // that starts in one block and ends in the next reads the right records.
@@ -115,7 +110,7 @@ void TestLogBuild::valuesAcrossBlocks()
     QCOMPARE(hi, double(n - 1));
 }
 
-void TestLogBuild::rangeSkipsWhatIsNotFinite()
+void TestLogLoad::rangeSkipsWhatIsNotFinite()
 {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -132,54 +127,60 @@ void TestLogBuild::rangeSkipsWhatIsNotFinite()
     QVERIFY(!LogSeriesValues(none, LogSeries::Temperature).finiteRange(lo, hi));
 }
 
-void TestLogBuild::buildViewsTheTable()
+void TestLogLoad::loadViewsTheTable()
 {
-    // The build holds no copy: dropping every other owner leaves the table
-    // alive through the build, and the views still read it.
-    auto table = tableOf({record(true, 1, 62.5, 60.0, true), record(false, 2, 23.4, 85.0, false)});
-    const std::weak_ptr<const LogTable> watch = table;
-    const LogBuild build = futureResult(startLogBuild(std::exchange(table, nullptr), pointFormat()));
+    // The chart's values hold no copy: dropping every other owner leaves the
+    // table alive through them, and they still read it.
+    LogView view = futureResult(startLogLoad(dataFile("20231220.log")));
+    QCOMPARE(view.log.preparationName, QStringLiteral("Prova A"));
+    QCOMPARE(view.log.table->recordCount(), 3);
+    const double second = view.log.table->record(1).temperature;
+    const std::weak_ptr<const LogTable> watch = view.log.table;
+    view.log.table.reset();
     QVERIFY(!watch.expired());
-    QCOMPARE(build.lines.count(), reportLineCount(2));
-    QCOMPARE(build.lines.at(reportLine(0, ReportCell::Temperature)),
-             QStringLiteral("<td align=center bgcolor=#FFA500>62.5</td>"));
-    QCOMPARE(build.chart[size_t(LogSeries::Temperature)]->at(1), 23.4);
+    QCOMPARE(view.chart[size_t(LogSeries::Temperature)]->count(), 3);
+    QCOMPARE(view.chart[size_t(LogSeries::Temperature)]->at(1), second);
 }
 
-void TestLogBuild::errorReachesTheReader_data()
+void TestLogLoad::errorReachesTheReader_data()
 {
-    QTest::addColumn<bool>("outOfMemory");
-    QTest::newRow("the program's error") << false;
-    QTest::newRow("out of memory") << true;
+    QTest::addColumn<int>("failure");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("the program's error") << 0 << dataFile("20231220.log");
+    QTest::newRow("out of memory") << 1 << dataFile("20231220.log");
+    QTest::newRow("a log that is not there") << 2 << dataFile("missing.log");
+    QTest::newRow("a date line that cannot be read") << 2 << dataFile("20231221.log");
 }
 
-void TestLogBuild::errorReachesTheReader()
+void TestLogLoad::errorReachesTheReader()
 {
-    QFETCH(bool, outOfMemory);
-    // A walk that fails is an error for whoever reads the result, as it was
-    // thrown: never a shorter build that looks whole.
-    const auto table = tableOf({record(true, 1, 20, 60, true)});
-    QFuture<LogBuild> future = startLogBuild(table, pointFormat(),
-                                             [outOfMemory](const std::shared_ptr<const LogTable> &,
-                                                           const RegionalFormat &,
-                                                           const std::function<bool()> &) -> LogBuild {
-                                                 if (outOfMemory)
-                                                     throw std::bad_alloc();
-                                                 throw AppError(QStringLiteral("walk failed"));
-                                             });
-    if (outOfMemory) {
+    QFETCH(int, failure);
+    QFETCH(QString, path);
+    // A load that fails is an error for whoever reads the result, as it was
+    // thrown: never a shorter log that looks whole.
+    QFuture<LogView> future = startLogLoad(path, [failure](const QString &log, const std::function<bool()> &canceled) {
+        if (failure == 1)
+            throw std::bad_alloc();
+        if (failure == 0)
+            throw AppError(QStringLiteral("walk failed"));
+        return readLogView(log, canceled);
+    });
+    if (failure == 1) {
         QVERIFY_THROWS_EXCEPTION(std::bad_alloc, futureResult(future));
     } else {
         try {
             futureResult(future);
             QFAIL("no error");
         } catch (const AppError &error) {
-            QCOMPARE(error.text(), QStringLiteral("walk failed"));
+            if (failure == 0)
+                QCOMPARE(error.text(), QStringLiteral("walk failed"));
+            else
+                QVERIFY(!error.text().isEmpty());
         }
     }
 }
 
-void TestLogBuild::cancelStopsTheWalk()
+void TestLogLoad::cancelStopsTheWalk()
 {
     // A long table: the walk hears the cancel between runs and ends without
     // a result.
@@ -187,17 +188,17 @@ void TestLogBuild::cancelStopsTheWalk()
     const auto table = tableOf(records);
     std::atomic<int> asked = 0;
     std::atomic<bool> started = false;
-    QFuture<LogBuild> future = startLogBuild(table, pointFormat(),
-                                             [&](const std::shared_ptr<const LogTable> &t, const RegionalFormat &f,
-                                                 const std::function<bool()> &canceled) {
-                                                 started = true;
-                                                 while (!canceled())
-                                                     QThread::msleep(1);
-                                                 return buildLog(t, f, [&] {
-                                                     ++asked;
-                                                     return canceled();
-                                                 });
-                                             });
+    QFuture<LogView> future = startLogLoad(QString(), [&](const QString &, const std::function<bool()> &canceled) {
+        started = true;
+        while (!canceled())
+            QThread::msleep(1);
+        LogView view;
+        view.chart = logChartValues(table, [&] {
+            ++asked;
+            return canceled();
+        });
+        return view;
+    });
     QTRY_VERIFY(started);
     future.cancel();
     future.waitForFinished();
@@ -207,5 +208,5 @@ void TestLogBuild::cancelStopsTheWalk()
     QCOMPARE(asked.load(), int(AllLogSeries.size()));
 }
 
-QTEST_GUILESS_MAIN(TestLogBuild)
-#include "tst_logbuild.moc"
+QTEST_GUILESS_MAIN(TestLogLoad)
+#include "tst_logload.moc"

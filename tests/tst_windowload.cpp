@@ -1,6 +1,5 @@
-// A load's build in the window: the chart, the grid and the report rows it
-// fills, the guards while the walk runs, a walk that fails or is cut short,
-// and the grid's colours after it.
+// A load in the window: the chart and the grid it fills, the guards while it
+// runs, a load that fails or is cut short, and the grid's colours after it.
 #include "MainWindowSupport.h"
 
 #include "core/AppError.h"
@@ -19,23 +18,22 @@ namespace {
 
 // A walk that goes on until it is told to stop, as a week's log on a slow
 // machine would.
-LogBuild walkUntilCanceled(const std::shared_ptr<const LogTable> &table, const RegionalFormat &format,
-                           const std::function<bool()> &canceled)
+LogView walkUntilCanceled(const QString &path, const std::function<bool()> &canceled)
 {
     while (!canceled())
         QThread::msleep(2);
-    return buildLog(table, format, canceled);
+    return readLogView(path, canceled);
 }
 
-// Opens the sample log through the Open button and returns while the
-// walk's build is still open: its final step needs the event loop, which
-// has not run since the click.
-QPointer<MainWindow> windowInMidBuild(ModalWatcher &watcher, LogBuildJob job = buildLog)
+// Opens the sample log through the Open button and returns while the load
+// is still under way: its end is shown by the event loop, which has not run
+// since the click.
+QPointer<MainWindow> windowInMidLoad(ModalWatcher &watcher, LogLoadJob job = readLogView)
 {
     QPointer<MainWindow> window = startWindow({});
     if (!waitIdle(window))
         return window;
-    window->setBuildJob(std::move(job));
+    window->setLoadJob(std::move(job));
     watcher.answerFileDialog = [] { return dataFile("20231220.log"); };
     QTest::mouseClick(button(window, "openButton"), Qt::LeftButton);
     return window;
@@ -43,31 +41,31 @@ QPointer<MainWindow> windowInMidBuild(ModalWatcher &watcher, LogBuildJob job = b
 
 } // namespace
 
-class TestWindowBuild : public QObject
+class TestWindowLoad : public QObject
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void buildFillsChartGridAndRows();
-    void buildUsesRegionalSeparators();
+    void loadFillsChartAndGrid();
+    void loadUsesRegionalSeparators();
     void emptyLogLeavesGridDetached();
-    void requestsDuringBuildAreHeldOff();
-    void closeDuringBuildWaits();
-    void closeEndsALongWalk();
-    void destroyedDuringBuild();
-    void failedWalkKeepsWhatWasShown_data();
-    void failedWalkKeepsWhatWasShown();
+    void requestsDuringLoadAreHeldOff();
+    void closeDuringLoadWaits();
+    void closeEndsALongLoad();
+    void destroyedDuringLoad();
+    void failedLoadKeepsWhatWasShown_data();
+    void failedLoadKeepsWhatWasShown();
     void overTemperatureRowsAreColoured();
     void firstRecordIsCurrentWhateverTheSortOrder();
 };
 
-void TestWindowBuild::initTestCase()
+void TestWindowLoad::initTestCase()
 {
     QVERIFY(prepareApplication());
 }
 
-void TestWindowBuild::buildFillsChartGridAndRows()
+void TestWindowLoad::loadFillsChartAndGrid()
 {
     QPointer<MainWindow> window = startWindow({dataFile("20231220.log")});
     QVERIFY(waitIdle(window));
@@ -78,41 +76,32 @@ void TestWindowBuild::buildFillsChartGridAndRows()
     QVERIFY(!window->chart()->model().isUpdating());
     for (qsizetype i = 0; i < window->chart()->model().seriesCount(); ++i)
         QCOMPARE(window->chart()->model().series(i)->pointCount(), 3);
-    const QStringList lines = window->dataGridHtml()->toStringList();
-    QCOMPARE(lines.size(), reportLineCount(3));
-    QCOMPARE(lines[reportLine(0, ReportCell::Time)], QStringLiteral("<td align=center>10:15:31</td>"));
-    QCOMPARE(lines[reportLine(1, ReportCell::Temperature)],
-             QStringLiteral("<td align=center bgcolor=#FFA500>63") + QLocale().decimalPoint() + QStringLiteral("0</td>"));
-    QCOMPARE(lines.last(), QStringLiteral("</table>"));
+    QCOMPARE(labelText(window, "preparationNameValue"), QStringLiteral("Prova A"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Quintara - 20231220.log"));
     closeWindow(window);
 }
 
-void TestWindowBuild::buildUsesRegionalSeparators()
+void TestWindowLoad::loadUsesRegionalSeparators()
 {
     std::optional<DefaultLocaleOverride> italian(std::in_place, QLocale(QLocale::Italian, QLocale::Italy));
     QPointer<MainWindow> window = startWindow({dataFile("20231220.log")});
     QVERIFY(waitIdle(window));
     italian.reset();
-    const QStringList lines = window->dataGridHtml()->toStringList();
-    QCOMPARE(lines[reportLine(0, ReportCell::Temperature)], QStringLiteral("<td align=center>25,5</td>"));
-    QCOMPARE(lines[reportLine(0, ReportCell::SetPoint)], QStringLiteral("<td align=center>60,0</td>"));
     auto *view = gridView(window);
     QCOMPARE(view->model()->index(0, 4).data().toString(), QStringLiteral("25,5 °C"));
     closeWindow(window);
 }
 
-void TestWindowBuild::emptyLogLeavesGridDetached()
+void TestWindowLoad::emptyLogLeavesGridDetached()
 {
     ModalWatcher watcher;
     QPointer<MainWindow> window = startWindow({dataFile("20231220.log")});
     QVERIFY(waitIdle(window));
     watcher.answerFileDialog = [] { return dataFile("20231222.log"); };
     QTest::mouseClick(button(window, "openButton"), Qt::LeftButton);
-    // No records: no worker, the chart leaves its update at once.
-    QVERIFY(!window->isBuilding());
+    QVERIFY(waitIdle(window));
     QVERIFY(!window->chart()->model().isUpdating());
     QCOMPARE(window->chart()->model().series(1)->pointCount(), 0);
-    QCOMPARE(window->dataGridHtml()->count(), 0);
     QVERIFY(!gridModel(window)->isAttached());
     QCOMPARE(labelText(window, "preparationNameValue"), QStringLiteral("Vuoto"));
 
@@ -128,16 +117,15 @@ void TestWindowBuild::emptyLogLeavesGridDetached()
     closeWindow(window);
 }
 
-void TestWindowBuild::requestsDuringBuildAreHeldOff()
+void TestWindowLoad::requestsDuringLoadAreHeldOff()
 {
     ModalWatcher watcher;
-    QPointer<MainWindow> window = windowInMidBuild(watcher);
+    QPointer<MainWindow> window = windowInMidLoad(watcher);
 
-    // While the build is open, Open and Print do nothing.
-    QVERIFY(window->isBuilding());
+    // While the load runs, Open and Print do nothing.
+    QVERIFY(window->isLoading());
     QVERIFY(!button(window, "openButton")->isEnabled());
     QVERIFY(!button(window, "printButton")->isEnabled());
-    QVERIFY(window->chart()->model().isUpdating());
     QCOMPARE(gridView(window)->model()->rowCount(), 0);
     watcher.answerFileDialog = [] { return dataFile("20240105.log"); };
     QTest::mouseClick(button(window, "openButton"), Qt::LeftButton);
@@ -152,28 +140,28 @@ void TestWindowBuild::requestsDuringBuildAreHeldOff()
     closeWindow(window);
 }
 
-void TestWindowBuild::closeDuringBuildWaits()
+void TestWindowLoad::closeDuringLoadWaits()
 {
     ModalWatcher watcher;
-    QPointer<MainWindow> window = windowInMidBuild(watcher);
-    QVERIFY(window->isBuilding());
+    QPointer<MainWindow> window = windowInMidLoad(watcher);
+    QVERIFY(window->isLoading());
 
     QVERIFY(!window->close());  // held until the walk has ended
     QVERIFY(window);
-    QVERIFY(window->isBuilding());
+    QVERIFY(window->isLoading());
     QTRY_VERIFY(window.isNull());
     QCOMPARE(watcher.boxes.size(), 0);
 }
 
-void TestWindowBuild::closeEndsALongWalk()
+void TestWindowLoad::closeEndsALongLoad()
 {
     // A walk that would run on is told to stop, and the window goes without
     // drawing what the walk would have made.
     ModalWatcher watcher;
-    QPointer<MainWindow> window = windowInMidBuild(watcher, walkUntilCanceled);
-    QVERIFY(window->isBuilding());
-    const QFuture<LogBuild> build = window->build();
-    QSignalSpy finished(window.data(), &MainWindow::buildFinished);
+    QPointer<MainWindow> window = windowInMidLoad(watcher, walkUntilCanceled);
+    QVERIFY(window->isLoading());
+    const QFuture<LogView> build = window->load();
+    QSignalSpy finished(window.data(), &MainWindow::loadFinished);
 
     QVERIFY(!window->close());
     QTRY_VERIFY(window.isNull());
@@ -183,33 +171,33 @@ void TestWindowBuild::closeEndsALongWalk()
     QCOMPARE(watcher.boxes.size(), 0);
 }
 
-void TestWindowBuild::destroyedDuringBuild()
+void TestWindowLoad::destroyedDuringLoad()
 {
     // Destroying the window while the walk still runs must neither hang nor
     // leave the walk reading freed memory: the walk owns its table, and the
     // destructor stops it and waits.
     ModalWatcher watcher;
-    QPointer<MainWindow> window = windowInMidBuild(watcher, walkUntilCanceled);
-    QVERIFY(window->isBuilding());
-    const QFuture<LogBuild> build = window->build();
+    QPointer<MainWindow> window = windowInMidLoad(watcher, walkUntilCanceled);
+    QVERIFY(window->isLoading());
+    const QFuture<LogView> build = window->load();
     QVERIFY(build.isStarted() || build.isRunning());
     QVERIFY(!build.isFinished());
     delete window.data();
     QVERIFY(build.isFinished());
 }
 
-void TestWindowBuild::failedWalkKeepsWhatWasShown_data()
+void TestWindowLoad::failedLoadKeepsWhatWasShown_data()
 {
     QTest::addColumn<bool>("logBefore");
     QTest::addColumn<bool>("outOfMemory");
     QTest::addColumn<QString>("message");
-    QTest::newRow("error, a log shown") << true << false << "Cannot walk the log: disk gone";
+    QTest::newRow("error, a log shown") << true << false << "Cannot read the log: disk gone";
     QTest::newRow("out of memory, a log shown") << true << true
                                                 << QCoreApplication::translate("AppError", "Out of memory");
-    QTest::newRow("error, first load") << false << false << "Cannot walk the log: disk gone";
+    QTest::newRow("error, first load") << false << false << "Cannot read the log: disk gone";
 }
 
-void TestWindowBuild::failedWalkKeepsWhatWasShown()
+void TestWindowLoad::failedLoadKeepsWhatWasShown()
 {
     QFETCH(bool, logBefore);
     QFETCH(bool, outOfMemory);
@@ -224,15 +212,13 @@ void TestWindowBuild::failedWalkKeepsWhatWasShown()
     const QString name = labelText(window, "preparationNameValue");
     const QString date = labelText(window, "preparationDateValue");
     const qsizetype records = window->logTable().recordCount();
-    const qsizetype lines = window->dataGridHtml()->count();
     const int rows = gridView(window)->model()->rowCount();
     const qsizetype points = window->chart()->model().series(1)->pointCount();
 
-    window->setBuildJob([outOfMemory](const std::shared_ptr<const LogTable> &, const RegionalFormat &,
-                                      const std::function<bool()> &) -> LogBuild {
+    window->setLoadJob([outOfMemory](const QString &, const std::function<bool()> &) -> LogView {
         if (outOfMemory)
             throw std::bad_alloc();
-        throw AppError(QStringLiteral("Cannot walk the log: disk gone"));
+        throw AppError(QStringLiteral("Cannot read the log: disk gone"));
     });
     watcher.answerFileDialog = [] { return dataFile("20240105.log"); };
     QTest::mouseClick(button(window, "openButton"), Qt::LeftButton);
@@ -244,14 +230,13 @@ void TestWindowBuild::failedWalkKeepsWhatWasShown()
     QCOMPARE(labelText(window, "preparationNameValue"), name);
     QCOMPARE(labelText(window, "preparationDateValue"), date);
     QCOMPARE(window->logTable().recordCount(), records);
-    QCOMPARE(window->dataGridHtml()->count(), lines);
     QCOMPARE(gridView(window)->model()->rowCount(), rows);
     QVERIFY(!window->chart()->model().isUpdating());
     QCOMPARE(window->chart()->model().series(1)->pointCount(), points);
     QVERIFY(button(window, "printButton")->isEnabled());
 
     // The next load, with a walk that works, shows its log.
-    window->setBuildJob(buildLog);
+    window->setLoadJob(readLogView);
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
     QTest::mouseClick(button(window, "openButton"), Qt::LeftButton);
     QVERIFY(waitIdle(window));
@@ -261,7 +246,7 @@ void TestWindowBuild::failedWalkKeepsWhatWasShown()
     closeWindow(window);
 }
 
-void TestWindowBuild::overTemperatureRowsAreColoured()
+void TestWindowLoad::overTemperatureRowsAreColoured()
 {
     // A log of the shared cases, one record each: the grid paints each row
     // in its case's colour through the window's own hook.
@@ -301,7 +286,7 @@ void TestWindowBuild::overTemperatureRowsAreColoured()
     closeWindow(window);
 }
 
-void TestWindowBuild::firstRecordIsCurrentWhateverTheSortOrder()
+void TestWindowLoad::firstRecordIsCurrentWhateverTheSortOrder()
 {
     ModalWatcher watcher;
     QPointer<MainWindow> window = startWindow({dataFile("20240105.log")});
@@ -321,5 +306,5 @@ void TestWindowBuild::firstRecordIsCurrentWhateverTheSortOrder()
     closeWindow(window);
 }
 
-QTEST_MAIN(TestWindowBuild)
-#include "tst_windowbuild.moc"
+QTEST_MAIN(TestWindowLoad)
+#include "tst_windowload.moc"
