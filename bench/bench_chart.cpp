@@ -52,10 +52,10 @@ Run makeRun(qsizetype n)
     return run;
 }
 
-void fill(Chart &chart, const Run &run)
+void fill(Chart &chart, const LogChartSeries &s, const Run &run)
 {
     chart.beginUpdate();
-    const LogChartSeries s = bindLogChartSeries(chart);
+    prepareLogChart(chart, s);
     s[LogSeries::Running]->setPoints(run.running);
     s[LogSeries::Temperature]->setPoints(run.temperature);
     s[LogSeries::SetPoint1]->setPoints(run.setpoint1);
@@ -74,14 +74,14 @@ int main(int argc, char **argv)
     const int runs = 10;
 
     Chart chart;
-    designLogChart(chart);
+    const LogChartSeries series = designLogChart(chart);
     // The first text render loads the font; keep that out of the figures.
     chart.renderToImage(size);
 
     for (qsizetype records : {qsizetype(1'000), qsizetype(86'400), qsizetype(604'800)}) {
         const Run run = makeRun(records);
 
-        const double fillMs = bench::timeMs([&] { fill(chart, run); });
+        const double fillMs = bench::timeMs([&] { fill(chart, series, run); });
         chart.renderToImage(size);
         // An empty bracket counts as a reload: the ranges are recomputed and
         // every series' reduction is rebuilt by the render that follows.

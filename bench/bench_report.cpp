@@ -30,9 +30,9 @@ int main(int argc, char *argv[])
     const ReportTableLines lines(document.sharedTable(), RegionalFormat::fromLocale(QLocale()));
 
     LogChart chart;
-    designLogChart(chart.model());
+    const LogChartSeries series = designLogChart(chart.model());
     chart.resize(1400, 800);
-    const LogChartSeries series = bindLogChartSeries(chart.model());
+    prepareLogChart(chart.model(), series);
     chart.model().beginUpdate();
     setLogChartValues(series, logChartValues(document.sharedTable()));
     chart.model().endUpdate();

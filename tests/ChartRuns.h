@@ -82,8 +82,8 @@ struct LoadedChart
 
     LoadedChart()
     {
-        designLogChart(chart.model());
-        series = bindLogChartSeries(chart.model());
+        series = designLogChart(chart.model());
+        prepareLogChart(chart.model(), series);
     }
 
     void load(const Run &run)

@@ -58,12 +58,12 @@ void TstLogChart::lookupByLegendText()
 void TstLogChart::bindingFindsTheFiveSeriesEmpty()
 {
     LogChart chart;
-    designLogChart(chart.model());
+    const LogChartSeries s = designLogChart(chart.model());
     // Leftovers from a previous log must go.
     for (qsizetype i = 0; i < chart.model().seriesCount(); ++i)
         chart.model().series(i)->setPoints({1.0, 2.0, 3.0});
 
-    const LogChartSeries s = bindLogChartSeries(chart.model());
+    prepareLogChart(chart.model(), s);
     const ChartSeries *const bound[] = {s[LogSeries::Running], s[LogSeries::Temperature], s[LogSeries::SetPoint1],
                                         s[LogSeries::SetPoint2], s[LogSeries::Heater]};
     for (int i = 0; i < 5; ++i) {
@@ -176,9 +176,9 @@ void TstLogChart::rangesBeforeAndAfterBinding()
     QFETCH(double, yMax);
 
     Chart chart;
-    designLogChart(chart);
+    const LogChartSeries series = designLogChart(chart);
     if (bound)
-        bindLogChartSeries(chart);
+        prepareLogChart(chart, series);
     chart.seriesByName(QStringLiteral("Temperatura"))->setPoints(temperature);
     chart.pointsChanged();
     QCOMPARE(chart.xMax(1), xMax);

@@ -21,7 +21,7 @@ ChartSeries *addSeries(Chart &chart, LogSeries which, ChartSeries::Kind kind, bo
 
 } // namespace
 
-void designLogChart(Chart &chart, ChartMedium medium)
+LogChartSeries designLogChart(Chart &chart, ChartMedium medium)
 {
     chart.fillTop = QColor(0x80, 0x80, 0x80);
     chart.fillBottom = QColor(0x00, 0x00, 0x00);
@@ -77,6 +77,14 @@ void designLogChart(Chart &chart, ChartMedium medium)
         for (qsizetype i = 0; i < chart.seriesCount(); ++i)
             chart.series(i)->showInLegend = false;
     }
+
+    LogChartSeries series;
+    series[LogSeries::Running] = running;
+    series[LogSeries::Temperature] = temperature;
+    series[LogSeries::SetPoint1] = setpoint1;
+    series[LogSeries::SetPoint2] = setpoint2;
+    series[LogSeries::Heater] = heater;
+    return series;
 }
 
 QString paperLegend(LogSeries series)
@@ -107,20 +115,15 @@ void setLogChartValues(const LogChartSeries &series, const LogChartValues &value
     }
 }
 
-LogChartSeries bindLogChartSeries(Chart &chart)
+void prepareLogChart(Chart &chart, const LogChartSeries &series)
 {
-    LogChartSeries bound;
     for (LogSeries which : AllLogSeries) {
-        ChartSeries *series = chart.seriesByName(logSeriesLegend(which));
-        bound[which] = series;
-        if (!series)
-            continue;
-        series->autoXRange = ChartAutoXRange::Enabled;
-        series->autoYRange = ChartAutoYRange::Common;
-        series->clearPoints();
+        ChartSeries *s = series[which];
+        s->autoXRange = ChartAutoXRange::Enabled;
+        s->autoYRange = ChartAutoYRange::Common;
+        s->clearPoints();
         if (which == LogSeries::Running)
-            series->fillOpacity = 0.85;
+            s->fillOpacity = 0.85;
     }
     chart.pointsChanged();
-    return bound;
 }

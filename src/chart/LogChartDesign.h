@@ -15,18 +15,7 @@ enum class ChartMedium {
     Paper,   // the PDF record: white ground and colours that print, no legend
 };
 
-// The log chart as the main window lays it out: its background, and its five
-// series in LogSeries order, each named by its legend text; "Stato" is
-// hidden. On paper the chart has no legend of its own: the page draws a key
-// beside it in the reader's language (paperLegend), and its labels are
-// sized for the page's scale.
-void designLogChart(Chart &chart, ChartMedium medium = ChartMedium::Screen);
-
-// A series' name in the key of the chart on paper, translated.
-QString paperLegend(LogSeries series);
-
-// The five series, bound by their legend texts (nullptr where the chart has
-// none).
+// The five series of a log chart, in LogSeries order.
 class LogChartSeries
 {
 public:
@@ -37,16 +26,26 @@ private:
     std::array<ChartSeries *, AllLogSeries.size()> m_series{};
 };
 
+// The log chart as the main window lays it out: its background, and its five
+// series in LogSeries order, each named by its legend text; "Stato" is
+// hidden. Returns the five series it made. On paper the chart has no legend of its own: the page draws a key
+// beside it in the reader's language (paperLegend), and its labels are
+// sized for the page's scale.
+LogChartSeries designLogChart(Chart &chart, ChartMedium medium = ChartMedium::Screen);
+
+// A series' name in the key of the chart on paper, translated.
+QString paperLegend(LogSeries series);
+
 // The values of the five series over one finished log table, made off the
 // main thread; see LogSeriesValues.
 using LogChartValues = std::array<std::shared_ptr<const ChartValues>, AllLogSeries.size()>;
 LogChartValues logChartValues(const std::shared_ptr<const LogTable> &table,
                               const std::function<bool()> &canceled = {});
 
-// Looks the five series up by their legend texts and gives each the ranges a
-// loaded log needs: X from the first to the last point, Y shared by the drawn
-// series and not forced to include zero. Removes their points.
-LogChartSeries bindLogChartSeries(Chart &chart);
+// Gives the five series the ranges a loaded log needs: X from the first to
+// the last point, Y shared by the drawn series and not forced to include
+// zero. Removes their points.
+void prepareLogChart(Chart &chart, const LogChartSeries &series);
 
-// Gives each bound series its values.
+// Gives each series its values.
 void setLogChartValues(const LogChartSeries &series, const LogChartValues &values);

@@ -19,8 +19,8 @@ void writeLogPdf(const LogPdfJob &job, const ReportPdfProgress &progress)
         throw AppError(nothingToPrintText());
 
     Chart chart;
-    designLogChart(chart, ChartMedium::Paper);
-    const LogChartSeries series = bindLogChartSeries(chart);
+    const LogChartSeries series = designLogChart(chart, ChartMedium::Paper);
+    prepareLogChart(chart, series);
     chart.beginUpdate();
     setLogChartValues(series, logChartValues(table));
     chart.endUpdate();

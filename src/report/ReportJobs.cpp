@@ -37,8 +37,8 @@ std::shared_ptr<const LogTable> loadForPrinting(LogDocument &document, const QSt
 // The window's chart, over the same table that the printed records read.
 void drawLogChart(Chart &chart, const std::shared_ptr<const LogTable> &table)
 {
-    designLogChart(chart);
-    const LogChartSeries series = bindLogChartSeries(chart);
+    const LogChartSeries series = designLogChart(chart);
+    prepareLogChart(chart, series);
     chart.beginUpdate();
     setLogChartValues(series, logChartValues(table));
     chart.endUpdate();

@@ -225,7 +225,7 @@ void MainWindow::showLog(const QString &path, const LogView &view)
 
 void MainWindow::initChart()
 {
-    m_series = bindLogChartSeries(m_chart->model());
+    prepareLogChart(m_chart->model(), m_series);
 }
 
 QColor MainWindow::rowColour(const LogRecord &record) const

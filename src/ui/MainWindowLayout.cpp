@@ -106,7 +106,7 @@ void MainWindow::createComponents()
     m_chart->setObjectName(QStringLiteral("chart"));
     m_chart->setAccessibleName(QStringLiteral("Grafico della lavorazione"));
     m_chart->setAccessibleDescription(noRunDescription());
-    designLogChart(m_chart->model());
+    m_series = designLogChart(m_chart->model());
     chartLayout->addWidget(m_chart);
 
     m_gridPanel = createPanel(m_dataView, "gridPanel", true);
