@@ -230,6 +230,12 @@ void TestLogFileParser::decimalFields_data()
     QTest::newRow("beyond double") << "9E999" << false << 0.0;
     QTest::newRow("tab") << "\t25.0" << false << 0.0;
     QTest::newRow("infinity word") << "INF" << false << 0.0;
+    QTest::newRow("signed infinity word") << "-inf" << false << 0.0;
+    QTest::newRow("not-a-number word") << "nan" << false << 0.0;
+    QTest::newRow("hexadecimal") << "0x1A" << false << 0.0;
+    QTest::newRow("sign after sign") << "+-5.0" << false << 0.0;
+    QTest::newRow("exponent with plus") << "+1e+1" << true << 10.0;
+    QTest::newRow("character that cuts to a digit") << QString::fromUtf16(u"25\u0130.5") << false << 0.0;
 }
 
 void TestLogFileParser::decimalFields()

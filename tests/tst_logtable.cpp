@@ -91,12 +91,21 @@ void TestLogTable::growsAcrossBlocks()
     LogTable table;
     table.open();
     const qsizetype n = 3 * LogRecords::BlockSize + 17;
+    const LogRecord *first = nullptr;
+    const LogRecord *lastOfFirstBlock = nullptr;
     for (qsizetype i = 0; i < n; ++i) {
         LogRecord record;
         record.temperature = double(i);
         table.append(record, i * 1000);
+        if (i == 0)
+            first = &table.record(0);
+        if (i == LogRecords::BlockSize - 1)
+            lastOfFirstBlock = &table.record(i);
     }
     QCOMPARE(table.recordCount(), n);
+    // Not moved either: growing never copies what is already held.
+    QCOMPARE(&table.record(0), first);
+    QCOMPARE(&table.record(LogRecords::BlockSize - 1), lastOfFirstBlock);
     qsizetype visited = 0;
     for (const LogRecord &record : table.records()) {
         if (record.temperature != double(visited))

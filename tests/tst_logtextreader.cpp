@@ -10,7 +10,6 @@
 
 #include <QCryptographicHash>
 #include <QSaveFile>
-#include <QScopeGuard>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -165,6 +164,7 @@ private slots:
     void fifoDoesNotHang();
     void changedWhileRead_data();
     void changedWhileRead();
+    void documentKeepsWhatWasReadBeforeAChange();
 };
 
 void TestLogTextReader::encodings_data()
@@ -482,28 +482,57 @@ void TestLogTextReader::changedWhileRead()
     QVERIFY(writeFile(path, log));
 
     int calls = 0;
-    LogTextReader::s_testHook = [&](LogTextReader::ReadStep at) {
+    const auto onStep = [&](LogTextReader::ReadStep at) {
         if (at != step)
             return;
         ++calls;
         QVERIFY2(apply(change, path), "the change to the log could not be made");
     };
-    const auto unhook = qScopeGuard([] { LogTextReader::s_testHook = nullptr; });
 
-    LogDocument document;
-    document.table().open();
+    QStringList lines;
     try {
-        document.parseFile(path);
+        LogTextReader::readFile(path, collectInto(lines), SourceDigest::None, onStep);
         QVERIFY2(!changed, "the change went unnoticed");
         // What the machine appended during the read is left for the next one.
-        QCOMPARE(document.table().recordCount(), 3);
-        QCOMPARE(document.preparationName(), QStringLiteral("Torta"));
+        QCOMPARE(lines, QString::fromLatin1(log).split(QStringLiteral("\r\n")).first(5));
     } catch (const AppError &error) {
         QVERIFY2(changed, qPrintable(error.text()));
         QCOMPARE(error.text(), QStringLiteral("The log \"%1\" changed while it was read.")
                                    .arg(QDir::toNativeSeparators(path)));
     }
     QCOMPARE(calls, 1);
+}
+
+void TestLogTextReader::documentKeepsWhatWasReadBeforeAChange()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("20231220.log"));
+    QVERIFY(writeFile(path, ThreeRecords));
+
+    // Deleted once opened: a change the reader finds when it ends, and the
+    // document passes it on.
+    bool deleted = false;
+    LogDocument document;
+    document.table().open();
+    try {
+        document.parseFile(path, SourceDigest::None, [&](LogTextReader::ReadStep step) {
+            if (step == LogTextReader::ReadStep::Opened)
+                deleted = QFile::remove(path);
+        });
+        QFAIL("the change went unnoticed");
+    } catch (const AppError &error) {
+        QCOMPARE(error.text(), QStringLiteral("The log \"%1\" changed while it was read.")
+                                   .arg(QDir::toNativeSeparators(path)));
+    }
+    QVERIFY(deleted);
+    // Unlike a file that cannot be read, a changed one leaves what was read
+    // for the caller to drop or show.
+    QCOMPARE(document.table().recordCount(), 3);
+    QCOMPARE(document.preparationName(), QStringLiteral("Torta"));
+#else
+    QSKIP("Windows keeps writers out of a log while it is read; nothing can change it");
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestLogTextReader)

@@ -22,9 +22,9 @@ void LogDocument::read(Read readInto)
     m_skipped = parser.skippedDataLines();
 }
 
-void LogDocument::parseFile(const QString &path, SourceDigest digest)
+void LogDocument::parseFile(const QString &path, SourceDigest digest, const LogTextReader::StepHandler &onStep)
 {
-    read([&path, digest](LogFileParser &parser) { return parser.parseFile(path, digest); });
+    read([&path, digest, &onStep](LogFileParser &parser) { return parser.parseFile(path, digest, onStep); });
 }
 
 void LogDocument::parseBytes(QByteArrayView bytes, SourceDigest digest)

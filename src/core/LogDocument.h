@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/LogSource.h"
+#include "core/LogTextReader.h"
 #include "core/LogTable.h"
 
 #include <QByteArrayView>
@@ -36,7 +37,9 @@ public:
     // Reads the log at path into the table, which the caller has opened
     // empty. Throws AppError as LogFileParser::parseFile does; a file that
     // cannot be read leaves the table empty and both header values empty.
-    void parseFile(const QString &path, SourceDigest digest = SourceDigest::None);
+    // onStep is told where the read stands (see LogTextReader::readFile).
+    void parseFile(const QString &path, SourceDigest digest = SourceDigest::None,
+                   const LogTextReader::StepHandler &onStep = {});
     // The same for bytes already in memory.
     void parseBytes(QByteArrayView bytes, SourceDigest digest = SourceDigest::None);
     // Reads path into a new, open table: the whole read, for callers without

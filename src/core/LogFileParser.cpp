@@ -2,12 +2,9 @@
 
 #include "core/AppError.h"
 #include "core/LogTextReader.h"
-#include "core/LogDecimals.h"
-
 
 #include <charconv>
 #include <cmath>
-#include <vector>
 
 namespace {
 
@@ -49,10 +46,11 @@ QStringView LogFileParser::trimmed(QStringView line)
     return line.sliced(begin, end - begin);
 }
 
-LogSource LogFileParser::parseFile(const QString &path, SourceDigest digest)
+LogSource LogFileParser::parseFile(const QString &path, SourceDigest digest,
+                                    const LogTextReader::StepHandler &onStep)
 {
     try {
-        return LogTextReader::readFile(path, [this](QStringView line) { parseLine(line); }, digest);
+        return LogTextReader::readFile(path, [this](QStringView line) { parseLine(line); }, digest, onStep);
     } catch (const CannotOpenFileError &) {
         // A file that breaks off while being read leaves nothing behind, as
         // if it had never been opened; the time errors keep what was read.
@@ -170,102 +168,55 @@ std::optional<int> LogFileParser::parseInteger(QStringView field)
     return int(negative ? -value : value);
 }
 
-std::optional<double> LogFileParser::parseDecimal(QStringView raw)
+std::optional<double> LogFileParser::parseDecimal(QStringView field)
 {
-    static constexpr double PowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
-                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    // The machine writes "." and some write ",": after dotToComma the one
-    // decimal separator is ",", whatever the user's regional settings.
-    char16_t inPlace[16];
-    std::vector<char16_t> onHeap;
-    char16_t *const field = raw.size() <= 16 ? inPlace : (onHeap.resize(size_t(raw.size())), onHeap.data());
-    dotToComma(raw, field);
-    const qsizetype n = raw.size();
-
-    // The machine's own form, three digits, the separator and a digit
-    // ("025.5"): read straight away, as the general way below would.
-    if (n == 5 && isDigit(field[0]) && isDigit(field[1]) && isDigit(field[2]) && field[3] == u','
-        && isDigit(field[4])) {
-        const int tenths = (field[0] - u'0') * 1000 + (field[1] - u'0') * 100 + (field[2] - u'0') * 10 + (field[4] - u'0');
-        return double(float(double(tenths) / 10.0));
+    // The machine's own form, three digits, the point and a digit ("025.5"),
+    // is nearly every field of a log, and from_chars alone made a week's
+    // load a sixth slower: it is read straight away, to the same value.
+    if (field.size() == 5 && isDigit(field[0].unicode()) && isDigit(field[1].unicode())
+        && isDigit(field[2].unicode()) && (field[3] == u'.' || field[3] == u',') && isDigit(field[4].unicode())) {
+        const int tenths = (field[0].unicode() - u'0') * 1000 + (field[1].unicode() - u'0') * 100
+                           + (field[2].unicode() - u'0') * 10 + (field[4].unicode() - u'0');
+        return double(float(tenths / 10.0));
     }
 
-    // One pass over the grammar: optional spaces, an optional sign, digits
-    // with at most one decimal separator, an optional exponent, optional
-    // spaces. The digits are also copied, with "." as the point, for the
-    // general conversion, which the user's locale plays no part in either.
-    char ascii[64];
+    qsizetype begin = 0;
+    qsizetype end = field.size();
+    while (begin < end && field[begin] == u' ')
+        ++begin;
+    while (end > begin && field[end - 1] == u' ')
+        --end;
+    const QStringView number = field.sliced(begin, end - begin);
+
+    // from_chars reads "inf" and "nan" too, and a "-" that follows a "+"
+    // once that is dropped: a number starts with a digit or the point.
+    const qsizetype signs = !number.isEmpty() && (number.front() == u'+' || number.front() == u'-') ? 1 : 0;
+    if (number.size() == signs)
+        return std::nullopt;
+    const char16_t lead = number[signs].unicode();
+    if (!isDigit(lead) && lead != u'.' && lead != u',')
+        return std::nullopt;
+
+    // The machine writes five characters. Numbers of 64 characters or more,
+    // not counting "+" signs, have always been refused and still are.
+    char bytes[66];
+    if (number.size() > qsizetype(sizeof bytes) || number.size() - number.count(u'+') >= 64)
+        return std::nullopt;
     qsizetype length = 0;
-    const auto put = [&ascii, &length](char c) {
-        if (length < qsizetype(sizeof ascii))
-            ascii[length++] = c;
-    };
-    qsizetype i = 0;
-    while (i < n && field[i] == u' ')
-        ++i;
-    bool negative = false;
-    if (i < n && (field[i] == u'+' || field[i] == u'-')) {
-        negative = field[i] == u'-';
-        if (negative)
-            put('-');
-        ++i;
-    }
-    long long digits = 0;
-    int mantissaDigits = 0;
-    int fractionDigits = 0;
-    bool separator = false;
-    for (; i < n; ++i) {
-        const char16_t c = field[i];
-        if (isDigit(c)) {
-            digits = mantissaDigits < 18 ? digits * 10 + (c - u'0') : digits;
-            ++mantissaDigits;
-            fractionDigits += separator ? 1 : 0;
-            put(char(c));
-        } else if (c == u',' && !separator) {
-            separator = true;
-            put('.');
-        } else {
-            break;
-        }
-    }
-    if (mantissaDigits == 0)
-        return std::nullopt;
-    bool exponent = false;
-    if (i < n && (field[i] == u'e' || field[i] == u'E')) {
-        exponent = true;
-        put('e');
-        ++i;
-        if (i < n && (field[i] == u'+' || field[i] == u'-')) {
-            if (field[i] == u'-')
-                put('-');
-            ++i;
-        }
-        int exponentDigits = 0;
-        while (i < n && isDigit(field[i])) {
-            put(char(field[i]));
-            ++exponentDigits;
-            ++i;
-        }
-        if (exponentDigits == 0)
+    for (qsizetype i = number.front() == u'+' ? 1 : 0; i < number.size(); ++i) {
+        const char16_t c = number[i].unicode();
+        // Cut to a byte, a character beyond Latin-1 could pass for a digit.
+        if (c > 0xFF)
             return std::nullopt;
+        // The machine writes "." and some write ",": either is the decimal
+        // point, whatever the user's regional settings.
+        bytes[length++] = c == u',' ? '.' : char(c);
     }
-    while (i < n && field[i] == u' ')
-        ++i;
-    if (i != n || length >= qsizetype(sizeof ascii))
-        return std::nullopt;
 
     double value = 0.0;
-    if (!exponent && mantissaDigits <= 15) {
-        // Up to 15 digits and a power of ten up to 1e15 are exact doubles:
-        // one division rounds correctly, exactly as from_chars would.
-        value = double(digits) / PowersOfTen[fractionDigits];
-        if (negative)
-            value = -value;
-    } else {
-        const auto [end, error] = std::from_chars(ascii, ascii + length, value);
-        if (error != std::errc() || end != ascii + length)
-            return std::nullopt;
-    }
+    const auto [stop, error] = std::from_chars(bytes, bytes + length, value);
+    if (error != std::errc() || stop != bytes + length)
+        return std::nullopt;
     const float measured = float(value);
     if (!std::isfinite(measured))
         return std::nullopt;

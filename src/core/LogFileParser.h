@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/LogSource.h"
+#include "core/LogTextReader.h"
 #include "core/LogTable.h"
 
 #include <QString>
@@ -41,7 +42,9 @@ public:
     // value", "Invalid argument to time encode"). After the last two the
     // table and the header values keep what was read before the error: the
     // caller drops it or shows it.
-    LogSource parseFile(const QString &path, SourceDigest digest = SourceDigest::None);
+    // onStep is told where the read stands (see LogTextReader::readFile).
+    LogSource parseFile(const QString &path, SourceDigest digest = SourceDigest::None,
+                        const LogTextReader::StepHandler &onStep = {});
 
     // The same for bytes already in memory, decoded as a file would be.
     LogSource parseBytes(QByteArrayView bytes, SourceDigest digest = SourceDigest::None);
@@ -54,8 +57,7 @@ public:
     const SkippedDataLines &skippedDataLines() const { return m_skipped; }
 
     // Number fields of a data line. The file's decimal point is "." (or ","),
-    // whatever the user's regional settings: the field goes through
-    // dotToComma and "," is then the decimal separator. optional spaces, an optional
+    // whatever the user's regional settings: optional spaces, an optional
     // sign, digits with one decimal point, an optional exponent, optional
     // spaces; no digit grouping. The value is rounded to single precision, as
     // the machine measures it. Empty when the text does not convert.

@@ -3,9 +3,6 @@
 #include <QtGlobal>
 
 #include <iterator>
-#include <memory>
-#include <new>
-#include <type_traits>
 #include <vector>
 
 // One record per accepted data line of a log file.
@@ -34,26 +31,25 @@ public:
     bool empty() const { return m_size == 0; }
     const LogRecord &operator[](qsizetype index) const
     {
-        const Slot &slot = m_blocks[size_t(index >> BlockShift)][size_t(index & (BlockSize - 1))];
-        return *std::launder(reinterpret_cast<const LogRecord *>(slot.bytes));
+        return m_blocks[size_t(index >> BlockShift)][size_t(index & (BlockSize - 1))];
     }
 
     void push_back(const LogRecord &record)
     {
-        if ((m_size & (BlockSize - 1)) == 0 && size_t(m_size >> BlockShift) == m_blocks.size()) {
-            // Left uninitialised: a block's pages are touched only as records
-            // arrive, so a short log costs no more than its records.
-            m_blocks.push_back(std::make_unique_for_overwrite<Slot[]>(size_t(BlockSize)));
+        if (m_blocks.empty() || m_blocks.back().size() == size_t(BlockSize)) {
+            // Reserved whole and never grown past that, so no record moves.
+            // A block's pages are touched only as records arrive, so a short
+            // log costs no more than its records.
+            m_blocks.emplace_back().reserve(size_t(BlockSize));
         }
-        Slot &slot = m_blocks[size_t(m_size >> BlockShift)][size_t(m_size & (BlockSize - 1))];
-        new (slot.bytes) LogRecord(record);
+        m_blocks.back().push_back(record);
         ++m_size;
     }
 
     // Drops the records and gives their memory back.
     void clear()
     {
-        std::vector<std::unique_ptr<Slot[]>>().swap(m_blocks);
+        std::vector<std::vector<LogRecord>>().swap(m_blocks);
         m_size = 0;
     }
 
@@ -82,7 +78,6 @@ public:
             return before;
         }
         bool operator==(const const_iterator &other) const { return m_index == other.m_index; }
-        bool operator!=(const const_iterator &other) const { return m_index != other.m_index; }
 
     private:
         const LogRecords *m_records = nullptr;
@@ -93,14 +88,7 @@ public:
     const_iterator end() const { return const_iterator(this, m_size); }
 
 private:
-    struct Slot
-    {
-        alignas(LogRecord) unsigned char bytes[sizeof(LogRecord)];
-    };
-    static_assert(std::is_trivially_copyable_v<LogRecord> && std::is_trivially_destructible_v<LogRecord>,
-                  "records are dropped with their blocks, without destructors");
-
-    std::vector<std::unique_ptr<Slot[]>> m_blocks;
+    std::vector<std::vector<LogRecord>> m_blocks;
     qsizetype m_size = 0;
 };
 

@@ -165,8 +165,6 @@ QString notRegularFileText()
 
 } // namespace
 
-std::function<void(LogTextReader::ReadStep)> LogTextReader::s_testHook;
-
 QString LogTextReader::cannotOpenText(const QString &path, const QString &reason)
 {
     return QCoreApplication::translate("LogTextReader", "Cannot open file \"%1\". %2")
@@ -250,7 +248,8 @@ struct FileDescriptor
 
 } // namespace
 
-LogSource LogTextReader::readFile(const QString &path, const LineHandler &onLine, SourceDigest digest)
+LogSource LogTextReader::readFile(const QString &path, const LineHandler &onLine, SourceDigest digest,
+                                  const StepHandler &onStep)
 {
     const auto fail = [&path](int error) {
         throw CannotOpenFileError(cannotOpenText(path, qt_error_string(error)));
@@ -279,8 +278,8 @@ LogSource LogTextReader::readFile(const QString &path, const LineHandler &onLine
     source.modified = QDateTime::fromMSecsSinceEpoch(
         qint64(opened.st_mtim.tv_sec) * 1000 + opened.st_mtim.tv_nsec / 1'000'000, Qt::UTC);
 
-    if (s_testHook)
-        s_testHook(ReadStep::Opened);
+    if (onStep)
+        onStep(ReadStep::Opened);
 
     qint64 left = opened.st_size;
     source.sha256 = splitChunks(onLine, digest, [&](char *buffer, qsizetype size) -> qint64 {
@@ -300,8 +299,8 @@ LogSource LogTextReader::readFile(const QString &path, const LineHandler &onLine
         }
     });
 
-    if (s_testHook)
-        s_testHook(ReadStep::Read);
+    if (onStep)
+        onStep(ReadStep::Read);
 
     // A truncation after the last byte was read is caught by the size; a
     // file put in the log's place, by the path naming another inode (the one
@@ -319,7 +318,8 @@ LogSource LogTextReader::readFile(const QString &path, const LineHandler &onLine
 
 #elif defined(Q_OS_WIN)
 
-LogSource LogTextReader::readFile(const QString &path, const LineHandler &onLine, SourceDigest digest)
+LogSource LogTextReader::readFile(const QString &path, const LineHandler &onLine, SourceDigest digest,
+                                  const StepHandler &onStep)
 {
     const auto fail = [&path](DWORD error) {
         throw CannotOpenFileError(cannotOpenText(path, QString::fromStdWString(win32::systemErrorText(error))));
@@ -342,16 +342,16 @@ LogSource LogTextReader::readFile(const QString &path, const LineHandler &onLine
     // No writer can open the file while it is open here, and it cannot be
     // deleted or renamed over either: the end is the size it had, and the
     // file is the one the path names.
-    if (s_testHook)
-        s_testHook(ReadStep::Opened);
+    if (onStep)
+        onStep(ReadStep::Opened);
     source.sha256 = splitChunks(onLine, digest, [&](char *buffer, qsizetype size) -> qint64 {
         const long long count = file.read(buffer, DWORD(size));
         if (count < 0)
             fail(file.error());
         return count;
     });
-    if (s_testHook)
-        s_testHook(ReadStep::Read);
+    if (onStep)
+        onStep(ReadStep::Read);
     return source;
 }
 

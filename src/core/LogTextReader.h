@@ -39,6 +39,13 @@ class LogTextReader
 public:
     using LineHandler = std::function<void(QStringView line)>;
 
+    // Where readFile stands when it tells its step handler.
+    enum class ReadStep {
+        Opened,  // the size and identity are taken; no byte is read yet
+        Read,    // the reading has ended; the file is not checked yet
+    };
+    using StepHandler = std::function<void(ReadStep step)>;
+
     // Hands every line, untrimmed and without its line end, to onLine. The
     // view is valid only during the call. Returns the file's full path and
     // its size and modification time when it was opened, and with
@@ -61,8 +68,12 @@ public:
     // just deleted, since the text read then belongs to no log anyone can
     // open again. Lines handed on before that stay handed on: what to do
     // with them is the caller's business. A log that only grew is no error.
+    //
+    // onStep, when given, is told each ReadStep as the read passes it: what
+    // has to happen at one of those points, such as another program changing
+    // the file, then happens exactly there, which no timing could arrange.
     static LogSource readFile(const QString &path, const LineHandler &onLine,
-                              SourceDigest digest = SourceDigest::None);
+                              SourceDigest digest = SourceDigest::None, const StepHandler &onStep = {});
 
     // The same decoding and splitting for bytes already in memory. The
     // source has their size and, when asked, their digest; no path, no time.
@@ -72,15 +83,4 @@ public:
     static QString cannotOpenText(const QString &path, const QString &reason);
     static QString changedText(const QString &path);
 
-    // Where readFile stands when the test hook is called.
-    enum class ReadStep {
-        Opened,  // the size and identity are taken; no byte is read yet
-        Read,    // the reading has ended; the file is not checked yet
-    };
-
-private:
-    // Lets a test change the file at a known point of the read, which no
-    // timing could do reliably. Empty outside tests.
-    friend class TestLogTextReader;
-    static std::function<void(ReadStep)> s_testHook;
 };
