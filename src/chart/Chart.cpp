@@ -7,32 +7,8 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cstdlib>
-
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#endif
 
 namespace {
-
-// A canvas is megabytes of fresh memory, all written at once. On Linux it
-// asks for the kernel's large pages, so that filling it costs a handful of
-// page faults rather than one for every 4 KiB: a print is a few
-// milliseconds of work, and a fault per page would double it. Null when the
-// memory is not there.
-uchar *allocateCanvas(size_t bytes)
-{
-#ifdef Q_OS_LINUX
-    constexpr size_t LargePage = size_t(2) << 20;
-    const size_t rounded = (bytes + LargePage - 1) & ~(LargePage - 1);
-    void *data = std::aligned_alloc(LargePage, rounded);
-    if (data)
-        ::madvise(data, rounded, MADV_HUGEPAGE);
-    return static_cast<uchar *>(data);
-#else
-    return static_cast<uchar *>(std::malloc(bytes));
-#endif
-}
 
 // Tick steps are 1, 2, 2.5 or 5 times a power of ten; at most this many
 // intervals keeps the axis between about five and ten labels.
@@ -195,13 +171,10 @@ QImage Chart::canvas(QSize size, qreal devicePixelRatio)
     const QSize pixels = (QSizeF(size) * devicePixelRatio).toSize();
     if (size.isEmpty() || pixels.isEmpty())
         return QImage();
-    const qsizetype bytesPerLine = qsizetype(pixels.width()) * 4;
-    const size_t bytes = size_t(bytesPerLine) * size_t(pixels.height());
-    uchar *pixelData = allocateCanvas(bytes);
-    if (!pixelData)
-        return QImage();
-    QImage image(pixelData, pixels.width(), pixels.height(), bytesPerLine, QImage::Format_ARGB32_Premultiplied,
-                 [](void *data) { std::free(data); }, pixelData);
+    // Null when the memory is not there, which the caller reports.
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::black);
     return image;
