@@ -258,6 +258,9 @@ void TestPartFile::writeFailureGivesTheReason_data()
 
 void TestPartFile::writeFailureGivesTheReason()
 {
+#ifdef Q_OS_WIN
+    QSKIP(NoFileSizeLimit);
+#else
     QFETCH(int, piece);
     // The disk fills up: the system's reason, named by the final path,
     // however the writes were cut, and no file left.
@@ -286,6 +289,7 @@ void TestPartFile::writeFailureGivesTheReason()
         QVERIFY(!QFileInfo::exists(finalPath));
     }
     QCOMPARE(entriesIn(dir.path()), QStringList());
+#endif
 }
 
 void TestPartFile::creationFailureLeavesNothing_data()

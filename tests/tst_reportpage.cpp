@@ -365,7 +365,12 @@ void TestReportPage::failureLeavesNothing_data()
     QTest::newRow("no picture to be had") << "null image"
                                           << "^Cannot draw the chart image \\(40x20\\): out of memory$";
     QTest::newRow("drawing out of memory") << "bad_alloc" << "^std::bad_alloc$";
+    // The disk fills up: each file may grow to a limit (FullDisk.h).
+#ifdef Q_OS_WIN
+    const QString tooLarge;
+#else
     const QString tooLarge = QRegularExpression::escape(FileSizeLimit::reason());
+#endif
     QTest::newRow("disk full at the page") << "page too large"
                                            << "^Cannot write file \".*[/\\\\]" + name + "\\.html\"\\. " + tooLarge + "$";
     QTest::newRow("disk full at the image") << "image too large"
@@ -374,16 +379,21 @@ void TestReportPage::failureLeavesNothing_data()
     QTest::newRow("disk full at both") << "both too large"
                                        << "^Cannot write file \".*[/\\\\]" + name + "\\.html\"\\. " + tooLarge
                                               + "\nCannot write file \".*[/\\\\]" + name + "\\.png\"\\. " + tooLarge + "$";
-    // Where the system has no limit on a file's size, the writer stands in;
-    // here it is checked on its own, with a reason of its own.
-    QTest::newRow("writer's limit at the page")
-        << "page past the writer's limit" << "^Cannot write file \".*[/\\\\]" + name + "\\.html\"\\. Out of room, as a test says$";
+    // A page short enough to wait in the writer's buffer: the disk is found
+    // full only as the page is finished, after all of it was written.
+    QTest::newRow("disk full at the short page's end")
+        << "short page too large" << "^Cannot write file \".*[/\\\\]" + name + "\\.html\"\\. " + tooLarge + "$";
 }
 
 void TestReportPage::failureLeavesNothing()
 {
     QFETCH(QString, failure);
     QFETCH(QString, error);
+    const bool diskFull = failure.endsWith(QLatin1String("too large"));
+#ifdef Q_OS_WIN
+    if (diskFull)
+        QSKIP(NoFileSizeLimit);
+#endif
     // A print that fails leaves the folder as it was: no cut-off page that a
     // reader could take for a whole one, no empty or broken image.
     QTemporaryDir dir;
@@ -404,20 +414,20 @@ void TestReportPage::failureLeavesNothing()
     // Records enough for a page far larger than the image.
     LogTable table;
     table.open();
-    const bool longPage = failure == QLatin1String("page too large") || failure == QLatin1String("both too large")
-                          || failure == QLatin1String("page past the writer's limit");
+    const bool longPage = failure == QLatin1String("page too large") || failure == QLatin1String("both too large");
     for (int i = 0; i < (longPage ? 20000 : 2); ++i)
         table.append(LogRecord{}, i * qint64(1000));
     const ReportTableLines lines(borrowed(table), RegionalFormat{QStringLiteral(":"), QStringLiteral("."), QString()});
 
     QString seen;
     {
+#ifndef Q_OS_WIN
+        // The short page, of two records, is over a kilobyte; the grey
+        // image's PNG far less.
         std::optional<FileSizeLimit> limit;
-        if (failure.endsWith(QLatin1String("too large")))
-            limit.emplace(64 * 1024);
-        if (failure == QLatin1String("page past the writer's limit"))
-            setReportWriteLimitForTesting(ReportWriteLimit{64 * 1024, QStringLiteral("Out of room, as a test says")});
-        const auto unsetLimit = qScopeGuard([] { setReportWriteLimitForTesting(std::nullopt); });
+        if (diskFull)
+            limit.emplace(failure == QLatin1String("short page too large") ? 1024 : 64 * 1024);
+#endif
         try {
             writeReportFiles(folder, chart, QStringLiteral("A"), QStringLiteral("1"), lines);
             seen = QStringLiteral("no error");

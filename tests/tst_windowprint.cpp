@@ -15,6 +15,10 @@
 #include <cmath>
 #include <optional>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
 
 QByteArray readAll(const QString &path)
@@ -215,6 +219,9 @@ void TestWindowPrint::printOnAFullDisk_data()
 
 void TestWindowPrint::printOnAFullDisk()
 {
+#ifdef Q_OS_WIN
+    QSKIP(NoFileSizeLimit);
+#else
     QFETCH(int, records);
     QFETCH(QStringList, files);
     // Each Print on a full disk: the system's reason in the box, and no
@@ -252,6 +259,7 @@ void TestWindowPrint::printOnAFullDisk()
     QCOMPARE(folder.files().size(), 2);
     QCOMPARE(opened, 1);
     closeWindow(window);
+#endif
 }
 
 void TestWindowPrint::printMatchesReportCommand_data()

@@ -294,6 +294,9 @@ void TestWindowRecord::progressShownToTheEnd()
 
 void TestWindowRecord::fullDiskShowsTheReason()
 {
+#ifdef Q_OS_WIN
+    QSKIP(NoFileSizeLimit);
+#else
     // A run of some hours, whose record is a few hundred kilobytes.
     QByteArray long_ = "*DATE_TIME=2023/12/25 06:00:00\r\nPREP=Lotto lungo\r\n";
     for (int i = 0; i < 20000; ++i)
@@ -321,6 +324,7 @@ void TestWindowRecord::fullDiskShowsTheReason()
     QCOMPARE(entries(out.path()), QStringList());
     QVERIFY(opened.isEmpty());
     closeWindow(window);
+#endif
 }
 
 void TestWindowRecord::replaceAsksFirst_data()

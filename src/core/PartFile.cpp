@@ -106,12 +106,6 @@ extern "C" void removePartFilesAndResignal(int signal)
 }
 #endif
 
-std::optional<PartFileWriteLimit> &writeLimit()
-{
-    static std::optional<PartFileWriteLimit> limit;
-    return limit;
-}
-
 // The system's text for its error code (errno, or GetLastError on Windows).
 QString systemReason(int code)
 {
@@ -260,12 +254,7 @@ private:
             return false;
         bool wroteNothing = false;
         while (size > 0) {
-            qint64 piece = std::min<qint64>(size, 1 << 30);
-            if (const std::optional<PartFileWriteLimit> &limit = writeLimit()) {
-                piece = std::min(piece, std::max<qint64>(0, limit->bytes - m_written));
-                if (piece == 0)
-                    return fail(limit->reason);
-            }
+            const qint64 piece = std::min<qint64>(size, 1 << 30);
 #ifdef Q_OS_WIN
             const qint64 written = m_file->write(data, DWORD(piece));
             if (written < 0)
@@ -294,7 +283,6 @@ private:
             wroteNothing = false;
             data += written;
             size -= written;
-            m_written += written;
         }
         return true;
     }
@@ -306,7 +294,6 @@ private:
 #endif
     std::unique_ptr<char[]> m_buffer;
     qint64 m_used = 0;
-    qint64 m_written = 0;
     QString m_reason;
 };
 
@@ -466,9 +453,4 @@ void installPartFileCleanup()
         ::sigaction(signal, &cleanup, nullptr);
     }
 #endif
-}
-
-void setPartFileWriteLimitForTesting(std::optional<PartFileWriteLimit> limit)
-{
-    writeLimit() = std::move(limit);
 }

@@ -3,7 +3,6 @@
 #include <QString>
 
 #include <memory>
-#include <optional>
 
 class QIODevice;
 
@@ -105,15 +104,3 @@ private:
 // program started (nohup) stays ignored. Call it once, early, in a program
 // that writes files; a second call changes nothing.
 void installPartFileCleanup();
-
-// A disk that fills up, for tests on a system without a per-process limit
-// on a file's size (Windows): while one is set, each part file may grow to
-// bytes at most; the write that would pass it writes what fits, and the
-// retry fails with reason, as on a full disk. Set it only while no file is
-// being written; none is set outside tests.
-struct PartFileWriteLimit
-{
-    qint64 bytes = 0;
-    QString reason;
-};
-void setPartFileWriteLimitForTesting(std::optional<PartFileWriteLimit> limit);

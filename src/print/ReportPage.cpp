@@ -50,14 +50,6 @@ void writeAll(QIODevice &device, QByteArrayView bytes, const QString &path)
 
 } // namespace
 
-void setReportWriteLimitForTesting(std::optional<ReportWriteLimit> limit)
-{
-    if (limit)
-        setPartFileWriteLimitForTesting(PartFileWriteLimit{limit->bytes, limit->reason});
-    else
-        setPartFileWriteLimitForTesting(std::nullopt);
-}
-
 QString nothingToPrintText()
 {
     return QStringLiteral("Nessun dato da stampare!");

@@ -72,19 +72,6 @@ struct ReportChart
     }
 };
 
-// A disk that fills up, for tests on a system without a per-process limit
-// on a file's size (Windows): while one is set, each file of the report (and
-// any other written through PartFile) may grow to bytes at most, and the
-// write that would pass it writes what fits, then fails with reason, as a
-// full disk's write does. Set it only while no report is being written;
-// none is set outside tests.
-struct ReportWriteLimit
-{
-    qint64 bytes = 0;
-    QString reason;
-};
-void setReportWriteLimitForTesting(std::optional<ReportWriteLimit> limit);
-
 // Writes the chart image and the page, each under a new name "~N.png",
 // "~M.html" drawn in folder (N, M in 0..9999), never replacing a file. Each
 // is written beside its name (PartFile) and gets it only once it is whole,
