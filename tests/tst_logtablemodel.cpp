@@ -51,9 +51,8 @@ QStringList column(const LogTableModel &model, int column)
     return values;
 }
 
-// A table with so many records that the order of its rows, and a view's
-// record of them, take megabytes: the hottest record comes first, the
-// coldest last.
+// A table with so many records that the order of its rows takes megabytes:
+// the hottest record comes first, the coldest last.
 constexpr int ManyRecords = 1 << 20;
 
 [[maybe_unused]] void fillMany(LogTable &table)
@@ -285,12 +284,10 @@ void TestLogTableModel::sortKeepsRowsAndRecordsInStep()
 void TestLogTableModel::attachWithoutMemoryLeavesViewAsItWas_data()
 {
     // What a million records take: 4 MiB for the order of the rows once
-    // sorted, and 16 MiB for the view's record of them, which Qt allocates
-    // without checking.
+    // sorted, made before the views are told of the new rows.
     QTest::addColumn<int>("sortColumn");
     QTest::addColumn<qint64>("room");
-    QTest::newRow("no room for the view") << int(LogTableModel::RecId) << qint64(4) * 1024 * 1024;
-    QTest::newRow("no room for the view once sorted") << int(LogTableModel::Temperature) << qint64(18) * 1024 * 1024;
+    QTest::newRow("no room for the order of the rows") << int(LogTableModel::Temperature) << qint64(1024) * 1024;
 }
 
 void TestLogTableModel::attachWithoutMemoryLeavesViewAsItWas()

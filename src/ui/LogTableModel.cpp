@@ -5,34 +5,10 @@
 #include <QLocale>
 
 #include <algorithm>
-#include <bit>
 #include <limits>
-#include <new>
 #include <numeric>
 
 namespace {
-
-// What a view keeps for each row: QHeaderView's record of a section, kept
-// for every row whether the header is shown or not and whatever its resize
-// mode.
-constexpr size_t ViewBytesPerRow = 8;
-
-// The views' records of a table's rows are allocated when the model is
-// reset, in one block that Qt grows to a power of two (32 MiB for three
-// million records) and never checks: without it, Qt writes through a null
-// pointer (QHeaderView::initializeSections). Asking for such a block first
-// turns running out of memory into std::bad_alloc before the reset begins.
-void checkRoomForRows(qsizetype rows)
-{
-    // 64: the block's own header, with some to spare.
-    const size_t bytes = std::bit_ceil(size_t(rows) * ViewBytesPerRow + 64);
-    // Called by name rather than through a new-expression, which a compiler
-    // may leave out when nothing uses what it made.
-    void *block = ::operator new(bytes, std::nothrow);
-    if (!block)
-        throw std::bad_alloc();
-    ::operator delete(block);
-}
 
 // The record index of each row sorted by column; empty for RecId, whose
 // orders need no list.
@@ -81,7 +57,6 @@ void LogTableModel::setTable(std::shared_ptr<const LogTable> table)
         // Separators are read when the records are loaded, as the grid would.
         format = RegionalFormat::fromLocale(QLocale());
         order = sortedOrder(*table, m_sortColumn, m_sortOrder);
-        checkRoomForRows(table->recordCount());
     }
     beginResetModel();
     m_table = std::move(table);

@@ -18,9 +18,9 @@ struct LogRecord;
 // every record. Sorting by a column only orders
 // the rows on screen: the table keeps its own order.
 //
-// Running out of memory does no harm: attaching throws std::bad_alloc, with
-// the model as it was, rather than leave its views without room for the
-// table's rows, and a sort that fails leaves the rows as they were.
+// Running out of memory for the order of the rows does no harm: attaching
+// throws std::bad_alloc, with the model as it was, and a sort that fails
+// leaves the rows as they were.
 class LogTableModel : public QAbstractTableModel
 {
     Q_OBJECT
