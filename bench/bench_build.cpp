@@ -4,7 +4,7 @@
 #include "BenchUtil.h"
 
 #include "chart/LogChartDesign.h"
-#include "core/ReportRows.h"
+#include "print/ReportRows.h"
 #include "core/LogDocument.h"
 #include "ui/LogTableModel.h"
 

@@ -5,7 +5,7 @@
 
 #include "chart/LogChartDesign.h"
 #include "core/LogDocument.h"
-#include "core/ReportRows.h"
+#include "print/ReportRows.h"
 #include "print/ReportPage.h"
 #include "ui/LogChart.h"
 

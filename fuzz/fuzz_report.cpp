@@ -7,7 +7,7 @@
 
 #include "core/DisplayFormat.h"
 #include "print/ReportPage.h"
-#include "core/ReportRows.h"
+#include "print/ReportRows.h"
 
 #include <QBuffer>
 #include <QStringDecoder>

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "core/LogTable.h"
-#include "core/ReportRows.h"
+#include "print/ReportRows.h"
 
 #include <QtTest>
 

@@ -3,7 +3,7 @@
 #include "core/AppError.h"
 #include "core/FutureResult.h"
 #include "core/PartFile.h"
-#include "core/ReportRows.h"
+#include "print/ReportRows.h"
 #include "core/ThreadChecker.h"
 #include "core/TempFiles.h"
 #include "core/WrittenFiles.h"

@@ -5,7 +5,7 @@
 #include "core/AppError.h"
 #include "core/FutureResult.h"
 #include "core/LogDocument.h"
-#include "core/ReportRows.h"
+#include "print/ReportRows.h"
 #include "core/RunSummary.h"
 #include "core/ThreadChecker.h"
 #include "core/TempFiles.h"

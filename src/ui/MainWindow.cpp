@@ -1,7 +1,7 @@
 #include "ui/MainWindow.h"
 
 #include "core/FutureResult.h"
-#include "core/ReportRows.h"
+#include "print/ReportRows.h"
 #include "core/OverTemperature.h"
 #include "core/RunSummary.h"
 #include "core/ThreadChecker.h"

@@ -1,4 +1,4 @@
-#include "core/ReportRows.h"
+#include "print/ReportRows.h"
 
 
 #include <cstring>
