@@ -7,7 +7,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/ensure-packages.sh" build bench
 
 build="$here/build/bench"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQUINTARA_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target bench_parse
 
 work="$build/big"

@@ -9,7 +9,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 "$here/scripts/ensure-packages.sh" build run bench
 
 build="$here/build/bench"
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQUINTARA_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target quintara-report bench_parse bench_build bench_chart bench_window bench_report bench_record
 
 logs="$build/logs"
