@@ -4,13 +4,8 @@
 #include "core/AppError.h"
 #include "core/LogTable.h"
 #include "print/ReportPage.h"
-<<<<<<< HEAD
 #include "print/ReportRows.h"
 #include "core/TempFiles.h"
-=======
-#include "print/ReportRows.h"
-#include "core/uRoutines.h"
->>>>>>> The page's record table lives beside the page, in print/
 
 #include <QImage>
 #include <QRandomGenerator>

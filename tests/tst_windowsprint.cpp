@@ -8,13 +8,8 @@
 #include "TestSupport.h"
 
 #include "print/ReportPage.h"
-<<<<<<< HEAD
 #include "print/ReportRows.h"
 #include "core/TempFiles.h"
-=======
-#include "print/ReportRows.h"
-#include "core/uRoutines.h"
->>>>>>> The page's record table lives beside the page, in print/
 #include "platform/Win32Platform.h"
 #include "ui/LogChart.h"
 #include "ui/MainWindow.h"
