@@ -53,12 +53,12 @@ export QT_QPA_PLATFORM=offscreen
 # is a failure, not a skip.
 export QUINTARA_E2E_REQUIRED=1
 if [[ $mode == --tsan ]]; then
-  # The suites whose code runs on more than one thread: the window's walk and
-  # its hand-over, the walk itself, the page written while its image is made,
+  # The suites whose code runs on more than one thread: the window's load and
+  # its hand-over, the load itself, the page written while its image is made,
   # and quintara-report's jobs, each log's with its image beside it (the
   # command is built with the checker too and halts on a report).
   TSAN_OPTIONS="$tsan/tsan.supp" ctest --output-on-failure --timeout 900 \
-    -R 'tst_logbuild|tst_windowbuild|tst_reportpage|tst_reportcommand|tst_logtable|tst_logfileparser|tst_logtextreader|tst_runsummary'
+    -R 'tst_logload|tst_windowload|tst_reportpage|tst_reportcommand|tst_logtable|tst_logfileparser|tst_logtextreader|tst_runsummary'
 else
   for locale in "${locales[@]}"; do
     echo "== the suite under $locale"
