@@ -27,8 +27,8 @@ class QTimer;
 // The main window: the tool band with Open, Print and Registro PDF, the chart
 // on the left, and on the right the preparation's name and date above the
 // record grid.
-// Its handlers only sequence the work; the log table, the parser, the report
-// rows and the report page do it.
+// Its handlers only sequence the work; the load job, the report page and the
+// PDF record do it.
 class MainWindow : public QWidget
 {
     Q_OBJECT

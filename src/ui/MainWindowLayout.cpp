@@ -235,7 +235,7 @@ QPushButton *MainWindow::createToolButton(const char *name, const QString &image
     button->setToolTip(caption);
     button->setAccessibleName(caption);
     // The button's own shortcut is off while the button is, as during a
-    // build, and a screen reader announces it with the button.
+    // load, and a screen reader announces it with the button.
     button->setShortcut(shortcut);
     button->installEventFilter(new ReturnPressesButton(button));
     button->setGeometry(left, top, 75, 75);
