@@ -152,7 +152,7 @@ void TestWindowsPrint::localTempFolder()
 
     if (shell) {
         QVERIFY(qEnvironmentVariableIsSet("LOCALAPPDATA"));
-        QCOMPARE(localTempFolder(), folder);
+        QCOMPARE(::localTempFolder(), folder);
         return;
     }
     FolderLookup lookup([&](HWND, int, HANDLE, DWORD, LPWSTR path) {
@@ -162,7 +162,7 @@ void TestWindowsPrint::localTempFolder()
             path[text.size()] = L'\0';
         return HRESULT(status);
     });
-    QCOMPARE(localTempFolder(), folder);
+    QCOMPARE(::localTempFolder(), folder);
 }
 
 void TestWindowsPrint::folderLookupIsAskedForTheCurrentPath()
@@ -180,7 +180,7 @@ void TestWindowsPrint::folderLookupIsAskedForTheCurrentPath()
         wcscpy(path, L"C:\\Users\\ada\\AppData\\Local");
         return S_OK;
     });
-    QCOMPARE(localTempFolder(), QStringLiteral("C:\\Users\\ada\\AppData\\Local\\temp\\"));
+    QCOMPARE(::localTempFolder(), QStringLiteral("C:\\Users\\ada\\AppData\\Local\\temp\\"));
     QCOMPARE(seen.size(), size_t(1));
     QCOMPARE(seen[0].owner, HWND(nullptr));
     QCOMPARE(seen[0].csidl, 28);  // CSIDL_LOCAL_APPDATA
@@ -219,7 +219,7 @@ void TestWindowsPrint::pageInAnsiCodePage()
 
     LocalAppData appData;
     const std::optional<ReportFiles> files =
-        writeReportFiles(localTempFolder(), ReportChart::of(smallChart()), name, QStringLiteral("20/12/2023"), ReportTableLines());
+        writeReportFiles(::localTempFolder(), ReportChart::of(smallChart()), name, QStringLiteral("20/12/2023"), ReportTableLines());
     QVERIFY(files);
     QFile page(files->pagePath);
     QVERIFY(page.open(QIODevice::ReadOnly));
