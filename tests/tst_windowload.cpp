@@ -54,6 +54,7 @@ private slots:
     void closeDuringLoadWaits();
     void closeEndsALongLoad();
     void destroyedDuringLoad();
+    void destroyedDuringAFailingLoad();
     void failedLoadKeepsWhatWasShown_data();
     void failedLoadKeepsWhatWasShown();
     void overTemperatureRowsAreColoured();
@@ -184,6 +185,26 @@ void TestWindowLoad::destroyedDuringLoad()
     QVERIFY(!build.isFinished());
     delete window.data();
     QVERIFY(build.isFinished());
+}
+
+void TestWindowLoad::destroyedDuringAFailingLoad()
+{
+    // A load that has failed when its window is deleted outright, before its
+    // end was shown, has no window to show its error in: the error reaches
+    // the program's error output.
+    ModalWatcher watcher;
+    QPointer<MainWindow> window =
+        windowInMidLoad(watcher, [](const QString &, const std::function<bool()> &) -> LogView {
+            throw AppError(QStringLiteral("Cannot read the log: disk gone"));
+        });
+    QVERIFY(window->isLoading());
+    const QFuture<LogView> load = window->load();
+    // Waited for without the event loop, which would show the end.
+    while (!load.isFinished())
+        QThread::msleep(1);
+    QTest::ignoreMessage(QtWarningMsg, "Cannot read the log: disk gone");
+    delete window.data();
+    QCOMPARE(watcher.boxes.size(), 0);
 }
 
 void TestWindowLoad::failedLoadKeepsWhatWasShown_data()

@@ -58,14 +58,16 @@ MainWindow::MainWindow(QStringList arguments, QWidget *parent)
 MainWindow::~MainWindow()
 {
     // A load's end is not shown with no window left: the job is told to
-    // stop, and what it read, or the error that ended it, goes with it.
+    // stop, and what it read goes with it. An error that ended it goes to
+    // the program's error output, as there is no window to show it in.
     m_loadWatcher.disconnect(this);
     if (m_loading) {
         if (!m_loadWatcher.isFinished())
             m_loadWatcher.cancel();
         try {
-            m_loadWatcher.waitForFinished();
+            futureResult(QFuture<void>(m_loadWatcher.future()));
         } catch (...) {
+            qWarning("%s", qUtf8Printable(errorText(std::current_exception())));
         }
     }
     // A record is written to its end: only Cancel stops one. A close waits
@@ -74,7 +76,7 @@ MainWindow::~MainWindow()
     m_recordWatcher.disconnect(this);
     if (m_savingRecord) {
         try {
-            m_recordWatcher.waitForFinished();
+            futureResult(m_recordWatcher.future());
         } catch (...) {
             if (!m_recordCanceled)
                 qWarning("%s", qUtf8Printable(errorText(std::current_exception())));
