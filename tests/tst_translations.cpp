@@ -2,11 +2,15 @@
 // and none for English; every message of every .ts is translated, with the
 // placeholders of its source, and the translation built into the programs
 // says what its .ts says; quintara-report speaks the language of its locale
-// from its first word, a mistake in its command line included.
+// from its first word, a mistake in its command line included; and no .ts
+// has drifted from the sources: lupdate over src/ finds the very contexts
+// and texts the .ts holds, so a text moved to another class or changed in
+// the code cannot go on showing untranslated.
 #include "ReportCommand.h"
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QXmlStreamReader>
@@ -115,6 +119,7 @@ private slots:
     void everyTsIsBuiltIn();
     void messages_data();
     void messages();
+    void inStepWithTheSources();
     void commandSpeaksItsLocale_data();
     void commandSpeaksItsLocale();
 };
@@ -204,6 +209,56 @@ void TestTranslations::messages()
         QCOMPARE(builtIn.translate(context.toUtf8().constData(), source.toUtf8().constData(),
                                    comment.isEmpty() ? nullptr : comment.toUtf8().constData()),
                  translations.first());
+}
+
+void TestTranslations::inStepWithTheSources()
+{
+#ifdef Q_OS_WIN
+    QSKIP("lupdate is a tool of the build machine: the Linux suite runs this check");
+#endif
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString &ts : tsFiles()) {
+        const QString committed = QDir(translationsFolder()).filePath(ts);
+        const QString refreshed = dir.filePath(ts);
+        QVERIFY(QFile::copy(committed, refreshed));
+        // The options of the build's update_translations target.
+        QProcess lupdate;
+        lupdate.setProcessChannelMode(QProcess::MergedChannels);
+        lupdate.start(QStringLiteral(QUINTARA_LUPDATE),
+                      {QStringLiteral("-silent"), QStringLiteral("-no-obsolete"), QStringLiteral("-locations"),
+                       QStringLiteral("none"), QStringLiteral(QUINTARA_SOURCE_DIR "/src"), QStringLiteral("-ts"),
+                       refreshed});
+        QVERIFY2(lupdate.waitForFinished(120000), qPrintable(lupdate.errorString()));
+        QVERIFY2(lupdate.exitStatus() == QProcess::NormalExit && lupdate.exitCode() == 0,
+                 lupdate.readAll().constData());
+
+        QString error;
+        const auto keys = [](const QList<TsMessage> &messages) {
+            QStringList keys;
+            for (const TsMessage &message : messages)
+                keys << message.context + QStringLiteral(" | ") + message.source + QStringLiteral(" | ") + message.comment;
+            return keys;
+        };
+        const QList<TsMessage> before = readTs(committed, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QList<TsMessage> after = readTs(refreshed, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QStringList missing = keys(after);
+        QStringList gone = keys(before);
+        for (const QString &key : keys(before))
+            missing.removeAll(key);
+        for (const QString &key : keys(after))
+            gone.removeAll(key);
+        QVERIFY2(missing.isEmpty() && gone.isEmpty(),
+                 qPrintable(ts + QStringLiteral(": texts of the sources that it lacks (refresh it with the "
+                                                "update_translations target and translate them):\n  ")
+                            + missing.join(QStringLiteral("\n  ")) + QStringLiteral("\nand texts no source has:\n  ")
+                            + gone.join(QStringLiteral("\n  "))));
+        for (const TsMessage &message : after)
+            QVERIFY2(message.type.isEmpty(), qPrintable(ts + QStringLiteral(": ") + message.type + QStringLiteral(": ")
+                                                        + message.context + QStringLiteral(" | ") + message.source));
+    }
 }
 
 void TestTranslations::commandSpeaksItsLocale_data()

@@ -4,6 +4,7 @@
 #include "FullDisk.h"
 #include "MainWindowSupport.h"
 
+#include "core/Translations.h"
 #include "print/RecordMetadata.h"
 
 #include <QCryptographicHash>
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include <atomic>
@@ -238,6 +240,7 @@ void TestWindowRecord::closeWaitsForTheRecord()
 
 void TestWindowRecord::cancelLeavesNoFile()
 {
+    const std::unique_ptr<QTranslator> translation(installTranslations());
     QTemporaryDir out;
     const QString path = out.filePath(QStringLiteral("lotto.pdf"));
     ModalWatcher watcher;
@@ -254,6 +257,12 @@ void TestWindowRecord::cancelLeavesNoFile()
     QTRY_VERIFY_WITH_TIMEOUT(window->recordProgress() && window->recordProgress()->isVisible(), 5000);
     auto *cancel = window->recordProgress()->findChild<QPushButton *>();
     QVERIFY(cancel);
+    // In the user's language, as the program installs it.
+    const bool italian = QLocale().language() == QLocale::Italian;
+    QCOMPARE(cancel->text(), italian ? QStringLiteral("Annulla") : QStringLiteral("Cancel"));
+    const QString label = window->recordProgress()->labelText();
+    QVERIFY2(label.startsWith(italian ? QStringLiteral("Scrittura del registro PDF") : QStringLiteral("Writing the PDF record")),
+             qPrintable(label));
     QTest::mouseClick(cancel, Qt::LeftButton);
     record.letGo();
     QVERIFY(finished.wait(30000));
