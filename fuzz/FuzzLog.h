@@ -73,14 +73,22 @@ inline void checkParsedLog(const ParsedLog &log)
     if (log.table.recordCount() > 0)
         FUZZ_CHECK(!date.isEmpty());
 
-    // As many skipped data lines listed as the list holds, in ascending
-    // order; none without a date line.
-    const SkippedDataLines &skipped = log.document.skippedDataLines();
-    FUZZ_CHECK(skipped.firstLineNumbers.size() == std::min<qint64>(skipped.count, SkippedDataLines::Listed));
-    for (qsizetype i = 0; i < skipped.firstLineNumbers.size(); ++i)
-        FUZZ_CHECK(skipped.firstLineNumbers[i] > (i == 0 ? 0 : skipped.firstLineNumbers[i - 1]));
-    if (skipped.count > 0)
+    // Of each kind of line that gave no record, as many listed as the list
+    // holds, in ascending order; data lines left unread only after a date
+    // line, and a restart marked for each further date line, in order.
+    const UnusedLines &unused = log.document.unusedLines();
+    for (int k = 0; k < UnusedLines::KindCount; ++k) {
+        const UnusedLines::Group &group = unused[UnusedLines::Kind(k)];
+        FUZZ_CHECK(group.first.size() == std::min<qint64>(group.count, UnusedLines::Listed));
+        for (qsizetype i = 0; i < group.first.size(); ++i)
+            FUZZ_CHECK(group.first[i].number > (i == 0 ? 0 : group.first[i - 1].number));
+    }
+    if (unused[UnusedLines::Kind::DataNotRead].count > 0 || unused[UnusedLines::Kind::SecondStart].count > 0)
         FUZZ_CHECK(!date.isEmpty());
+    const std::vector<qsizetype> &restarts = log.table.restarts();
+    FUZZ_CHECK(qint64(restarts.size()) == unused[UnusedLines::Kind::SecondStart].count);
+    FUZZ_CHECK(std::is_sorted(restarts.begin(), restarts.end()));
+    FUZZ_CHECK(restarts.empty() || restarts.back() <= log.table.recordCount());
 
     const LogRecords &records = log.table.records();
     for (qsizetype i = 0; i < records.size(); ++i) {

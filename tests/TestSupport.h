@@ -213,6 +213,60 @@ inline QByteArray overTemperatureLog()
     return log;
 }
 
+// A set point and a temperature as the parser stores them: the
+// single-precision images of values written in tenths.
+struct LimitPair
+{
+    double temperature;
+    double setPoint;
+};
+
+// Every set point from 0.0 to 999.9, each with the temperature exactly limit
+// degrees above it, plus tenthsBeyond tenths.
+inline std::vector<LimitPair> limitPairs(int limit, int tenthsBeyond)
+{
+    std::vector<LimitPair> pairs;
+    pairs.reserve(10000);
+    for (int setPoint = 0; setPoint <= 9999; ++setPoint) {
+        pairs.push_back({double(float((setPoint + limit * 10 + tenthsBeyond) / 10.0)),
+                         double(float(setPoint / 10.0))});
+    }
+    return pairs;
+}
+
+// The columns limit, tenthsBeyond and level: each limit exactly, which does
+// not pass it, and a tenth above, which does.
+inline void addLimitRows()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("tenthsBeyond");
+    QTest::addColumn<OverTemperature>("level");
+    using L = OverTemperature;
+    QTest::newRow("exactly +2") << 2 << 0 << L::None;
+    QTest::newRow("+2.1") << 2 << 1 << L::Orange;
+    QTest::newRow("exactly +4") << 4 << 0 << L::Orange;
+    QTest::newRow("+4.1") << 4 << 1 << L::OrangeRed;
+    QTest::newRow("exactly +6") << 6 << 0 << L::OrangeRed;
+    QTest::newRow("+6.1") << 6 << 1 << L::Red;
+}
+
+// A table of one running phase-1 record per pair, a second apart.
+inline LogTable limitTable(const std::vector<LimitPair> &pairs)
+{
+    LogTable table;
+    table.open();
+    qint64 ms = 0;
+    for (const LimitPair &pair : pairs) {
+        LogRecord record;
+        record.running = true;
+        record.phase = 1;
+        record.temperature = pair.temperature;
+        record.setPoint = pair.setPoint;
+        table.append(record, ms += 1000);
+    }
+    return table;
+}
+
 // What QCOMPARE prints for a level.
 inline char *toString(OverTemperature level)
 {

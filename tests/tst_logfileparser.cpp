@@ -1,6 +1,6 @@
 // The parser itself: the fixed positions of the header and data lines, the
-// seconds counted from the date line, the number fields and the data lines
-// it skipped. How the bytes become lines is the text reader's
+// seconds counted from the date line, the number fields and every line that
+// gave no record, by its kind. How the bytes become lines is the text reader's
 // (tst_logtextreader).
 #include "TestSupport.h"
 
@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -23,7 +24,8 @@ struct Outcome
     QString date;
     QString error;
     QStringList records;  // "hh:mm:ss R|S phase temperature setPoint H|-"
-    SkippedDataLines skipped;
+    UnusedLines unused;
+    std::vector<qsizetype> restarts;
 };
 
 QString describe(const LogRecord &r)
@@ -58,7 +60,8 @@ Outcome parseFileBytes(const QByteArray &bytes)
     }
     outcome.nome = parser.preparationName();
     outcome.date = parser.preparationDate();
-    outcome.skipped = parser.skippedDataLines();
+    outcome.unused = parser.unusedLines();
+    outcome.restarts = table.restarts();
     for (const LogRecord &r : table.records())
         outcome.records << describe(r);
     return outcome;
@@ -96,8 +99,8 @@ private slots:
     void integerFields_data();
     void integerFields();
     void headerInEitherOrder();
-    void skippedDataLines_data();
-    void skippedDataLines();
+    void unusedLines_data();
+    void unusedLines();
 };
 
 void TestLogFileParser::parsesFile_data()
@@ -323,59 +326,98 @@ void TestLogFileParser::headerInEitherOrder()
     QCOMPARE(outcome.date, QStringLiteral("20/12/2023"));
 }
 
-void TestLogFileParser::skippedDataLines_data()
+// The lines listed, in line order: "<number> <kind>", a further start line
+// with its date and time and the records before it.
+QStringList describe(const UnusedLines &unused)
+{
+    static const char *const kinds[UnusedLines::KindCount] = {"data", "before", "other", "start", "name"};
+    QList<std::pair<qint64, QString>> listed;
+    for (int k = 0; k < UnusedLines::KindCount; ++k) {
+        for (const UnusedLines::Line &line : unused[UnusedLines::Kind(k)].first) {
+            QString text = QStringLiteral("%1 %2").arg(line.number).arg(QLatin1String(kinds[k]));
+            if (!line.startText.isEmpty())
+                text += QStringLiteral(" %1 after %2").arg(line.startText).arg(line.recordsBefore);
+            listed.append({line.number, text});
+        }
+    }
+    std::sort(listed.begin(), listed.end());
+    QStringList texts;
+    for (const auto &[number, text] : listed)
+        texts << text;
+    return texts;
+}
+
+void TestLogFileParser::unusedLines_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<qint64>("count");
-    QTest::addColumn<QList<qint64>>("numbers");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<qint64>("total");
 
     // Phase, temperature and set point that do not convert.
     const std::initializer_list<const char *> mixed{DateLine, "#R 1 025.0 060.0", "#R x 025.0 060.0",
                                                     "#R 1 025.0 060.0", "#R 1 abcde 060.0", "#R 1 025.0 06x.0"};
-    const QList<qint64> mixedSkipped{3, 5, 6};
+    const QStringList mixedSkipped{"3 data", "5 data", "6 data"};
     QTest::newRow("good file") << lines({DateLine, "PREP=X", "#R 1 025.0 060.0 P=075 H", "#S 2 026.0 060.0"})
-                               << qint64(0) << QList<qint64>();
-    QTest::newRow("LF") << lines(mixed, "\n") << qint64(3) << mixedSkipped;
-    QTest::newRow("CR LF") << lines(mixed, "\r\n") << qint64(3) << mixedSkipped;
-    QTest::newRow("lone CR") << lines(mixed, "\r") << qint64(3) << mixedSkipped;
-    QTest::newRow("blank lines are lines")
-        << lines({DateLine, "", "#R x", "  ", "\t", "#R 1 025.0 060.0", "", "#R 1 abcde 060.0"}) << qint64(2)
-        << QList<qint64>{3, 8};
+                               << QStringList() << qint64(0);
+    QTest::newRow("LF") << lines(mixed, "\n") << mixedSkipped << qint64(3);
+    QTest::newRow("CR LF") << lines(mixed, "\r\n") << mixedSkipped << qint64(3);
+    QTest::newRow("lone CR") << lines(mixed, "\r") << mixedSkipped << qint64(3);
+    QTest::newRow("blank lines are lines, and not listed")
+        << lines({DateLine, "", "#R x", "  ", "\t", "#R 1 025.0 060.0", "", "#R 1 abcde 060.0"})
+        << QStringList{"3 data", "8 data"} << qint64(2);
     QTest::newRow("blank lines of each line end")
-        << QByteArray(DateLine) + "\r\n\n\r\r\n#R x\r\n" << qint64(1) << QList<qint64>{5};
-    QTest::newRow("before the date line: not data")
-        << lines({"#R x 025.0 060.0", "#R 1 abcde 060.0", DateLine, "#R x"}) << qint64(1) << QList<qint64>{4};
+        << QByteArray(DateLine) + "\r\n\n\r\r\n#R x\r\n" << QStringList{"5 data"} << qint64(1);
+    QTest::newRow("data before the date line")
+        << lines({"#R x 025.0 060.0", "#R 1 025.0 060.0", DateLine, "#R x"})
+        << QStringList{"1 before", "2 before", "4 data"} << qint64(3);
     QTest::newRow("the date line itself starting with #")
-        << lines({"#DATE_TIME=2023/12/20 10:15:30 *DATE_TIME=", "#R x"}) << qint64(1) << QList<qint64>{2};
-    QTest::newRow("other text: not data")
-        << lines({DateLine, "R 1 025.0 060.0", "x#R 1", "PREP=#R x"}) << qint64(0) << QList<qint64>();
-    QTest::newRow("blanks before the #") << lines({DateLine, " \t#R x 025.0 060.0"}) << qint64(1)
-                                         << QList<qint64>{2};
+        << lines({"#DATE_TIME=2023/12/20 10:15:30 *DATE_TIME=", "#R x"}) << QStringList{"2 data"} << qint64(1);
+    // A sensor's message, and a data line that lost its "#".
+    QTest::newRow("lines of no kind")
+        << lines({DateLine, "ERR sensor fault 114.5", "R 1 025.0 060.0", "x#R 1", "PREP=#R x"})
+        << QStringList{"2 other", "3 other", "4 other"} << qint64(3);
+    QTest::newRow("blanks before the #") << lines({DateLine, " \t#R x 025.0 060.0"}) << QStringList{"2 data"}
+                                         << qint64(1);
     QTest::newRow("nothing after a NUL")
-        << QByteArray(DateLine) + "\r\n#R x\r\n" + QByteArray(1, '\0') + "#R x\r\n" << qint64(1)
-        << QList<qint64>{2};
+        << QByteArray(DateLine) + "\r\n#R x\r\n" + QByteArray(1, '\0') + "#R x\r\n" << QStringList{"2 data"}
+        << qint64(1);
+    // The machine restarted: the records go on from the first line's count.
+    QTest::newRow("a further start line")
+        << lines({DateLine, "#R 1 025.0 060.0", "*DATE_TIME=2023/12/20 12:00:01", "#R 1 025.0 060.0"})
+        << QStringList{"3 start 20/12/2023 12:00:01 after 1"} << qint64(1);
+    QTest::newRow("a further start line, cut short")
+        << lines({DateLine, "*DATE_TIME=2023/1"}) << QStringList{"2 start /1/2023 :: after 0"} << qint64(1);
+    QTest::newRow("name lines that give no name")
+        << lines({"PREP=", DateLine, "PREP=A", "PREP=B", "  PREP=  "})
+        << QStringList{"1 name", "4 name", "5 name"} << qint64(3);
 
     QByteArray many = QByteArray(DateLine) + "\r\n";
-    QList<qint64> firstFifty;
+    QStringList firstFifty;
     for (int i = 0; i < 60; ++i) {
         many += "#R 1 025.0 060.0\r\n#R x 025.0 060.0\r\n";
-        if (firstFifty.size() < SkippedDataLines::Listed)
-            firstFifty << 3 + 2 * i;
+        if (firstFifty.size() < UnusedLines::Listed)
+            firstFifty << QStringLiteral("%1 data").arg(3 + 2 * i);
     }
-    QTest::newRow("more than the list holds") << many << qint64(60) << firstFifty;
+    QTest::newRow("more than the list holds") << many << firstFifty << qint64(60);
 }
 
-void TestLogFileParser::skippedDataLines()
+void TestLogFileParser::unusedLines()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(qint64, count);
-    QFETCH(QList<qint64>, numbers);
+    QFETCH(QStringList, expected);
+    QFETCH(qint64, total);
 
     const Outcome outcome = parseFileBytes(bytes);
     QCOMPARE(outcome.error, QString());
     QCOMPARE(outcome.date, QStringLiteral("20/12/2023"));
-    QCOMPARE(outcome.skipped.count, count);
-    QCOMPARE(outcome.skipped.firstLineNumbers, numbers);
+    QCOMPARE(describe(outcome.unused), expected);
+    QCOMPARE(outcome.unused.total(), total);
+    // A restart is marked for each further start line, before the record
+    // that follows it.
+    std::vector<qsizetype> restarts;
+    for (const UnusedLines::Line &line : outcome.unused[UnusedLines::Kind::SecondStart].first)
+        restarts.push_back(qsizetype(line.recordsBefore));
+    QCOMPARE(outcome.restarts, restarts);
 }
 
 QTEST_GUILESS_MAIN(TestLogFileParser)

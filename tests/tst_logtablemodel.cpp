@@ -125,6 +125,8 @@ private slots:
     void sortWithoutMemoryLeavesRowsAsTheyWere();
     void rowBackground_data();
     void rowBackground();
+    void exactLimits_data();
+    void exactLimits();
 };
 
 void TestLogTableModel::detachedShowsNothing()
@@ -394,6 +396,34 @@ void TestLogTableModel::rowBackground()
             QVERIFY2(!background.isValid(), qPrintable(QStringLiteral("column %1").arg(column)));
         else
             QCOMPARE(background.value<QColor>(), QColor(colour));
+    }
+}
+
+void TestLogTableModel::exactLimits_data()
+{
+    addLimitRows();
+}
+
+void TestLogTableModel::exactLimits()
+{
+    QFETCH(int, limit);
+    QFETCH(int, tenthsBeyond);
+    QFETCH(OverTemperature, level);
+    const std::vector<LimitPair> pairs = limitPairs(limit, tenthsBeyond);
+    const LogTable table = limitTable(pairs);
+    LogTableModel model;
+    model.setTable(borrowed(table));
+    // The window's own rows.
+    model.setRowBackground(&overTemperatureRowColour);
+    const QLatin1String expected = overTemperatureColour(level);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QVariant background = model.index(row, LogTableModel::Temperature).data(Qt::BackgroundRole);
+        const QString shown = background.isValid() ? background.value<QColor>().name(QColor::HexRgb).toUpper() : QString();
+        QVERIFY2(shown == expected, qPrintable(QStringLiteral("row %1, %2 at set point %3: \"%4\"")
+                                                  .arg(row)
+                                                  .arg(pairs[size_t(row)].temperature, 0, 'f', 1)
+                                                  .arg(pairs[size_t(row)].setPoint, 0, 'f', 1)
+                                                  .arg(shown)));
     }
 }
 

@@ -362,8 +362,8 @@ void TestLogTextReader::documentTellsSource()
     QCOMPARE(document.source().path, QFileInfo(path).absoluteFilePath());
     QCOMPARE(document.source().size, qint64(log.size()));
     QCOMPARE(document.source().sha256, sha256(log));
-    QCOMPARE(document.skippedDataLines().count, qint64(1));
-    QCOMPARE(document.skippedDataLines().firstLineNumbers, QList<qint64>{5});
+    QCOMPARE(document.unusedLines().total(), qint64(1));
+    QCOMPARE(document.unusedLines()[UnusedLines::Kind::DataNotRead].first.constFirst().number, qint64(5));
 
     // The window's read asks for no digest.
     document.load(path);
@@ -373,15 +373,14 @@ void TestLogTextReader::documentTellsSource()
     document.parseBytes(log, SourceDigest::Sha256);
     QCOMPARE(document.source().sha256, sha256(log));
     QCOMPARE(document.source().path, QString());
-    QCOMPARE(document.skippedDataLines().firstLineNumbers, QList<qint64>{5});
+    QCOMPARE(document.unusedLines()[UnusedLines::Kind::DataNotRead].first.constFirst().number, qint64(5));
 
     // A read that fails leaves nothing of the one before.
     QVERIFY_THROWS_EXCEPTION(AppError, document.load(dir.filePath(QStringLiteral("missing.log")), SourceDigest::Sha256));
     QCOMPARE(document.source().path, QString());
     QCOMPARE(document.source().size, qint64(0));
     QVERIFY(document.source().sha256.isEmpty());
-    QCOMPARE(document.skippedDataLines().count, qint64(0));
-    QVERIFY(document.skippedDataLines().firstLineNumbers.isEmpty());
+    QCOMPARE(document.unusedLines().total(), qint64(0));
 }
 
 void TestLogTextReader::unreadableFile()

@@ -1,5 +1,6 @@
 // The over-temperature rule on its own; the grid, the report and the run
-// summary check the same cases (TestSupport.h) where they show it.
+// summary check the same cases (TestSupport.h) where they show it, and
+// every exact limit between set points 0.0 and 999.9.
 #include "TestSupport.h"
 
 #include "core/OverTemperature.h"
@@ -13,6 +14,8 @@ class TestOverTemperature : public QObject
 private slots:
     void overTemperatureRule_data();
     void overTemperatureRule();
+    void exactLimits_data();
+    void exactLimits();
 };
 
 void TestOverTemperature::overTemperatureRule_data()
@@ -29,6 +32,25 @@ void TestOverTemperature::overTemperatureRule()
     QFETCH(QString, colour);
     QCOMPARE(overTemperature(running, temperature, setPoint), level);
     QCOMPARE(QString(overTemperatureColour(level)), colour);
+}
+
+void TestOverTemperature::exactLimits_data()
+{
+    addLimitRows();
+}
+
+void TestOverTemperature::exactLimits()
+{
+    QFETCH(int, limit);
+    QFETCH(int, tenthsBeyond);
+    QFETCH(OverTemperature, level);
+    for (const LimitPair &pair : limitPairs(limit, tenthsBeyond)) {
+        const OverTemperature found = overTemperature(true, pair.temperature, pair.setPoint);
+        QVERIFY2(found == level, qPrintable(QStringLiteral("%1 at set point %2: %3")
+                                                .arg(pair.temperature, 0, 'f', 1)
+                                                .arg(pair.setPoint, 0, 'f', 1)
+                                                .arg(QString::fromLatin1(toString(found)))));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestOverTemperature)

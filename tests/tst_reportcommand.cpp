@@ -30,12 +30,12 @@
 namespace {
 
 const QString SummaryHeader = QStringLiteral(
-    "file,name,date,records,first,last,phase1_s,phase2_s,min_c,max_c,over2_s,over4_s,over6_s,heater_on_pct");
+    "file,name,date,records,first,last,phase1_s,phase2_s,min_c,max_c,over2_s,over4_s,over6_s,heater_on_pct,lines_not_used");
 
 // The summary lines of the sample logs.
-const QString Summary20231220 = QStringLiteral("20231220.log,Prova A,20/12/2023,3,10:15:31,10:15:33,2,1,25.5,70.0,1,0,0,33.3");
-const QString Summary20231222 = QStringLiteral("20231222.log,Vuoto,22/12/2023,0,,,0,0,,,0,0,0,");
-const QString Summary20240105 = QStringLiteral("20240105.log,Prova B,05/01/2024,2,08:00:01,08:00:02,0,2,85.0,86.0,0,0,0,50.0");
+const QString Summary20231220 = QStringLiteral("20231220.log,Prova A,20/12/2023,3,10:15:31,10:15:33,2,1,25.5,70.0,1,0,0,33.3,0");
+const QString Summary20231222 = QStringLiteral("20231222.log,Vuoto,22/12/2023,0,,,0,0,,,0,0,0,,0");
+const QString Summary20240105 = QStringLiteral("20240105.log,Prova B,05/01/2024,2,08:00:01,08:00:02,0,2,85.0,86.0,0,0,0,50.0,0");
 
 QString notFoundReason()
 {

@@ -38,6 +38,8 @@ private slots:
     void threeRecordsGiveAllLines();
     void temperatureCell_data();
     void temperatureCell();
+    void exactLimits_data();
+    void exactLimits();
     void setPointCell_data();
     void setPointCell();
     void regionalSeparators();
@@ -116,6 +118,30 @@ void TestReportRows::temperatureCell()
     const QString background = colour.isEmpty() ? QString() : QStringLiteral(" bgcolor=") + colour;
     QCOMPARE(lines.at(reportLine(0, ReportCell::Temperature)),
              QStringLiteral("<td align=center%1>%2</td>").arg(background, tenths));
+}
+
+void TestReportRows::exactLimits_data()
+{
+    addLimitRows();
+}
+
+void TestReportRows::exactLimits()
+{
+    QFETCH(int, limit);
+    QFETCH(int, tenthsBeyond);
+    QFETCH(OverTemperature, level);
+    const std::vector<LimitPair> pairs = limitPairs(limit, tenthsBeyond);
+    const LogTable table = limitTable(pairs);
+    const ReportTableLines lines(borrowed(table), pointFormat());
+    const QLatin1String colour = overTemperatureColour(level);
+    const QString opening = colour.isEmpty() ? QStringLiteral("<td align=center>")
+                                             : QStringLiteral("<td align=center bgcolor=%1>").arg(colour);
+    for (int record = 0; record < int(pairs.size()); ++record) {
+        const QString cell = lines.at(reportLine(record, ReportCell::Temperature));
+        QVERIFY2(cell.startsWith(opening), qPrintable(QStringLiteral("set point %1: %2")
+                                                          .arg(pairs[size_t(record)].setPoint, 0, 'f', 1)
+                                                          .arg(cell)));
+    }
 }
 
 void TestReportRows::setPointCell_data()

@@ -5,7 +5,8 @@
 namespace {
 
 // A table of records one second apart from the second after start ("hh:mm:ss"),
-// each written "<R|S><phase> <temperature>/<set point>", R running, S stopped.
+// each written "<R|S><phase> <temperature>/<set point>", R running, S stopped;
+// "restart" marks a second start line before the next record.
 LogTable tableOf(const QString &start, const QStringList &records)
 {
     LogTable table;
@@ -13,6 +14,10 @@ LogTable tableOf(const QString &start, const QStringList &records)
     const QTime time = QTime::fromString(start, QStringLiteral("hh:mm:ss"));
     qint64 ms = time.msecsSinceStartOfDay();
     for (const QString &text : records) {
+        if (text == QLatin1String("restart")) {
+            table.markRestart();
+            continue;
+        }
         const QStringList parts = text.split(QLatin1Char(' '));
         const QStringList values = parts[1].split(QLatin1Char('/'));
         LogRecord record;
@@ -53,6 +58,7 @@ private slots:
     void episodes_data();
     void episodes();
     void bandCounts();
+    void bandsAfterLowering();
     void days_data();
     void days();
     void setPoints();
@@ -91,6 +97,25 @@ void TestRunFigures::episodes_data()
     QTest::newRow("the latest lowering counts")
         << QStringList{"R1 115.0/120.0", "R1 115.0/115.0", "R2 115.0/85.0"}
         << QStringList{"2-2 3 +30.0 after 115>85"};
+    // Lowered to 50, raised to 120 ten seconds later: an excursion twenty
+    // seconds after that is the machine's own, not the lowering's.
+    QTest::newRow("a raise ends the lowering's reach")
+        << (QStringList{"R1 60.0/60.0"} + repeated("R1 50.0/50.0", 10) + repeated("R1 120.0/120.0", 20)
+            + QStringList{"R1 125.0/120.0"})
+        << QStringList{"31-31 2 +5.0"};
+    QTest::newRow("a stop ends it")
+        << QStringList{"R1 115.0/115.0", "R2 100.0/85.0", "S2 90.0/85.0", "R2 90.0/85.0"}
+        << QStringList{"1-1 3 +15.0 after 115>85", "3-3 2 +5.0"};
+    // Stopped with its set point at 0, then started again at 110.
+    QTest::newRow("a stop and a start at another set point")
+        << (QStringList{"R1 120.0/120.0"} + repeated("S0 100.0/0.0", 5) + QStringList{"R1 110.0/110.0", "R1 115.0/110.0"})
+        << QStringList{"7-7 2 +5.0"};
+    QTest::newRow("a restart ends it")
+        << QStringList{"R1 115.0/115.0", "R2 85.0/85.0", "restart", "R2 90.0/85.0"} << QStringList{"2-2 2 +5.0"};
+    QTest::newRow("a lowering while stopped is none")
+        << QStringList{"S1 100.0/115.0", "S2 100.0/85.0", "R2 100.0/85.0"} << QStringList{"2-2 3 +15.0"};
+    QTest::newRow("an episode that goes on past the reach keeps its note")
+        << (QStringList{"R1 115.0/115.0"} + repeated("R2 100.0/85.0", 70)) << QStringList{"1-70 3 +15.0 after 115>85"};
 }
 
 void TestRunFigures::episodes()
@@ -120,6 +145,23 @@ void TestRunFigures::bandCounts()
     QCOMPARE(inEpisodes, run.over[0] + run.over[1] + run.over[2]);
     QCOMPARE(run.lowest, 115.0);
     QCOMPARE(run.highest, 125.0);
+}
+
+void TestRunFigures::bandsAfterLowering()
+{
+    // The seconds of each band that fall in episodes after a lowered set
+    // point, beside those of episodes of the machine's own.
+    const RunFigures run = runFigures(
+        tableOf(QStringLiteral("10:00:00"), QStringList{"R1 115.0/115.0", "R2 95.0/85.0", "R2 90.0/85.0", "R2 88.0/85.0"}
+                                                + repeated("R2 85.0/85.0", 61)
+                                                + QStringList{"R2 88.0/85.0", "R2 95.0/85.0"}));
+    QCOMPARE(run.episodes.size(), size_t(2));
+    QCOMPARE(run.over[0], 2);
+    QCOMPARE(run.over[1], 1);
+    QCOMPARE(run.over[2], 2);
+    QCOMPARE(run.overAfterLowering[0], 1);
+    QCOMPARE(run.overAfterLowering[1], 1);
+    QCOMPARE(run.overAfterLowering[2], 1);
 }
 
 void TestRunFigures::days_data()

@@ -54,6 +54,21 @@
     </message>
 </context>
 <context>
+    <name>MainWindow</name>
+    <message>
+        <source>Writing the PDF record…</source>
+        <translation>Scrittura del registro PDF…</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annulla</translation>
+    </message>
+    <message>
+        <source>Writing the PDF record: page %1 of %2</source>
+        <translation>Scrittura del registro PDF: pagina %1 di %2</translation>
+    </message>
+</context>
+<context>
     <name>RecordVerification</name>
     <message>
         <source>Cannot read file &quot;%1&quot;. %2</source>
@@ -150,10 +165,11 @@ With --pdf it writes each log&apos;s batch record, &lt;log&apos;s base name&gt;.
 paper A4 by default), into DIR (default: the current folder) and prints its
 path; an existing file of that name is an error for that log and is kept.
 With --summary it writes no files and prints one CSV line per log:
-file,name,date,records,first,last,phase1_s,phase2_s,min_c,max_c,over2_s,over4_s,over6_s,heater_on_pct
+file,name,date,records,first,last,phase1_s,phase2_s,min_c,max_c,over2_s,over4_s,over6_s,heater_on_pct,lines_not_used
 where over2_s, over4_s and over6_s are the seconds of a running machine
 2–4 °C above the set point, 4–6 °C above and more than 6 °C above, each
-second in its highest band, as the grid colours it.
+second in its highest band, as the grid colours it, and lines_not_used the
+lines of the log other than its start and name lines that gave no record.
 With --verify it says whether LOG is the log that RECORD was made from, by
 the size and SHA-256 the record carries: exit status 0 when it is, 1 when
 it is not.
@@ -176,10 +192,11 @@ Con --pdf scrive il registro di lavorazione di ogni log, &lt;nome base del log&g
 corrente) e ne stampa il percorso; un file con quel nome che esiste già è un
 errore per quel log, e resta com&apos;è.
 Con --summary non scrive file e stampa una riga CSV per ogni log:
-file,name,date,records,first,last,phase1_s,phase2_s,min_c,max_c,over2_s,over4_s,over6_s,heater_on_pct
+file,name,date,records,first,last,phase1_s,phase2_s,min_c,max_c,over2_s,over4_s,over6_s,heater_on_pct,lines_not_used
 dove over2_s, over4_s e over6_s sono i secondi con la macchina in marcia da 2 a
 4 °C sopra il set point, da 4 a 6 °C sopra e oltre 6 °C sopra, ogni secondo
-nella sua fascia più alta, come li colora la griglia.
+nella sua fascia più alta, come li colora la griglia, e lines_not_used le righe
+del log, tranne quelle di avvio e del nome, che non hanno dato una registrazione.
 Con --verify dice se LOG è il log da cui è stato creato REGISTRO, in base alla
 dimensione e allo SHA-256 che il registro riporta: stato di uscita 0 se lo è,
 1 se non lo è.
@@ -332,20 +349,8 @@ ogni log è stato elaborato, 1 se uno non è riuscito, 2 per argomenti errati.
         <translation>Fase %1: %2</translation>
     </message>
     <message>
-        <source>Data lines not read: %1</source>
-        <translation>Righe di dati non lette: %1</translation>
-    </message>
-    <message>
-        <source>Lines %1</source>
-        <translation>Righe %1</translation>
-    </message>
-    <message>
         <source>%1 and %2 more</source>
         <translation>%1 e altre %2</translation>
-    </message>
-    <message>
-        <source>Such a line does not convert and is skipped; it takes no second, so each later record&apos;s time follows from the count of records read, as the window and the page show them.</source>
-        <translation>Una riga simile non si converte e viene saltata; non occupa alcun secondo, quindi l&apos;ora di ogni registrazione successiva segue dal numero di registrazioni lette, come le mostrano la finestra e la pagina.</translation>
     </message>
     <message>
         <source>Over-temperature episodes: %1</source>
@@ -465,27 +470,78 @@ ogni log è stato elaborato, 1 se uno non è riuscito, 2 per argomenti errati.
         <comment>column of the records: RUN or STOP</comment>
         <translation>Stato</translation>
     </message>
-</context>
-<context>
-    <name>TFQuintara</name>
     <message>
-        <source>Writing the PDF record…</source>
-        <translation>Scrittura del registro PDF…</translation>
+        <source>of which after a lowered set point</source>
+        <translation>di cui dopo un set point abbassato</translation>
     </message>
     <message>
-        <source>Cancel</source>
-        <translation>Annulla</translation>
+        <source>the next record is timed %1</source>
+        <translation>la registrazione seguente ha l&apos;ora %1</translation>
     </message>
     <message>
-        <source>Writing the PDF record: page %1 of %2</source>
-        <translation>Scrittura del registro PDF: pagina %1 di %2</translation>
+        <source>no record follows</source>
+        <translation>nessuna registrazione segue</translation>
     </message>
-</context>
-<context>
-    <name>quintara-report</name>
     <message>
-        <source>cannot write to standard output: %1</source>
-        <translation>impossibile scrivere sullo standard output: %1</translation>
+        <source>%1 (%2; %3)</source>
+        <comment>a further start line: its number, its date and time, the next record</comment>
+        <translation>%1 (%2; %3)</translation>
+    </message>
+    <message>
+        <source>line %1</source>
+        <translation>riga %1</translation>
+    </message>
+    <message>
+        <source>lines %1</source>
+        <translation>righe %1</translation>
+    </message>
+    <message>
+        <source>Data lines that could not be read, skipped (%1): %2.</source>
+        <translation>Righe di dati illeggibili, saltate (%1): %2.</translation>
+    </message>
+    <message>
+        <source>Data lines before the start line, which give no record (%1): %2.</source>
+        <translation>Righe di dati prima della riga di avvio, che non danno registrazioni (%1): %2.</translation>
+    </message>
+    <message>
+        <source>Lines that are not data lines (%1): %2.</source>
+        <translation>Righe che non sono righe di dati (%1): %2.</translation>
+    </message>
+    <message>
+        <source>Further start lines, where the machine restarted (%1): %2.</source>
+        <translation>Altre righe di avvio, dove la macchina è ripartita (%1): %2.</translation>
+    </message>
+    <message>
+        <source>Name lines that gave no name (%1): %2.</source>
+        <translation>Righe del nome che non hanno dato un nome (%1): %2.</translation>
+    </message>
+    <message>
+        <source>The text ends at a NUL character in line %1, the file&apos;s last byte.</source>
+        <translation>Il testo finisce a un carattere NUL nella riga %1, l&apos;ultimo byte del file.</translation>
+    </message>
+    <message>
+        <source>The text ends at a NUL character in line %1; the %2 bytes after it are padding (NULs and white space).</source>
+        <translation>Il testo finisce a un carattere NUL nella riga %1; i %2 byte che lo seguono sono riempimento (NUL e spazi).</translation>
+    </message>
+    <message>
+        <source>The text ends at a NUL character in line %1: the %2 bytes after it were not read, and they hold more than padding.</source>
+        <translation>Il testo finisce a un carattere NUL nella riga %1: i %2 byte che lo seguono non sono stati letti, e contengono più che riempimento.</translation>
+    </message>
+    <message>
+        <source>Data not used: none</source>
+        <translation>Dati non usati: nessuno</translation>
+    </message>
+    <message>
+        <source>Data not used</source>
+        <translation>Dati non usati</translation>
+    </message>
+    <message>
+        <source>The start date %1 is not a calendar date: the record pages number the days instead of dating them.</source>
+        <translation>La data di avvio %1 non è una data di calendario: le pagine delle registrazioni numerano i giorni invece di datarli.</translation>
+    </message>
+    <message>
+        <source>Record times are the start line&apos;s time plus one second per record read: they follow the count of records, not the lines of the log.</source>
+        <translation>L&apos;ora di ogni registrazione è l&apos;ora della riga di avvio più un secondo per ogni registrazione letta: segue il conteggio delle registrazioni, non le righe del log.</translation>
     </message>
 </context>
 <context>
@@ -504,6 +560,13 @@ ogni log è stato elaborato, 1 se uno non è riuscito, 2 per argomenti errati.
     <message>
         <source>Cannot write file &quot;%1&quot;. %2</source>
         <translation>Impossibile scrivere il file &quot;%1&quot;. %2</translation>
+    </message>
+</context>
+<context>
+    <name>quintara-report</name>
+    <message>
+        <source>cannot write to standard output: %1</source>
+        <translation>impossibile scrivere sullo standard output: %1</translation>
     </message>
 </context>
 </TS>

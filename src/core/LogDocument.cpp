@@ -8,7 +8,7 @@ void LogDocument::read(Read readInto)
     m_preparationName.clear();
     m_preparationDate.clear();
     m_source = LogSource();
-    m_skipped = SkippedDataLines();
+    m_unused = UnusedLines();
     LogFileParser parser(*m_table);
     try {
         m_source = readInto(parser);
@@ -19,7 +19,7 @@ void LogDocument::read(Read readInto)
     }
     m_preparationName = parser.preparationName();
     m_preparationDate = parser.preparationDate();
-    m_skipped = parser.skippedDataLines();
+    m_unused = parser.unusedLines();
 }
 
 void LogDocument::parseFile(const QString &path, SourceDigest digest, const LogTextReader::StepHandler &onStep)
@@ -44,5 +44,5 @@ LoadedLog loadLog(const QString &path)
     LogDocument document;
     document.load(path);
     return {document.sharedTable(), document.preparationName(), document.preparationDate(),
-            document.skippedDataLines()};
+            document.unusedLines()};
 }

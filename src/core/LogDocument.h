@@ -29,10 +29,10 @@ public:
     const QString &preparationDate() const { return m_preparationDate; }
 
     // What the last read that ended without an error read: the file, with
-    // its digest when one was asked for, and the data lines it skipped.
+    // its digest when one was asked for, and the lines that gave no record.
     // Cleared when a read starts, so that after an error both are empty.
     const LogSource &source() const { return m_source; }
-    const SkippedDataLines &skippedDataLines() const { return m_skipped; }
+    const UnusedLines &unusedLines() const { return m_unused; }
 
     // Reads the log at path into the table, which the caller has opened
     // empty. Throws AppError as LogFileParser::parseFile does; a file that
@@ -54,17 +54,17 @@ private:
     QString m_preparationName;
     QString m_preparationDate;
     LogSource m_source;
-    SkippedDataLines m_skipped;
+    UnusedLines m_unused;
 };
 
 // A log as a window shows it: its table, finished and shared read-only, its
-// two header values and the data lines that were not read.
+// two header values and the lines that gave no record.
 struct LoadedLog
 {
     std::shared_ptr<const LogTable> table = std::make_shared<const LogTable>();
     QString preparationName;
     QString preparationDate;
-    SkippedDataLines skipped;
+    UnusedLines unused;
 };
 
 // Reads the log at path into a table of its own. Throws AppError as

@@ -59,7 +59,7 @@ LogSource LogFileParser::parseFile(const QString &path, SourceDigest digest,
         m_name.clear();
         m_date.clear();
         m_lineNumber = 0;
-        m_skipped = SkippedDataLines();
+        m_unused = UnusedLines();
         throw;
     }
 }
@@ -76,23 +76,46 @@ void LogFileParser::parseLine(QStringView rawLine)
     if (line.isEmpty())
         return;
 
-    // The date line itself is read as a date even when it starts with "#",
-    // so it is not a data line left unread.
+    // Each line goes through all three tests: the date line itself is read
+    // as a data line too, once its date is in.
     const bool dateLine = m_date.isEmpty() && line.contains(DateMarker);
     if (dateLine)
         readDateLine(line);
+    bool used = dateLine;
 
     if (m_name.isEmpty() && line.contains(NameMarker)) {
         const QStringView name = line.size() > 5 ? line.sliced(5) : QStringView();
-        if (!name.isEmpty())
+        if (!name.isEmpty()) {
             m_name = name.toString();
+            used = true;
+        }
     }
 
-    if (!m_date.isEmpty() && line.front() == u'#' && !readDataLine(line) && !dateLine) {
-        ++m_skipped.count;
-        if (m_skipped.firstLineNumbers.size() < SkippedDataLines::Listed)
-            m_skipped.firstLineNumbers.append(m_lineNumber);
+    if (!m_date.isEmpty() && line.front() == u'#' && readDataLine(line))
+        used = true;
+    // Only the rare line that gave nothing is looked at again.
+    if (!used)
+        noteUnused(line);
+}
+
+void LogFileParser::noteUnused(QStringView line)
+{
+    using Kind = UnusedLines::Kind;
+    UnusedLines::Line unused{m_lineNumber, {}, m_table.recordCount()};
+    Kind kind = Kind::NotData;
+    if (line.contains(DateMarker)) {
+        // Only the first date line counts: the times go on from its count.
+        kind = Kind::SecondStart;
+        unused.startText = QStringLiteral("%1/%2/%3 %4:%5:%6")
+                               .arg(at(line, 20, 2), at(line, 17, 2), at(line, 12, 4), at(line, 23, 2), at(line, 26, 2),
+                                    at(line, 29, 2));
+        m_table.markRestart();
+    } else if (line.contains(NameMarker)) {
+        kind = Kind::OtherName;
+    } else if (line.front() == u'#') {
+        kind = m_date.isEmpty() ? Kind::DataBeforeStart : Kind::DataNotRead;
     }
+    m_unused.add(kind, std::move(unused));
 }
 
 void LogFileParser::readDateLine(QStringView line)

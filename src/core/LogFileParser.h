@@ -22,7 +22,9 @@
 //              heater flag "H" at 24.
 // Consecutive accepted data lines are one second apart, the first one second
 // after the header time. A data line that does not convert is skipped and
-// takes no second; skippedDataLines() says which lines those were.
+// takes no second. Only the first date line and the first name line that
+// gives a name count; unusedLines() says every other line that gave no
+// record, and a later date line marks a restart in the table.
 class LogFileParser
 {
 public:
@@ -53,8 +55,8 @@ public:
     // lines by these calls: the first one is line 1.
     void parseLine(QStringView rawLine);
 
-    // The data lines skipped so far.
-    const SkippedDataLines &skippedDataLines() const { return m_skipped; }
+    // The lines that gave no record so far.
+    const UnusedLines &unusedLines() const { return m_unused; }
 
     // Number fields of a data line. The file's decimal point is "." (or ","),
     // whatever the user's regional settings: optional spaces, an optional
@@ -72,11 +74,12 @@ public:
 private:
     void readDateLine(QStringView line);
     bool readDataLine(QStringView line);
+    void noteUnused(QStringView line);
 
     LogTable &m_table;
     QString m_name;
     QString m_date;
     qint64 m_timeBaseMs = 0;
     qint64 m_lineNumber = 0;
-    SkippedDataLines m_skipped;
+    UnusedLines m_unused;
 };

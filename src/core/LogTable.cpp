@@ -5,12 +5,14 @@
 void LogTable::open()
 {
     m_records.clear();
+    m_restarts.clear();
     m_active = true;
 }
 
 void LogTable::close()
 {
     m_records.clear();
+    m_restarts.clear();
     m_active = false;
 }
 

@@ -114,11 +114,20 @@ public:
 
     const LogRecord &record(qsizetype index) const { return m_records[index]; }
     const LogRecords &records() const { return m_records; }
+
+    // The machine restarted here: the log had a second start line before the
+    // record that comes next. The records keep the first start line's count
+    // all the same; what the restart ends (a set point change's reach) is
+    // told from these.
+    void markRestart() { m_restarts.push_back(recordCount()); }
+    // The indexes of the records that followed a restart, ascending.
+    const std::vector<qsizetype> &restarts() const { return m_restarts; }
     static qint64 recordId(qsizetype index) { return index + 1; }
 
     static qint32 timeOfDay(qint64 dateTimeMs);
 
 private:
     LogRecords m_records;
+    std::vector<qsizetype> m_restarts;
     bool m_active = false;
 };

@@ -1,17 +1,35 @@
 #include "core/OverTemperature.h"
 
+#include <cmath>
+
+namespace {
+
+// The log writes its values with at most three decimals, and the table holds
+// each one's single-precision image, which is off by up to half a unit in
+// its last place: 64.3 at 62.3 differ by 2.0000000x, not by 2. Rounded to
+// thousandths, the difference of the two images is the difference of the
+// values as written, for any value below 8192 (where a single's unit is
+// still under a thousandth); so a temperature exactly at a limit, as the
+// log writes it, never passes it, and a thousandth more always does.
+double thousandthsAbove(double temperature, double setPoint)
+{
+    return std::round((temperature - setPoint) * 1000.0);
+}
+
+} // namespace
+
 OverTemperature overTemperature(bool running, double temperature, double setPoint)
 {
     if (!running)
         return OverTemperature::None;
-    OverTemperature level = OverTemperature::None;
-    if (temperature > setPoint + 2)
-        level = OverTemperature::Orange;
-    if (temperature > setPoint + 4)
-        level = OverTemperature::OrangeRed;
-    if (temperature > setPoint + 6)
-        level = OverTemperature::Red;
-    return level;
+    const double above = thousandthsAbove(temperature, setPoint);
+    if (above > 6000)
+        return OverTemperature::Red;
+    if (above > 4000)
+        return OverTemperature::OrangeRed;
+    if (above > 2000)
+        return OverTemperature::Orange;
+    return OverTemperature::None;
 }
 
 QLatin1String overTemperatureColour(OverTemperature level)

@@ -12,7 +12,9 @@ enum class OverTemperature {
 };
 
 // Only a running record counts; each threshold is strict and the highest one
-// passed decides.
+// passed decides. The values are compared as the log writes them, not as
+// their single-precision images: a temperature exactly at a limit does not
+// pass it. Every layer that colours, counts or describes a record asks this.
 OverTemperature overTemperature(bool running, double temperature, double setPoint);
 
 // "#FFA500", "#FF4500", "#FF0000", or empty for None.

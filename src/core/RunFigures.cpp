@@ -32,9 +32,12 @@ RunFigures runFigures(const LogTable &table)
     run.firstDay = run.firstMs < 1000 ? 1 : 0;
     run.lowest = run.highest = records[0].temperature;
 
-    // The last lowering of the set point seen so far.
+    // The last lowering of the set point whose reach has not ended; -1 when
+    // there is none.
     qsizetype changeAt = -1;
     OverTemperatureEpisode::SetPointChange change;
+    const std::vector<qsizetype> &restarts = table.restarts();
+    auto nextRestart = restarts.begin();
     // Set points repeat for hours: only a new one is looked up.
     int lastPhase = -1;
     double lastSetPoint = 0.0;
@@ -46,10 +49,15 @@ RunFigures runFigures(const LogTable &table)
         run.heaterOn += record.heater;
         run.lowest = std::min(run.lowest, record.temperature);
         run.highest = std::max(run.highest, record.temperature);
+        const bool restarted = nextRestart != restarts.end() && *nextRestart == i;
+        while (nextRestart != restarts.end() && *nextRestart <= i)
+            ++nextRestart;
         if (i > 0) {
             const LogRecord &before = records[i - 1];
             run.midnights += record.timeMs < before.timeMs;
-            if (record.setPoint < before.setPoint) {
+            if (restarted || !record.running || !before.running || record.setPoint > before.setPoint) {
+                changeAt = -1;
+            } else if (record.setPoint < before.setPoint) {
                 changeAt = i;
                 change = {before.setPoint, record.setPoint};
             }
@@ -65,7 +73,8 @@ RunFigures runFigures(const LogTable &table)
             inside = false;
             continue;
         }
-        ++run.over[int(level) - int(OverTemperature::Orange)];
+        const int band = int(level) - int(OverTemperature::Orange);
+        ++run.over[band];
         const double excess = record.temperature - record.setPoint;
         if (!inside) {
             OverTemperatureEpisode episode{i, i, excess, level, std::nullopt};
@@ -75,6 +84,7 @@ RunFigures runFigures(const LogTable &table)
             inside = true;
         }
         OverTemperatureEpisode &episode = run.episodes.back();
+        run.overAfterLowering[band] += episode.afterSetPointChange.has_value();
         episode.last = i;
         episode.excess = std::max(episode.excess, excess);
         episode.level = std::max(episode.level, level);

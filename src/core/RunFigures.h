@@ -20,6 +20,10 @@ struct OverTemperatureEpisode
     // A set point that was lowered shortly before the episode began: the
     // temperature had not come down yet, which is the change's doing rather
     // than a fault. Counted as any other episode; only told apart in words.
+    // It holds when, with the machine running, the set point at the
+    // episode's first record was reached by lowering it from another at
+    // most SetPointChangeWindow seconds before; a raise, a stop or a restart
+    // since then ends the lowering's reach.
     struct SetPointChange
     {
         double from = 0.0;
@@ -53,6 +57,7 @@ struct RunFigures
     qint64 phase1 = 0;
     qint64 phase2 = 0;
     qint64 over[3] = {0, 0, 0};  // orange, orange-red, red: each record in its highest band only
+    qint64 overAfterLowering[3] = {0, 0, 0};  // of those, the records of episodes after a lowered set point
     qint64 heaterOn = 0;
     double lowest = 0.0;
     double highest = 0.0;

@@ -56,11 +56,12 @@ QStringList runSummaryFigures(const LogTable &table)
 QString runSummaryHeader()
 {
     return QStringLiteral("file,name,date,records,first,last,phase1_s,phase2_s,min_c,max_c,"
-                          "over2_s,over4_s,over6_s,heater_on_pct");
+                          "over2_s,over4_s,over6_s,heater_on_pct,lines_not_used");
 }
 
 
-QString runSummaryLine(const QString &logPath, const QString &name, const QString &date, const LogTable &table)
+QString runSummaryLine(const QString &logPath, const QString &name, const QString &date, const LogTable &table,
+                       qint64 linesNotUsed)
 {
     QString line;
     appendTextField(line, QFileInfo(logPath).fileName());
@@ -70,6 +71,8 @@ QString runSummaryLine(const QString &logPath, const QString &name, const QStrin
     appendTextField(line, date);
     line += QLatin1Char(',');
     line += runSummaryFigures(table).join(QLatin1Char(','));
+    line += QLatin1Char(',');
+    line += QString::number(linesNotUsed);
     return line;
 }
 

@@ -9,7 +9,8 @@
 // The run summary: one CSV line per log, for quality staff who check many
 // runs at once and read them into a spreadsheet.
 //
-//   file,name,date,records,first,last,phase1_s,phase2_s,min_c,max_c,over2_s,over4_s,over6_s,heater_on_pct
+//   file,name,date,records,first,last,phase1_s,phase2_s,min_c,max_c,over2_s,over4_s,over6_s,heater_on_pct,
+//   lines_not_used
 //
 // The lines are the same whatever the user's regional settings, so that a
 // summary made on one desk reads the same on another: numbers use "." and no
@@ -27,7 +28,10 @@
 //                  overTemperature(); a record counts in its highest band only;
 //   heater_on_pct  100 x (records with the heater on) / records, one decimal,
 //                  halves away from zero, worked out on the counts so that
-//                  3 of 2000 gives 0.2 although 0.15 has no exact double.
+//                  3 of 2000 gives 0.2 although 0.15 has no exact double;
+//   lines_not_used the non-blank lines that gave no record, but for the start
+//                  line and the name line (UnusedLines): a reader of many runs
+//                  sees at once which logs hold something a record leaves out.
 //
 // A log without records still gets its line, since a run that logged nothing
 // is worth seeing in the summary: records, the phase and the over-temperature
@@ -43,7 +47,8 @@ QString runSummaryHeader();
 
 // The line of one parsed log, without a line end. logPath may be a bare file
 // name or a path; only its last part is written.
-QString runSummaryLine(const QString &logPath, const QString &name, const QString &date, const LogTable &table);
+QString runSummaryLine(const QString &logPath, const QString &name, const QString &date, const LogTable &table,
+                       qint64 linesNotUsed);
 
 // The chart's description for a screen reader: the same figures as the
 // summary line, told in Italian as the program's other texts, with the

@@ -374,7 +374,7 @@ private:
         const qreal left = drawSummary(0, y, columnWidth);
         const qreal right = drawLimits(columnWidth + 16, y, columnWidth);
         y = std::max(left, right) + 6;
-        y = drawLinesNotRead(y) + 6;
+        y = drawDataNotUsed(y) + 6;
         return drawEpisodeHeadings(y);
     }
 
@@ -461,8 +461,8 @@ private:
         y = sectionTitle(x, y, width, tr("Run summary"));
         const qreal line = lineHeight();
         const qreal valueWidth = 95;
-        const auto row = [&](const QString &label, const QString &value) {
-            const qreal height = paragraph(x, y, width - valueWidth - 4, label);
+        const auto row = [&](const QString &label, const QString &value, qreal indent = 0) {
+            const qreal height = paragraph(x + indent, y, width - valueWidth - 4 - indent, label);
             text(QRectF(x + width - valueWidth, y, valueWidth, line), Qt::AlignRight | Qt::AlignTop, value);
             y += std::max(height, line);
         };
@@ -481,8 +481,13 @@ private:
         }
         y += 2;
         y += paragraph(x, y, width, tr("Seconds while running, each in its highest band:"));
-        for (const OverTemperature level : {OverTemperature::Orange, OverTemperature::OrangeRed, OverTemperature::Red})
-            row(bandText(level), count(run.over[markCount(level) - 1]));
+        // The seconds that follow a lowered set point are the change's doing,
+        // most often a planned step: told apart in each band.
+        for (const OverTemperature level : {OverTemperature::Orange, OverTemperature::OrangeRed, OverTemperature::Red}) {
+            const int band = markCount(level) - 1;
+            row(bandText(level), count(run.over[band]));
+            row(tr("of which after a lowered set point"), count(run.overAfterLowering[band]), 10);
+        }
         if (run.records > 0) {
             QString share;
             appendPercentTenths(share, run.heaterOn, run.records, m_format);
@@ -533,23 +538,87 @@ private:
         return y;
     }
 
-    qreal drawLinesNotRead(qreal y)
+    // "line 5" or "lines 5, 9, 14", and how many more there are.
+    QString lineNumbers(const UnusedLines::Group &group, UnusedLines::Kind kind) const
+    {
+        QStringList numbers;
+        for (const UnusedLines::Line &line : group.first) {
+            QString number = count(line.number);
+            if (kind == UnusedLines::Kind::SecondStart) {
+                const QString next = line.recordsBefore < m_figures.records
+                                         ? tr("the next record is timed %1")
+                                               .arg(momentText(qsizetype(line.recordsBefore), m_manyDays))
+                                         : tr("no record follows");
+                number = tr("%1 (%2; %3)", "a further start line: its number, its date and time, the next record")
+                             .arg(number, line.startText, next);
+            }
+            numbers << number;
+        }
+        QString list = group.count == 1 ? tr("line %1").arg(numbers.join(QString()))
+                                        : tr("lines %1").arg(numbers.join(QStringLiteral(", ")));
+        if (group.count > numbers.size())
+            list = tr("%1 and %2 more").arg(list, count(group.count - numbers.size()));
+        return list;
+    }
+
+    QString unusedKindText(UnusedLines::Kind kind) const
+    {
+        switch (kind) {
+        case UnusedLines::Kind::DataNotRead:
+            return tr("Data lines that could not be read, skipped (%1): %2.");
+        case UnusedLines::Kind::DataBeforeStart:
+            return tr("Data lines before the start line, which give no record (%1): %2.");
+        case UnusedLines::Kind::NotData:
+            return tr("Lines that are not data lines (%1): %2.");
+        case UnusedLines::Kind::SecondStart:
+            return tr("Further start lines, where the machine restarted (%1): %2.");
+        case UnusedLines::Kind::OtherName:
+            return tr("Name lines that gave no name (%1): %2.");
+        }
+        return QString();
+    }
+
+    QString textCutText(const TextCut &cut) const
+    {
+        if (cut.bytesAfter == 0)
+            return tr("The text ends at a NUL character in line %1, the file's last byte.").arg(count(cut.line));
+        if (cut.onlyPadding) {
+            return tr("The text ends at a NUL character in line %1; the %2 bytes after it are padding (NULs and "
+                      "white space).")
+                .arg(count(cut.line), count(cut.bytesAfter));
+        }
+        return tr("The text ends at a NUL character in line %1: the %2 bytes after it were not read, and they hold "
+                  "more than padding.")
+            .arg(count(cut.line), count(cut.bytesAfter));
+    }
+
+    // Everything of the log that no record shows, or one line saying that
+    // nothing was left out.
+    qreal drawDataNotUsed(qreal y)
     {
         const qreal width = m_size.width();
-        const qint64 skipped = m_content.skipped.count;
-        y = sectionTitle(0, y, width, tr("Data lines not read: %1").arg(count(skipped)));
-        if (skipped == 0)
-            return y;
-        QStringList numbers;
-        for (const qint64 number : m_content.skipped.firstLineNumbers)
-            numbers << count(number);
-        QString list = tr("Lines %1").arg(numbers.join(QStringLiteral(", ")));
-        if (skipped > numbers.size())
-            list = tr("%1 and %2 more").arg(list, count(skipped - numbers.size()));
-        y += paragraph(0, y, width, list + QLatin1Char('.'));
+        const UnusedLines &unused = m_content.unused;
+        const bool dateIsNoDate = !m_firstDate.isValid() && !m_content.preparationDate.isEmpty();
+        if (unused.total() == 0 && !m_content.cut && !dateIsNoDate)
+            return sectionTitle(0, y, width, tr("Data not used: none"));
+        y = sectionTitle(0, y, width, tr("Data not used"));
+        for (int k = 0; k < UnusedLines::KindCount; ++k) {
+            const auto kind = UnusedLines::Kind(k);
+            const UnusedLines::Group &group = unused[kind];
+            if (group.count > 0)
+                y += paragraph(0, y, width, unusedKindText(kind).arg(count(group.count), lineNumbers(group, kind)));
+        }
+        if (m_content.cut)
+            y += paragraph(0, y, width, textCutText(*m_content.cut));
+        if (dateIsNoDate) {
+            y += paragraph(0, y, width,
+                           tr("The start date %1 is not a calendar date: the record pages number the days instead "
+                              "of dating them.")
+                               .arg(m_content.preparationDate));
+        }
         y += paragraph(0, y, width,
-                       tr("Such a line does not convert and is skipped; it takes no second, so each later record's "
-                          "time follows from the count of records read, as the window and the page show them."));
+                       tr("Record times are the start line's time plus one second per record read: they follow the "
+                          "count of records, not the lines of the log."));
         return y;
     }
 

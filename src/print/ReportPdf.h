@@ -33,8 +33,10 @@ struct ReportPdfContent
     RegionalFormat format;
     // Where the log came from; writeReportPdf sets madeAt itself.
     RecordSource source;
-    // The data lines of the log that did not become records.
-    SkippedDataLines skipped;
+    // The lines of the log that gave no record, and the NUL that ended its
+    // text before the file's end, if one did.
+    UnusedLines unused;
+    std::optional<TextCut> cut;
     // Draws the chart filling rect and returns its plot's rect, where record
     // i sits at i / chartXMax of the width.
     std::function<QRect(QPainter &, const QRect &)> drawChart;
@@ -50,7 +52,9 @@ struct ReportPdfContent
 // and SHA-256, the program and its version, when the record was made); the
 // chart with a time axis and a key; the run summary; the limits with the
 // marks and colours they give, and the set points each phase ran at; the
-// data lines not read; then every over-temperature episode, continued on
+// data not used (every line that gave no record, a NUL that ended the text,
+// a start date that is no calendar date, and how record times follow the
+// count of records); then every over-temperature episode, continued on
 // the following pages as needed, those that follow a lowered set point
 // said so. Then every record, RecordColumnGroups groups of rows side by
 // side, the column headings on every group, the date of the page's records

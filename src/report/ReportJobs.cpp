@@ -85,7 +85,8 @@ QString summaryOf(const QString &log)
 {
     LogDocument document;
     document.load(log);
-    return runSummaryLine(log, document.preparationName(), document.preparationDate(), document.table());
+    return runSummaryLine(log, document.preparationName(), document.preparationDate(), document.table(),
+                          document.unusedLines().total());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ui/LogTableModel.h"
 
 #include "core/LogTable.h"
+#include "core/OverTemperature.h"
 
 #include <QLocale>
 
@@ -238,4 +239,11 @@ void LogTableModel::sort(int column, Qt::SortOrder order)
         after.append(index(rows[size_t(i)], before[i].column()));
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+QColor overTemperatureRowColour(const LogRecord &record)
+{
+    const QLatin1String colour =
+        overTemperatureColour(overTemperature(record.running, record.temperature, record.setPoint));
+    return colour.isEmpty() ? QColor() : QColor(colour);
 }

@@ -75,3 +75,7 @@ private:
     int m_sortColumn = RecId;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };
+
+// The background the window gives a grid row: the over-temperature colour of
+// a running record, or none.
+QColor overTemperatureRowColour(const LogRecord &record);

@@ -2,7 +2,6 @@
 
 #include "core/FutureResult.h"
 #include "print/ReportRows.h"
-#include "core/OverTemperature.h"
 #include "core/RunSummary.h"
 #include "core/ThreadChecker.h"
 #include "core/TempFiles.h"
@@ -228,13 +227,6 @@ void MainWindow::showLog(const QString &path, const LogView &view)
 void MainWindow::initChart()
 {
     prepareLogChart(m_chart->model(), m_series);
-}
-
-QColor MainWindow::rowColour(const LogRecord &record) const
-{
-    const QLatin1String colour =
-        overTemperatureColour(overTemperature(record.running, record.temperature, record.setPoint));
-    return colour.isEmpty() ? QColor() : QColor(colour);
 }
 
 bool MainWindow::readyToPrint()

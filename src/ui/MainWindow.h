@@ -112,9 +112,6 @@ private:
     void saveRecord();
     // Whether Print or Registro PDF may go on now; with no records, says so.
     bool readyToPrint();
-    // The background of a grid row: the over-temperature colour of a
-    // running record, or none.
-    QColor rowColour(const LogRecord &record) const;
 
     void loadLogFile(const QString &path);
     void loadEnded();

@@ -153,7 +153,7 @@ void MainWindow::createComponents()
     m_model->setObjectName(QStringLiteral("model"));
     m_model->setTable(m_table);
     m_grid->setModel(m_model);
-    m_model->setRowBackground([this](const LogRecord &record) { return rowColour(record); });
+    m_model->setRowBackground(&overTemperatureRowColour);
     m_grid->setColumnHidden(LogTableModel::RecId, true);
     const int widths[] = {0, 85, 50, 50, 85, 85, 50};
     for (int column = LogTableModel::Time; column < LogTableModel::ColumnCount; ++column)
