@@ -125,15 +125,16 @@ QString dateTimeText(const QDateTime &time, const RegionalFormat &format)
 
 // Where the records go: RecordColumnGroups groups a page, a date row before
 // the first record of each new day and "End of record" after the last. The
-// last page keeps room at its foot for the sign-off; when its records would
-// not leave that room, the sign-off has a page of its own.
+// last page keeps room at its foot for the sign-off, and always holds the
+// last record with them: when the rows would leave the end or the sign-off
+// on a page of their own, the page before gives up a row or two.
 struct RecordPlan
 {
     int rowsPerGroup = 0;
     int rowsPerGroupOnLast = 0;
-    qint64 rows = 0;   // records, date rows and the end row
-    int pages = 0;     // pages that hold rows, and the sign-off
-    bool signOffAlone = false;
+    qint64 rows = 0;       // records, date rows and the end row
+    int pages = 0;         // pages that hold rows; the last one the sign-off too
+    qint64 rowsOnLast = 0;
 
     RecordPlan(qreal height, qint64 records, int midnights)
     {
@@ -141,16 +142,22 @@ struct RecordPlan
         rowsPerGroupOnLast = std::max(1, rowsPerGroup - int(std::ceil(SignOffHeight / RowHeight)));
         rows = records + midnights + 1;
         const qint64 full = qint64(rowsPerGroup) * RecordColumnGroups;
-        const qint64 fullPages = rows / full;
-        const qint64 rest = rows - fullPages * full;
-        signOffAlone = rest == 0 || rest > qint64(rowsPerGroupOnLast) * RecordColumnGroups;
-        pages = int(fullPages + (rest > 0 ? 1 : 0) + (signOffAlone ? 1 : 0));
+        const qint64 last = qint64(rowsPerGroupOnLast) * RecordColumnGroups;
+        const qint64 before = rows <= last ? 0 : (rows - last + full - 1) / full;
+        pages = int(before + 1);
+        // The last record and the end row, at least.
+        rowsOnLast = std::max(std::min<qint64>(rows, 2), rows - before * full);
     }
 
-    // Rows a group holds on record page index (from 0).
-    int rowsOn(int page) const
+    // Rows a group holds on record page index (from 0), and the page holds.
+    int rowsPerGroupOn(int page) const { return page == pages - 1 ? rowsPerGroupOnLast : rowsPerGroup; }
+    qint64 rowsOn(int page) const
     {
-        return !signOffAlone && page == pages - 1 ? rowsPerGroupOnLast : rowsPerGroup;
+        const qint64 full = qint64(rowsPerGroup) * RecordColumnGroups;
+        if (page == pages - 1)
+            return rowsOnLast;
+        // The page before the last gives up what the last one needs.
+        return page == pages - 2 ? rows - rowsOnLast - (pages - 2) * full : full;
     }
 };
 
@@ -214,7 +221,6 @@ private:
     {
         qsizetype next = 0;    // the next record to draw
         bool dateRowDue = false;
-        bool endDrawn = false;
     };
 
     void startPage()
@@ -738,23 +744,16 @@ private:
         QPainter &p = m_painter;
         const LogRecords &records = m_table.records();
         const qsizetype firstOnPage = cursor.next;
-        const int rows = m_plan.rowsOn(page);
+        const int rows = m_plan.rowsPerGroupOn(page);
+        qint64 rowsLeft = m_plan.rowsOn(page);
         const qreal width = groupWidth();
         qreal columnX[ColumnCount + 1] = {0};
         for (int c = 0; c < ColumnCount; ++c)
             columnX[c + 1] = columnX[c] + ColumnParts[c] * width;
         const QPen rule(QColor(0x80, 0x80, 0x80), 0.3);
         const bool lastPage = page == m_plan.pages - 1;
-        if (cursor.next == records.size() && !cursor.endDrawn) {
-            // Only the end is left: no empty columns above it.
-            p.setFont(textFont(8, true));
-            p.setPen(Qt::black);
-            p.drawText(QRectF(0, TitleHeight + 4, m_size.width(), 12), Qt::AlignLeft | Qt::AlignVCenter,
-                       tr("End of record"));
-            cursor.endDrawn = true;
-        }
 
-        for (int g = 0; g < RecordColumnGroups && !cursor.endDrawn; ++g) {
+        for (int g = 0; g < RecordColumnGroups && rowsLeft > 0; ++g) {
             const qreal left = g * (width + GroupGap);
             const auto cell = [&](int c, qreal y) {
                 return QRectF(left + columnX[c], y, columnX[c + 1] - columnX[c], RowHeight);
@@ -776,13 +775,12 @@ private:
                 if (!m_cells.addCentred(rect, t))
                     m_otherTexts.append({rect, t.toString()});
             };
-            for (int row = 0; row < rows && !cursor.endDrawn; ++row, y += RowHeight) {
+            for (int row = 0; row < rows && rowsLeft > 0; ++row, --rowsLeft, y += RowHeight) {
                 if (cursor.dateRowDue) {
                     put(QRectF(left, y, width, RowHeight), dayText(m_figures.dayOf(cursor.next)));
                     cursor.dateRowDue = false;
                 } else if (cursor.next == records.size()) {
                     m_otherTexts.append({QRectF(left, y, width, RowHeight), tr("End of record")});
-                    cursor.endDrawn = true;
                 } else {
                     drawRecordRow(records[cursor.next], y, cell, put);
                     ++cursor.next;

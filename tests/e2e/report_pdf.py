@@ -15,14 +15,11 @@ Needs poppler's tools (pdfinfo, pdftotext, pdftoppm, pdffonts), qpdf and
 sha256sum: report_pdf.sh checks for them first.
 """
 
-import collections
 import csv
 import dataclasses
 import datetime
 import functools
-import html
 import json
-import locale
 import math
 import os
 import re
@@ -33,132 +30,14 @@ import tempfile
 import time
 import xml.etree.ElementTree as ET
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from harness import (Finding, Pdf, RegionalFormat, Texts, expect, fill, run, squeeze,  # noqa: E402
+                     template_regex)
+
 # Set by main(): the program under test and its version, the source tree,
 # the work folder, the texts and the number format of the locale under test.
 REPORT = VERSION = SOURCE = WORK = None
 T = FMT = None
-
-# ---------------------------------------------------------------------------
-# The locale under test: it decides the language and the separators.
-
-
-def _locale_variable(*names):
-    for name in names:
-        value = os.environ.get(name, "")
-        if value:
-            return value
-    return "C"
-
-
-class RegionalFormat:
-    """What the locale under test makes of numbers, as Qt's QLocale does."""
-
-    def __init__(self):
-        self.messages = _locale_variable("LC_ALL", "LC_MESSAGES", "LANG")
-        self.numeric = _locale_variable("LC_ALL", "LC_NUMERIC", "LANG")
-        self.italian = self.messages.lower().startswith("it")
-        # Qt carries its own locale data: these hold when the system lacks
-        # the locale. Qt's C locale groups with ",".
-        decimal, group = (",", ".") if self.numeric.lower().startswith("it") else (".", ",")
-        try:
-            saved = locale.setlocale(locale.LC_NUMERIC)
-            locale.setlocale(locale.LC_NUMERIC, self.numeric)
-            conv = locale.localeconv()
-            locale.setlocale(locale.LC_NUMERIC, saved)
-            decimal = conv["decimal_point"] or decimal
-            group = conv["thousands_sep"] or group
-        except locale.Error:
-            pass
-        self.decimal = decimal
-        self.group = group
-        # The short time formats of the locales under test (C, en_US, it_IT)
-        # all put ":" between hours and minutes.
-        self.time_separator = ":"
-
-    def count(self, n):
-        return f"{n:,}".replace(",", self.group)
-
-    def tenths(self, t10):
-        sign = "-" if t10 < 0 else ""
-        t10 = abs(t10)
-        return f"{sign}{t10 // 10}{self.decimal}{t10 % 10}"
-
-    def fixed(self, text):
-        """A number as --summary prints it ("." decimals), in this locale."""
-        return text.replace(".", self.decimal)
-
-    def celsius(self, t10):
-        return self.tenths(t10) + " \u00b0C"
-
-
-# ---------------------------------------------------------------------------
-# The texts of the PDF, as the translation under test gives them.
-
-
-class Texts:
-    """Qt's translate(): the .ts file's translation when the locale under
-    test is Italian and the file has one, finished or not (lrelease keeps
-    unfinished ones unless told -nounfinished), else the English source."""
-
-    CONTEXTS = ("ReportPdf", "LogChart")
-
-    def __init__(self, ts_path, use_translation):
-        self.table = {}
-        self.present = os.path.exists(ts_path)
-        self.use_translation = use_translation
-        if not self.present:
-            return
-        root = ET.parse(ts_path).getroot()
-        for context in root.iter("context"):
-            name = context.findtext("name", "")
-            for message in context.iter("message"):
-                source = message.findtext("source")
-                element = message.find("translation")
-                if source is None or element is None:
-                    continue
-                if element.get("type") in ("vanished", "obsolete"):
-                    continue
-                text = element.text or ""
-                if text:
-                    self.table[(name, source, message.findtext("comment"))] = text
-
-    def tr(self, source, context="ReportPdf", comment=None):
-        """comment: the disambiguation that tells apart two messages of one
-        source, as tr()'s second argument does."""
-        if self.present and self.use_translation:
-            return self.table.get((context, source, comment), source)
-        return source
-
-    def translated_pairs(self):
-        """(English source, Italian translation) of the PDF's texts whose
-        translation differs from the source."""
-        return [(source, text) for (context, source, _), text in self.table.items()
-                if context in self.CONTEXTS and text != source]
-
-
-def fill(template, *values):
-    """QString::arg with several values: %1, %2, ... replaced in one pass."""
-    return re.sub(r"%(\d+)", lambda m: str(values[int(m.group(1)) - 1])
-                  if 0 < int(m.group(1)) <= len(values) else m.group(0), template)
-
-
-def template_regex(template, **patterns):
-    """A regular expression for a translated template: literal text as it
-    is, whitespace as any whitespace, %N as patterns["pN"] (a group named pN)
-    or, when not given, any text."""
-    out = []
-    for piece in re.split(r"(%\d+)", template):
-        if re.fullmatch(r"%\d+", piece):
-            key = "p" + piece[1:]
-            out.append(f"(?P<{key}>{patterns[key]})" if key in patterns else ".+?")
-        else:
-            out.append(r"\s+".join(re.escape(word) for word in piece.split(" ")))
-    return "".join(out)
-
-
-def squeeze(text):
-    return re.sub(r"\s+", " ", text).strip()
-
 
 # ---------------------------------------------------------------------------
 # Logs: made here, and read back for what the PDF must say.
@@ -307,20 +186,18 @@ def expected_rows(facts):
 
 def record_pages(rows, paper):
     """The rows each record page holds, group by group; the last page keeps
-    room for the sign-off, or the sign-off gets a page of its own (no rows)."""
+    room for the sign-off and always holds the last record with the end:
+    the page before it gives up a row or two when it must."""
     full = paper.rows * GROUPS
     on_last = (paper.rows - SIGN_OFF_ROWS) * GROUPS
+    before = 0 if len(rows) <= on_last else -(-(len(rows) - on_last) // full)
+    last = max(min(len(rows), 2), len(rows) - before * full)
     pages, at = [], 0
-    whole = len(rows) // full
-    rest = len(rows) - whole * full
-    alone = rest == 0 or rest > on_last
-    for _ in range(whole):
-        pages.append((rows[at:at + full], paper.rows))
-        at += full
-    if rest:
-        pages.append((rows[at:], paper.rows if alone else paper.rows - SIGN_OFF_ROWS))
-    if alone:
-        pages.append(([], paper.rows))
+    for k in range(before):
+        take = full if k < before - 1 else len(rows) - last - at
+        pages.append((rows[at:at + take], paper.rows))
+        at += take
+    pages.append((rows[at:], paper.rows - SIGN_OFF_ROWS))
     return [[page[g * per:(g + 1) * per] for g in range(GROUPS)] for page, per in pages]
 
 
@@ -328,100 +205,8 @@ def record_pages(rows, paper):
 # The PDF read back.
 
 
-def run(arguments, **kwargs):
-    return subprocess.run(arguments, capture_output=True, text=True, **kwargs)
-
-
-@dataclasses.dataclass
-class Word:
-    text: str
-    x0: float
-    y0: float
-    x1: float
-    y1: float
-
-    @property
-    def height(self):
-        return self.y1 - self.y0
-
-
-class Image:
-    """A netpbm image as pdftoppm writes it: colour (P6) or grey (P5)."""
-
-    def __init__(self, path):
-        with open(path, "rb") as f:
-            data = f.read()
-        m = re.match(rb"P([56])\s+(\d+)\s+(\d+)\s+(\d+)\s", data)
-        self.channels = 3 if m.group(1) == b"6" else 1
-        self.width, self.height = int(m.group(2)), int(m.group(3))
-        self.pixels = data[m.end():]
-
-    def at(self, x, y):
-        i = (y * self.width + x) * self.channels
-        return tuple(self.pixels[i:i + self.channels])
-
-    def histogram(self, x0=0, y0=0, x1=None, y1=None):
-        """How many pixels of each colour the box holds."""
-        x1 = self.width if x1 is None else min(x1, self.width)
-        y1 = self.height if y1 is None else min(y1, self.height)
-        counts = collections.Counter()
-        c = self.channels
-        for y in range(max(0, y0), y1):
-            row = self.pixels[(y * self.width + max(0, x0)) * c:(y * self.width + x1) * c]
-            counts.update(zip(*(row[k::c] for k in range(c))))
-        return counts
-
-
-class Pdf:
-    """One PDF, read a page at a time as the checks ask: a record of a long
-    run has hundreds of pages, of which the checks need a few."""
-
-    def __init__(self, path, work):
-        self.path = path
-        self.work = work
-        self.info_text = run(["pdfinfo", path]).stdout
-        self.info = dict(re.findall(r"^([^:\n]+):\s*(.*)$", self.info_text, re.M))
-        self.pages = int(self.info.get("Pages", "0"))
-        self._layout, self._raw, self._words = {}, {}, {}
-
-    def _text(self, cache, first, last, *options):
-        if all(p in cache for p in range(first, last + 1)):
-            return
-        out = run(["pdftotext", "-f", str(first), "-l", str(last), *options, self.path, "-"]).stdout
-        for p, text in zip(range(first, last + 1), out.split("\f")):
-            cache[p] = text
-
-    def prefetch(self, pages=None):
-        """The text of pages (all when None), a run of consecutive pages a call:
-        poppler reads the whole file's structure for each call."""
-        pages = sorted(set(pages)) if pages is not None else list(range(1, self.pages + 1))
-        runs = []
-        for p in pages:
-            if runs and runs[-1][1] == p - 1:
-                runs[-1][1] = p
-            else:
-                runs.append([p, p])
-        for first, last in runs:
-            self._text(self._layout, first, last, "-layout")
-            self._text(self._raw, first, last)
-
-    def layout(self, page):
-        self._text(self._layout, page, page, "-layout")
-        return self._layout.get(page, "")
-
-    def raw(self, page):
-        self._text(self._raw, page, page)
-        return self._raw.get(page, "")
-
-    WORD = re.compile(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">(.*?)</word>')
-
-    def words(self, page):
-        """The page's words with their boxes, in points from the top left."""
-        if page not in self._words:
-            out = run(["pdftotext", "-f", str(page), "-l", str(page), "-bbox", self.path, "-"]).stdout
-            self._words[page] = [Word(html.unescape(m.group(5)), *(float(m.group(k)) for k in range(1, 5)))
-                                 for m in self.WORD.finditer(out)]
-        return self._words[page]
+class RecordPdf(Pdf):
+    """A record, whose pages of records are read a column group at a time."""
 
     def group_lines(self, page, group, paper):
         """The text of one column group of a record page, between the page's
@@ -429,24 +214,7 @@ class Pdf:
         width = (paper.width - 2 * MARGIN - (GROUPS - 1) * GROUP_GAP) / GROUPS
         x = MARGIN + group * (width + GROUP_GAP)
         top = MARGIN + TITLE_HEIGHT
-        height = paper.height - MARGIN - FOOTER_HEIGHT - top
-        out = run(["pdftotext", "-f", str(page), "-l", str(page), "-r", "72", "-x", str(int(x)), "-y", str(top),
-                   "-W", str(int(width)), "-H", str(int(height)), "-layout", self.path, "-"]).stdout
-        return out.split("\f")[0].splitlines()
-
-    def render(self, page, dpi, gray=False, crop=None):
-        base = os.path.join(self.work, "render")
-        arguments = ["pdftoppm", "-r", str(dpi), "-f", str(page), "-l", str(page), "-singlefile"]
-        if gray:
-            arguments.append("-gray")
-        if crop:
-            x0, y0, x1, y1 = (int(round(v * dpi / 72)) for v in crop)
-            arguments += ["-x", str(x0), "-y", str(y0), "-W", str(x1 - x0), "-H", str(y1 - y0)]
-        subprocess.run(arguments + [self.path, base], check=True)
-        return Image(base + (".pgm" if gray else ".ppm"))
-
-    def metadata(self):
-        return run(["pdfinfo", "-meta", self.path]).stdout
+        return self.text_in(page, (x, top, width, paper.height - MARGIN - FOOTER_HEIGHT - top))
 
 
 # ---------------------------------------------------------------------------
@@ -528,10 +296,13 @@ CASES = [
     # Midnight falls on a page's last row: the date row ends the page.
     Case("date-row-last", "a4", hand_log("2024/01/03 23:55:00", 400), {"flow"}),
     # 256 rows (255 records and the end) leave room for the sign-off on the
-    # page; 257 do not, and the sign-off gets a page of its own; 300 fill it.
+    # page; 257 do not, and the last records go on to the sign-off's page;
+    # 300 fill a page, and 300 records leave the end alone on the next,
+    # where the records before it keep it company.
     Case("sign-off-fits", "a4", hand_log("2024/01/03 08:00:00", 255), {"flow"}),
-    Case("sign-off-alone", "a4", hand_log("2024/01/03 08:00:00", 256), {"flow"}),
+    Case("sign-off-beyond", "a4", hand_log("2024/01/03 08:00:00", 256), {"flow"}),
     Case("page-full", "a4", hand_log("2024/01/03 08:00:00", 299), {"flow"}),
+    Case("end-beyond", "a4", hand_log("2024/01/03 08:00:00", 300), {"flow"}),
     Case("letter", "letter", hand_log("2024/01/03 08:00:00", 600), {"flow"}),
     Case("damaged", "a4", hand_log("2024/01/03 08:00:00", 30, damaged=(7, 15)), {"flow", "damaged"}),
     Case("damaged-many", "a4", hand_log("2024/01/03 08:00:00", 100, damaged=tuple(range(10, 130, 2))),
@@ -547,15 +318,6 @@ CASES = [
 
 # ---------------------------------------------------------------------------
 # What the checks share.
-
-
-class Finding(Exception):
-    pass
-
-
-def expect(condition, message):
-    if not condition:
-        raise Finding(message)
 
 
 def first_record_page(case):
@@ -1014,17 +776,22 @@ def check_grey_marks(case):
                                  f"its digits, not {band + 1}")
 
 
-def check_lines_not_read(case):
+def check_data_not_used(case):
     raw = squeeze(case.pdf.raw(1))
     damaged = case.facts.damaged
-    heading = fill(T.tr("Data lines not read: %1"), FMT.count(len(damaged)))
-    expect(re.search(template_regex(heading) + r"(?!\d)", raw), f"page 1 does not say \"{heading}\"")
     if not damaged:
+        nothing = T.tr("Data not used: none")
+        expect(squeeze(nothing) in raw, f"page 1 does not say \"{nothing}\"")
         return
-    listed = fill(T.tr("Lines %1"), ", ".join(FMT.count(n) for n in damaged[:50]))
+    numbers = ", ".join(FMT.count(n) for n in damaged[:50])
+    listed = fill(T.tr("line %1") if len(damaged) == 1 else T.tr("lines %1"), numbers)
     if len(damaged) > 50:
         listed = fill(T.tr("%1 and %2 more"), listed, FMT.count(len(damaged) - 50))
-    expect(squeeze(listed + ".") in raw, f"page 1 does not list \"{listed[:80]}{'…' if len(listed) > 80 else ''}.\"")
+    said = fill(T.tr("Data lines that could not be read, skipped (%1): %2."), FMT.count(len(damaged)), listed)
+    expect(squeeze(said) in raw, f"page 1 does not say \"{said[:100]}{'…' if len(said) > 100 else ''}\"")
+    times = T.tr("Record times are the start line's time plus one second per record read: they follow the count of "
+                 "records, not the lines of the log.")
+    expect(squeeze(times) in raw, "page 1 does not say how record times follow the count of records")
 
 
 def chart_box(case):
@@ -1179,18 +946,13 @@ def check_sign_off(case):
                    f"page {p}, not the last, has a sign-off")
     records = [w for w in words if re.fullmatch(r"\d\d:\d\d:\d\d", w.text)]
     expect(all(w.y1 < top for w in records), "the sign-off is drawn over records")
-    # "End of record" follows the last record: on this page, or on the page
-    # before when the sign-off has a page of its own.
+    # "End of record" follows the last record, on the sign-off's page, with
+    # the last record before it: neither has a page of its own.
     end = squeeze(T.tr("End of record"))
-    plan = case.record_plan
-    end_page = first_record_page(case) + next(k for k, page in enumerate(plan)
-                                              if any(kind == "end" for g in page for kind, _, _ in g))
-    expect(end in squeeze(pdf.raw(end_page)), f"page {end_page} does not say \"{end}\" after the last record")
-    if end_page == last:
-        ends = [w for w in words if w.text == end.split()[0]]
-        expect(ends and ends[-1].y1 <= top, f"\"{end}\" does not come before the sign-off")
-    else:
-        case.notes.append(f"the sign-off has page {last} of its own; \"{end}\" ends page {end_page}")
+    expect(end in squeeze(pdf.raw(last)), f"the last page (page {last}) does not say \"{end}\"")
+    ends = [w for w in words if w.text == end.split()[0]]
+    expect(ends and ends[-1].y1 <= top, f"\"{end}\" does not come before the sign-off")
+    expect(records, f"the last page (page {last}) holds no record before \"{end}\"")
 
 
 def check_no_overwrite(case):
@@ -1257,7 +1019,7 @@ CHECKS = [
      check_tints),
     ("a grey copy loses the bands' marks", tagged("excursion"), check_grey_marks),
     ("the data lines not read are not reported", lambda c: "damaged" in c.tags or "clean" in c.tags,
-     check_lines_not_read),
+     check_data_not_used),
     # Where the temperature sits on its set point, the set point's line
     # covers its curve: the runs made here show little of it.
     ("the chart is not made for paper", lambda c: "example" in c.tags or c.big, check_chart),
@@ -1300,7 +1062,7 @@ def make_case(case, artefacts):
         case.error = f"printed {result.stdout.strip()!r}; no PDF at {pdf}"
         return
     shutil.copy(pdf, artefacts)
-    case.pdf = Pdf(pdf, WORK)
+    case.pdf = RecordPdf(pdf, WORK)
     if not case.big:
         case.pdf.prefetch()
 
