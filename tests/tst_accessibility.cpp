@@ -5,6 +5,7 @@
 #include "TempFolderOverride.h"
 
 #include "core/DisplayFormat.h"
+#include "core/RunSummary.h"
 #include "ui/LogChart.h"
 
 #include <QAccessible>
@@ -139,8 +140,8 @@ void TestAccessibility::chartDescriptionFollowsTheChart_data()
 {
     QTest::addColumn<QString>("next");  // the log opened after the sample log
     QTest::addColumn<QString>("description");
-    // A log the parser refuses leaves the previous curves on the chart.
-    QTest::newRow("a log that fails to load") << dataFile("20231221.log") << sampleLogDescription();
+    // A log the parser refuses leaves no curves on the chart.
+    QTest::newRow("a log that fails to load") << dataFile("20231221.log") << noRunDescription();
     QTest::newRow("a log without records") << dataFile("20231222.log")
                                            << QStringLiteral("Vuoto. Nessuna registrazione.");
     QTest::newRow("another log") << dataFile("20240105.log") << QStringLiteral("Prova B. 2 registrazioni");

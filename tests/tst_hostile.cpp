@@ -212,9 +212,8 @@ void TestHostile::hundredLoadsInARow()
         QTest::mouseClick(open, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(open->isEnabled() && !window->isLoading(), 10000);
         QCOMPARE(window->logTable().recordCount(), expected[which]);
-        // A log that cannot be read leaves the one before it shown.
-        const char *const shown = which == 3 ? files[2] : files[which];
-        QCOMPARE(window->windowTitle(), QStringLiteral("Quintara - ") + QLatin1String(shown));
+        // A log that cannot be read is named all the same, with nothing shown.
+        QCOMPARE(window->windowTitle(), QStringLiteral("Quintara - ") + QLatin1String(files[which]));
     }
     // The one broken file in four showed its error each time, nothing else.
     QCOMPARE(watcher.boxes.size(), 25);

@@ -183,43 +183,58 @@ void TestMainWindow::secondLoadReplacesFirst()
 
 void TestMainWindow::failedLoad_data()
 {
-    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("log");
     QTest::addColumn<QString>("error");
-    QTest::newRow("hour 24") << dataFile("20231221.log") << "Invalid argument to time encode";
-
+    QTest::addColumn<QString>("name");  // the labels as the file's header lines left them
+    QTest::addColumn<QString>("date");
+    QTest::newRow("hour 24, after the name")
+        << QByteArray("PREP=Rotto\r\n*DATE_TIME=2023/12/20 24:00:00\r\n#R 1 025.5 060.0 P=075 H\r\n")
+        << "Invalid argument to time encode" << "Rotto" << "20/12/2023";
+    QTest::newRow("a second that is no number, before the name")
+        << QByteArray("*DATE_TIME=2023/12/20 10:15:3x\r\nPREP=Rotto\r\n#R 1 025.5 060.0 P=075 H\r\n")
+        << "'3x' is not a valid integer value" << "Non rilevato" << "20/12/2023";
 }
 
 void TestMainWindow::failedLoad()
 {
-    QFETCH(QString, file);
+    QFETCH(QByteArray, log);
     QFETCH(QString, error);
+    QFETCH(QString, name);
+    QFETCH(QString, date);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("20231220.log"));
+    QVERIFY(writeFile(path, log));
 
     ModalWatcher watcher;
-    QPointer<MainWindow> window = startWindow({dataFile("20231220.log")});
+    QPointer<MainWindow> window = startWindow({dataFile("20240105.log")});
     QVERIFY(waitIdle(window));
-    const double yMaxBefore = window->chart()->model().yMax();
-    const QString title = window->windowTitle();
-    const QString name = labelText(window, "preparationNameValue");
-    const QString date = labelText(window, "preparationDateValue");
+    QCOMPARE(window->chart()->model().series(1)->pointCount(), 2);
 
-    watcher.answerFileDialog = [file] { return file; };
+    watcher.answerFileDialog = [path] { return path; };
     QTest::mouseClick(button(window, "openButton"), Qt::LeftButton);
     QVERIFY(waitIdle(window));
     QCOMPARE(watcher.texts(), QStringList{error});
     QCOMPARE(watcher.boxes[0].icon, QMessageBox::Critical);
     QCOMPARE(watcher.boxes[0].buttons, QStringList{"OK"});
 
-    // A log that cannot be read replaces nothing: caption, header values,
-    // grid and chart are still the previous log's, and agree.
-    QCOMPARE(window->windowTitle(), title);
+    // The caption names the file that failed and the labels say what it
+    // gave; nothing of the log before is shown under its name: no records,
+    // no rows, no curves.
+    QCOMPARE(window->windowTitle(), QStringLiteral("Quintara - 20231220.log"));
     QCOMPARE(labelText(window, "preparationNameValue"), name);
     QCOMPARE(labelText(window, "preparationDateValue"), date);
-    QCOMPARE(window->logTable().recordCount(), 3);
-    QVERIFY(gridModel(window)->isAttached());
-    QCOMPARE(gridView(window)->model()->rowCount(), 3);
-    QCOMPARE(window->chart()->model().yMax(), yMaxBefore);
-    QCOMPARE(window->chart()->model().series(1)->pointCount(), 3);
+    QCOMPARE(window->logTable().recordCount(), 0);
+    QVERIFY(!gridModel(window)->isAttached());
+    QCOMPARE(gridView(window)->model()->rowCount(), 0);
+    QVERIFY(!window->chart()->model().isUpdating());
+    for (qsizetype series = 0; series < window->chart()->model().seriesCount(); ++series)
+        QCOMPARE(window->chart()->model().series(series)->pointCount(), 0);
+
+    // Print finds nothing to print.
+    watcher.boxes.clear();
     QVERIFY(button(window, "printButton")->isEnabled());
+    QTest::mouseClick(button(window, "printButton"), Qt::LeftButton);
+    QCOMPARE(watcher.texts(), QStringList{"Nessun dato da stampare!"});
     closeWindow(window);
 }
 
@@ -235,9 +250,9 @@ void TestMainWindow::pipeGivesErrorNotHang()
     QVERIFY(waitIdle(window));
     QCOMPARE(watcher.texts(),
              QStringList{cannotOpenText(path, QCoreApplication::translate("LogTextReader", "Not a regular file"))});
-    // Nothing was shown before, and nothing is now.
-    QCOMPARE(window->windowTitle(), QStringLiteral("Quintara"));
-    QCOMPARE(labelText(window, "preparationNameValue"), QStringLiteral("-"));
+    // The pipe is named, and nothing of it shown.
+    QCOMPARE(window->windowTitle(), QStringLiteral("Quintara - 20231223.log"));
+    QCOMPARE(labelText(window, "preparationNameValue"), QStringLiteral("Non rilevato"));
     QCOMPARE(window->logTable().recordCount(), 0);
     closeWindow(window);
 #else

@@ -55,8 +55,8 @@ private slots:
     void closeEndsALongLoad();
     void destroyedDuringLoad();
     void destroyedDuringAFailingLoad();
-    void failedLoadKeepsWhatWasShown_data();
-    void failedLoadKeepsWhatWasShown();
+    void failedLoadShowsNothingOfTheLogBefore_data();
+    void failedLoadShowsNothingOfTheLogBefore();
     void overTemperatureRowsAreColoured();
     void firstRecordIsCurrentWhateverTheSortOrder();
 };
@@ -207,7 +207,7 @@ void TestWindowLoad::destroyedDuringAFailingLoad()
     QCOMPARE(watcher.boxes.size(), 0);
 }
 
-void TestWindowLoad::failedLoadKeepsWhatWasShown_data()
+void TestWindowLoad::failedLoadShowsNothingOfTheLogBefore_data()
 {
     QTest::addColumn<bool>("logBefore");
     QTest::addColumn<bool>("outOfMemory");
@@ -218,23 +218,17 @@ void TestWindowLoad::failedLoadKeepsWhatWasShown_data()
     QTest::newRow("error, first load") << false << false << "Cannot read the log: disk gone";
 }
 
-void TestWindowLoad::failedLoadKeepsWhatWasShown()
+void TestWindowLoad::failedLoadShowsNothingOfTheLogBefore()
 {
     QFETCH(bool, logBefore);
     QFETCH(bool, outOfMemory);
     QFETCH(QString, message);
-    // A walk that fails part way: no half-drawn chart, no grid of a log the
-    // user cannot print, but the error and the window as it was before the
-    // load, still usable.
+    // A load that fails part way: the error, the caption of the file that
+    // failed, and no chart, grid or records, neither half-read nor of the
+    // log shown before; the window still usable.
     ModalWatcher watcher;
     QPointer<MainWindow> window = startWindow(logBefore ? QStringList{dataFile("20231220.log")} : QStringList{});
     QVERIFY(waitIdle(window));
-    const QString title = window->windowTitle();
-    const QString name = labelText(window, "preparationNameValue");
-    const QString date = labelText(window, "preparationDateValue");
-    const qsizetype records = window->logTable().recordCount();
-    const int rows = gridView(window)->model()->rowCount();
-    const qsizetype points = window->chart()->model().series(1)->pointCount();
 
     window->setLoadJob([outOfMemory](const QString &, const std::function<bool()> &) -> LogView {
         if (outOfMemory)
@@ -247,13 +241,13 @@ void TestWindowLoad::failedLoadKeepsWhatWasShown()
 
     QCOMPARE(watcher.texts(), QStringList{message});
     QCOMPARE(watcher.boxes.first().icon, QMessageBox::Critical);
-    QCOMPARE(window->windowTitle(), title);
-    QCOMPARE(labelText(window, "preparationNameValue"), name);
-    QCOMPARE(labelText(window, "preparationDateValue"), date);
-    QCOMPARE(window->logTable().recordCount(), records);
-    QCOMPARE(gridView(window)->model()->rowCount(), rows);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Quintara - 20240105.log"));
+    QCOMPARE(labelText(window, "preparationNameValue"), QStringLiteral("Non rilevato"));
+    QCOMPARE(labelText(window, "preparationDateValue"), QStringLiteral("Non rilevato"));
+    QCOMPARE(window->logTable().recordCount(), 0);
+    QCOMPARE(gridView(window)->model()->rowCount(), 0);
     QVERIFY(!window->chart()->model().isUpdating());
-    QCOMPARE(window->chart()->model().series(1)->pointCount(), points);
+    QCOMPARE(window->chart()->model().series(1)->pointCount(), 0);
     QVERIFY(button(window, "printButton")->isEnabled());
 
     // The next load, with a walk that works, shows its log.

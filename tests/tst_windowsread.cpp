@@ -186,9 +186,9 @@ void TestWindowsRead::windowShowsLogHeldOpenForWriting()
     QTRY_VERIFY_WITH_TIMEOUT(open->isEnabled() && !window->isLoading() && !watcher.boxes.isEmpty(), 10000);
     QCOMPARE(watcher.texts(), QStringList{cannotOpen(path, ERROR_SHARING_VIOLATION)});
     QCOMPARE(watcher.boxes[0].icon, QMessageBox::Critical);
-    // A log that cannot be read replaces nothing: the window still shows no
-    // log.
-    QCOMPARE(window->windowTitle(), QStringLiteral("Quintara"));
+    // The caption names the log that cannot be read, and nothing of it is
+    // shown.
+    QCOMPARE(window->windowTitle(), QStringLiteral("Quintara - 20231220.log"));
     QCOMPARE(window->logTable().recordCount(), 0);
     window->close();
     QTRY_VERIFY(window.isNull());

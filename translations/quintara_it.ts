@@ -512,8 +512,8 @@ ogni log è stato elaborato, 1 se uno non è riuscito, 2 per argomenti errati.
         <translation>Altre righe di avvio, dove la macchina è ripartita (%1): %2.</translation>
     </message>
     <message>
-        <source>Name lines that gave no name (%1): %2.</source>
-        <translation>Righe del nome che non hanno dato un nome (%1): %2.</translation>
+        <source>Name lines not used (%1): %2.</source>
+        <translation>Righe del nome non usate (%1): %2.</translation>
     </message>
     <message>
         <source>The text ends at a NUL character in line %1, the file&apos;s last byte.</source>

@@ -42,7 +42,11 @@ void LogDocument::load(const QString &path, SourceDigest digest)
 LoadedLog loadLog(const QString &path)
 {
     LogDocument document;
-    document.load(path);
+    try {
+        document.load(path);
+    } catch (const AppError &error) {
+        throw LogReadError(error, document.preparationName(), document.preparationDate());
+    }
     return {document.sharedTable(), document.preparationName(), document.preparationDate(),
             document.unusedLines()};
 }

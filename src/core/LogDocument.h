@@ -67,6 +67,27 @@ struct LoadedLog
     UnusedLines unused;
 };
 
-// Reads the log at path into a table of its own. Throws AppError as
-// LogDocument::parseFile does; nothing of a read that failed is returned.
+// A log that could not be read, with what its header lines gave before it
+// failed: a window shows the date of a start line whose time is unusable, as
+// far as the read came.
+class LogReadError : public AppError
+{
+public:
+    LogReadError(const AppError &error, QString preparationName, QString preparationDate)
+        : AppError(error.text()), m_preparationName(std::move(preparationName)),
+          m_preparationDate(std::move(preparationDate))
+    {
+    }
+
+    const QString &preparationName() const { return m_preparationName; }
+    const QString &preparationDate() const { return m_preparationDate; }
+
+private:
+    QString m_preparationName;
+    QString m_preparationDate;
+};
+
+// Reads the log at path into a table of its own. Throws LogReadError with
+// the text LogDocument::parseFile gives; no record of a read that failed is
+// returned.
 LoadedLog loadLog(const QString &path);

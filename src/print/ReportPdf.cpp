@@ -579,7 +579,7 @@ private:
         case UnusedLines::Kind::SecondStart:
             return tr("Further start lines, where the machine restarted (%1): %2.");
         case UnusedLines::Kind::OtherName:
-            return tr("Name lines that gave no name (%1): %2.");
+            return tr("Name lines not used (%1): %2.");
         }
         return QString();
     }

@@ -172,9 +172,22 @@ void MainWindow::loadLogFile(const QString &path)
         return;
     m_loading = true;
     updateButtons();
-    // The window shows what it showed until the load has ended, and keeps it
-    // when the load fails.
-    m_loadPath = path;
+    // The caption names the new file at once, the labels wait for its header
+    // lines, and nothing of the previous log is shown under its name: its
+    // table, and with it its memory, goes before the new one is read. A load
+    // that fails leaves it so, with what the file's header lines gave.
+    m_logPath = path;
+    setLogFileName(QFileInfo(path).fileName());
+    setPreparationName(QString());
+    setPreparationDate(QString());
+    m_model->setTable(nullptr);
+    m_table = std::make_shared<const LogTable>();
+    Chart &chart = m_chart->model();
+    chart.beginUpdate();
+    for (LogSeries series : AllLogSeries)
+        m_series[series]->clearPoints();
+    chart.endUpdate();
+    m_chart->setAccessibleDescription(noRunDescription());
     m_loadWatcher.setFuture(startLogLoad(path, m_loadJob));
 }
 
@@ -189,27 +202,32 @@ void MainWindow::loadEnded()
         QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
-    runGuarded(this, [this, &done] { showLog(m_loadPath, futureResult(done)); });
+    runGuarded(this, [this, &done] {
+        try {
+            showLog(futureResult(done));
+        } catch (const LogReadError &failed) {
+            setPreparationName(failed.preparationName());
+            setPreparationDate(failed.preparationDate());
+            throw;
+        }
+    });
     // However the load ended, the window takes requests again.
     updateButtons();
 }
 
-void MainWindow::showLog(const QString &path, const LogView &view)
+void MainWindow::showLog(const LogView &view)
 {
-    m_logPath = path;
-    setLogFileName(QFileInfo(path).fileName());
     m_table = view.log.table;
     setPreparationName(view.log.preparationName);
     setPreparationDate(view.log.preparationDate);
-    Chart &chart = m_chart->model();
-    chart.beginUpdate();
+    // A log without records leaves the chart as the load's start left it:
+    // empty.
     if (m_table->recordCount() > 0) {
+        Chart &chart = m_chart->model();
+        chart.beginUpdate();
         setLogChartValues(m_series, view.chart);
-    } else {
-        for (LogSeries series : AllLogSeries)
-            m_series[series]->clearPoints();
+        chart.endUpdate();
     }
-    chart.endUpdate();
     m_chart->setAccessibleDescription(
         runDescription(m_preparationName, *m_table, RegionalFormat::fromLocale(QLocale())));
     // A log without records leaves the grid detached.

@@ -115,7 +115,7 @@ private:
 
     void loadLogFile(const QString &path);
     void loadEnded();
-    void showLog(const QString &path, const LogView &view);
+    void showLog(const LogView &view);
     void initChart();
     void writeReport();
     void writeRecord(const QString &path, ExistingFile existing);
@@ -160,7 +160,6 @@ private:
     bool m_loading = false;      // from a load's start until what it read is shown
     bool m_closeAfterLoad = false;
     LogLoadJob m_loadJob = readLogView;
-    QString m_loadPath;
     // The load under way. It owns what it reads, so the window may go while
     // it runs: the destructor cancels it and waits. (A watcher rather than
     // then(this, ...): Qt 6.4 runs a context's cancel handler on a window

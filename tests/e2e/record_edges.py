@@ -173,7 +173,7 @@ class Edges:
                                                  log.number(data(True, 1, 600, 600)[1:])])), "the foreign lines")
         self.says(page, self.tr("Data lines that could not be read, skipped (%1): %2.", c(1),
                                 self.lines_text([log.number("#R X 060.0 060.0 P=075 H")])), "the unreadable data line")
-        self.says(page, self.tr("Name lines that gave no name (%1): %2.", c(1),
+        self.says(page, self.tr("Name lines not used (%1): %2.", c(1),
                                 self.lines_text([log.number("PREP=Altro nome")])), "the second name line")
         self.times_sentence(page)
 
