@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // What a record made from a log says about the log it was made from, so that
 // a reader of the record can tie it to the raw file and know what of the
 // file it does not show.
@@ -14,6 +16,14 @@
 enum class SourceDigest {
     None,
     Sha256,
+};
+
+// Where a NUL ended the text before the end of the file.
+struct TextCut
+{
+    qint64 line = 0;         // the line the NUL stands in, numbered as the lines handed on (from 1)
+    qint64 bytesAfter = 0;   // bytes of the file after the NUL, which no line covers
+    bool onlyPadding = true; // those bytes are NULs and white space (U+0000..U+0020) only
 };
 
 // The file as it was read. A file is read as far as it reached when it was
@@ -32,6 +42,7 @@ struct LogSource
     QDateTime modified;
     // SHA-256 of those size bytes, 32 raw bytes; empty when not asked for.
     QByteArray sha256;
+    std::optional<TextCut> cut;  // set when a NUL ended the text
 };
 
 // The data lines that the parser did not turn into records: after the date
