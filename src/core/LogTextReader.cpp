@@ -91,6 +91,24 @@ bool startsWithValidUtf8(QByteArrayView bytes)
     return true;
 }
 
+// Where the first byte from 0x80 up is in bytes; their size when none is.
+// Eight bytes are looked at at once: a log is mostly ASCII.
+qsizetype firstNotAscii(QByteArrayView bytes)
+{
+    const char *const begin = bytes.data();
+    const char *const end = begin + bytes.size();
+    const char *at = begin;
+    for (; end - at >= 8; at += 8) {
+        quint64 word;
+        std::memcpy(&word, at, sizeof word);
+        if (word & 0x8080808080808080u)
+            break;
+    }
+    while (at != end && uchar(*at) < 0x80)
+        ++at;
+    return at - begin;
+}
+
 // Turns a stream of byte chunks into lines. The encoding is chosen from the
 // first bytes, so nothing is decoded until three bytes (or the end) are in;
 // a file without a mark stays undecided while it is ASCII, which reads the
@@ -170,12 +188,24 @@ private:
     {
         // The mark has been taken off already; a second one is text.
         const auto flags = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
-        if (m_encoding == Encoding::Utf8)
+        switch (m_encoding) {
+        case Encoding::Unknown:
+            break;
+        // Text that is ASCII so far: Latin-1 is the fastest way to widen it.
+        case Encoding::Undecided:
+        case Encoding::Windows1252:
+            m_decoder = QStringDecoder(QStringConverter::Latin1, flags);
+            break;
+        case Encoding::Utf8:
             m_decoder = QStringDecoder(QStringConverter::Utf8, flags);
-        else if (m_encoding == Encoding::Utf16LE)
+            break;
+        case Encoding::Utf16LE:
             m_decoder = QStringDecoder(QStringConverter::Utf16LE, flags);
-        else if (m_encoding == Encoding::Utf16BE)
+            break;
+        case Encoding::Utf16BE:
             m_decoder = QStringDecoder(QStringConverter::Utf16BE, flags);
+            break;
+        }
     }
 
     bool isUtf16() const { return m_encoding == Encoding::Utf16LE || m_encoding == Encoding::Utf16BE; }
@@ -200,7 +230,9 @@ private:
             takePiece(bytes);
     }
 
-    // bytes start where a character starts.
+    // bytes start where a character starts. The NUL is looked for in the
+    // bytes rather than in the decoded text, which keeps its place in the
+    // file and what follows it.
     void takePiece(QByteArrayView bytes)
     {
         const qsizetype nul = nulAt(bytes);
@@ -265,34 +297,31 @@ private:
             return;
         if (m_encoding == Encoding::Undecided)
             decide(bytes);
-        if (m_decoder.isValid()) {
-            const qsizetype space = m_decoder.requiredSpace(bytes.size());
-            if (m_text.size() < space)
-                m_text.resize(space);
-            const QChar *const end = m_decoder.appendToBuffer(m_text.data(), bytes);
-            consume(QStringView(m_text.constData(), end - m_text.constData()));
-            return;
-        }
-        // ASCII, or Windows-1252.
-        if (m_text.size() < bytes.size())
-            m_text.resize(bytes.size());
+        const qsizetype space = m_decoder.requiredSpace(bytes.size());
+        if (m_text.size() < space)
+            m_text.resize(space);
         QChar *const text = m_text.data();
-        for (qsizetype i = 0; i < bytes.size(); ++i) {
-            const uchar byte = uchar(bytes[i]);
-            text[i] = byte < 0x80 || byte >= 0xA0 ? QChar(byte) : QChar(Windows1252From80[byte - 0x80]);
+        const qsizetype size = m_decoder.appendToBuffer(text, bytes) - text;
+        // Qt's Latin-1 is Windows-1252 but from 0x80 to 0x9F; one byte made
+        // one character. Mostly ASCII, the text is skipped through fast.
+        if (m_encoding == Encoding::Windows1252) {
+            for (qsizetype i = firstNotAscii(bytes); i < size; i += 1 + firstNotAscii(bytes.sliced(i + 1))) {
+                const uchar byte = uchar(bytes[i]);
+                if (byte < 0xA0)
+                    text[i] = QChar(Windows1252From80[byte - 0x80]);
+            }
         }
-        consume(QStringView(m_text.constData(), bytes.size()));
+        consume(QStringView(text, size));
     }
 
     // The first byte that is not ASCII decides for the whole text: nothing
     // before it reads differently in either encoding.
     void decide(QByteArrayView bytes)
     {
-        const auto first = std::find_if(bytes.begin(), bytes.end(), [](char byte) { return uchar(byte) >= 0x80; });
-        if (first == bytes.end())
+        const qsizetype first = firstNotAscii(bytes);
+        if (first == bytes.size())
             return;
-        m_encoding = startsWithValidUtf8(bytes.sliced(first - bytes.begin())) ? Encoding::Utf8
-                                                                              : Encoding::Windows1252;
+        m_encoding = startsWithValidUtf8(bytes.sliced(first)) ? Encoding::Utf8 : Encoding::Windows1252;
         makeDecoder();
     }
 
