@@ -1,7 +1,7 @@
 // The text reader: the encoding a log is read in, where lines end, lines that
-// straddle the chunks a long log is read in, what it tells of the file it
-// read (path, size, time, SHA-256), paths that name no log file, and a log
-// that another program changes while it is read.
+// straddle the chunks a long log is read in, what a NUL leaves unread, what
+// it tells of the file it read (path, size, time, SHA-256), paths that name
+// no log file, and a log that another program changes while it is read.
 #include "TestSupport.h"
 
 #include "core/AppError.h"
