@@ -66,8 +66,7 @@ void openWithDefaultHandler(const std::wstring &path);
 
 // ---- Code page ------------------------------------------------------------
 
-// The system's ANSI code page (GetACP), in which logs without a byte-order
-// mark are read and the report page is written.
+// The system's ANSI code page (GetACP), in which the report page is written.
 unsigned ansiCodePage();
 bool ansiCodePageIsUtf8();
 
