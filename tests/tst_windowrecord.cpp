@@ -5,6 +5,7 @@
 #include "MainWindowSupport.h"
 
 #include "core/Translations.h"
+#include "core/Workstation.h"
 #include "print/RecordMetadata.h"
 
 #include <QCryptographicHash>
@@ -129,10 +130,12 @@ void TestWindowRecord::recordSavedAndHandedOver()
     QCOMPARE(source->logSha256, QCryptographicHash::hash(readAll(m_log), QCryptographicHash::Sha256));
     QCOMPARE(source->program, QStringLiteral("Quintara"));
     QCOMPARE(source->version, QStringLiteral("1.2.3.4"));
+    QCOMPARE(source->user, currentUserName());
+    QCOMPARE(source->computer, computerName());
     // The same pages as the command's record of the log, made by the same code.
     const QString command = out.filePath(QStringLiteral("command.pdf"));
     writeLogPdf({m_log, command, RegionalFormat::fromLocale(QLocale()), PaperSize::A4, ExistingFile::Kept,
-                 QStringLiteral("quintara-report"), QStringLiteral("1.2.3.4")});
+                 QStringLiteral("quintara-report"), QStringLiteral("1.2.3.4"), currentUserName(), computerName()});
     QCOMPARE(pageCount(pdf), pageCount(readAll(command)));
     QVERIFY(pageCount(pdf) >= 2);
     QVERIFY(button(window, "recordButton")->isEnabled());

@@ -3,6 +3,7 @@
 #include "core/AppError.h"
 #include "core/WrittenFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -19,7 +21,6 @@
 #include "platform/Win32Platform.h"
 #else
 #include <csignal>
-#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -90,11 +91,89 @@ void removeLivePartFiles()
     }
 }
 
+// ---- What an interrupt says ------------------------------------------------
+//
+// The line an interrupt writes on standard error, in the user's language
+// and the local encoding, made when the cleanup is installed: the handler
+// may only copy bytes out. Which line depends on the files given their name
+// since then, counted as each commit begins and once it has succeeded: a
+// commit that has begun but is not counted yet may or may not have named
+// its file, and then only the line that holds either way is true.
+
+std::atomic<int> commitsBegun{0};
+std::atomic<int> filesNamed{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+struct InterruptNotes
+{
+    QByteArray noneNamed;  // no file was named
+    QByteArray someNamed;  // some were, and stay
+    QByteArray unsure;     // a commit was under way
+};
+std::atomic<const InterruptNotes *> interruptNotes{nullptr};
+
+// Read only once every part file is gone: from then on no commit can name
+// one, so a count of no commits begun means no file was named.
+const QByteArray *interruptNote()
+{
+    const InterruptNotes *notes = interruptNotes.load();
+    if (!notes)
+        return nullptr;
+    if (commitsBegun.load() == 0)
+        return &notes->noneNamed;
+    return filesNamed.load() > 0 ? &notes->someNamed : &notes->unsure;
+}
+
+void removePartFilesAndSaySo()
+{
+    removeLivePartFiles();
+    const QByteArray *note = interruptNote();
+    if (!note)
+        return;
+#ifdef Q_OS_WIN
+    // The console's handler runs on a thread of its own, where the C
+    // library may be used.
+    std::fwrite(note->constData(), 1, size_t(note->size()), stderr);
+    std::fflush(stderr);
+#else
+    const char *bytes = note->constData();
+    size_t left = size_t(note->size());
+    while (left > 0) {
+        const ssize_t written = ::write(STDERR_FILENO, bytes, left);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            break;
+        bytes += written;
+        left -= size_t(written);
+    }
+#endif
+}
+
+void prepareInterruptNotes()
+{
+    if (interruptNotes.load())
+        return;
+    const QString program = QCoreApplication::applicationName();
+    const auto line = [&program](const char *text) {
+        return (program + QStringLiteral(": ") + QCoreApplication::translate("PartFile", text) + QLatin1Char('\n'))
+            .toLocal8Bit();
+    };
+    auto *notes = new InterruptNotes{line(QT_TRANSLATE_NOOP("PartFile", "interrupted; no file was written.")),
+                                     line(QT_TRANSLATE_NOOP("PartFile", "interrupted; the files finished before it "
+                                                                        "stay, and no unfinished file was left.")),
+                                     line(QT_TRANSLATE_NOOP("PartFile", "interrupted; no unfinished file was left."))};
+    // Counted from here: what this program writes from now on.
+    commitsBegun = 0;
+    filesNamed = 0;
+    interruptNotes = notes;  // never freed: the handler may need it until the end
+}
+
 #ifndef Q_OS_WIN
 extern "C" void removePartFilesAndResignal(int signal)
 {
     const int savedErrno = errno;
-    removeLivePartFiles();
+    removePartFilesAndSaySo();
     // The signal's own action from now on: raised again, it is delivered as
     // soon as this handler returns, and ends the process as it would have.
     struct sigaction standard = {};
@@ -384,6 +463,7 @@ bool PartFile::commitAs(const QString &finalPath)
     Q_ASSERT(!m_committed);
     m_finalPath = finalPath;
     finish();
+    ++commitsBegun;
 #ifdef Q_OS_WIN
     const DWORD error = win32::moveFile(nativePath(m_partPath), nativePath(finalPath), false);
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
@@ -412,6 +492,7 @@ bool PartFile::commitAs(const QString &finalPath)
         }
     }
 #endif
+    ++filesNamed;
     m_committed = true;
     unregisterPartFile(std::exchange(m_slot, -1));
     return true;
@@ -422,6 +503,7 @@ void PartFile::commitReplacing(const QString &finalPath)
     Q_ASSERT(!m_committed);
     m_finalPath = finalPath;
     finish();
+    ++commitsBegun;
 #ifdef Q_OS_WIN
     const DWORD error = win32::moveFile(nativePath(m_partPath), nativePath(finalPath), true);
     if (error != ERROR_SUCCESS)
@@ -430,14 +512,16 @@ void PartFile::commitReplacing(const QString &finalPath)
     if (std::rename(QFile::encodeName(m_partPath).constData(), QFile::encodeName(finalPath).constData()) != 0)
         throw AppError(cannotWriteText(finalPath, systemReason(errno)));
 #endif
+    ++filesNamed;
     m_committed = true;
     unregisterPartFile(std::exchange(m_slot, -1));
 }
 
 void installPartFileCleanup()
 {
+    prepareInterruptNotes();
 #ifdef Q_OS_WIN
-    win32::onConsoleInterrupt(removeLivePartFiles);
+    win32::onConsoleInterrupt(removePartFilesAndSaySo);
 #else
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         struct sigaction previous = {};

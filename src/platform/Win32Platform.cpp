@@ -259,6 +259,26 @@ void onConsoleInterrupt(void (*cleanup)())
         SetConsoleCtrlHandler(cleanUpOnConsoleEvent, TRUE);
 }
 
+// ---- The user --------------------------------------------------------------
+
+std::wstring userName()
+{
+    // UNLEN + 1 characters hold any account's name; a longer one is asked
+    // for again at the size the system says.
+    std::wstring name(257, L'\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        DWORD size = DWORD(name.size());
+        if (GetUserNameW(name.data(), &size)) {
+            name.resize(size > 0 ? size - 1 : 0);  // without its NUL
+            return name;
+        }
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+            break;
+        name.assign(size, L'\0');
+    }
+    return std::wstring();
+}
+
 // ---- The user's registry -------------------------------------------------
 
 namespace {

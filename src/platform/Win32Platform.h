@@ -3,8 +3,8 @@
 // Everything the program asks of Windows itself, in one place and without Qt:
 // the shell's folders, opening a page with its default handler, the ANSI code
 // page, the shared-read open of a log, the files written beside their final
-// name and the command line. Plain wide
-// strings in and out, so that each call can be tried on its own under a test.
+// name, the user's name and the command line. Plain wide strings in and out,
+// so that each call can be tried on its own under a test.
 // Built only for Windows.
 
 #ifndef NOMINMAX
@@ -162,6 +162,12 @@ bool deleteFile(const wchar_t *path);
 // or a shut-down, then leaves the event to the system, which ends the
 // process. cleanup runs on a thread of its own that the system starts.
 void onConsoleInterrupt(void (*cleanup)());
+
+// ---- The user --------------------------------------------------------------
+
+// The name of the account the program runs as (GetUserNameW), or an empty
+// string when the system does not give it.
+std::wstring userName();
 
 // ---- The user's registry -------------------------------------------------
 

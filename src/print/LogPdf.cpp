@@ -38,6 +38,8 @@ void writeLogPdf(const LogPdfJob &job, const ReportPdfProgress &progress)
     content.source.logSha256 = source.sha256;
     content.source.program = job.program;
     content.source.version = job.version;
+    content.source.user = job.user;
+    content.source.computer = job.computer;
     content.unused = document.unusedLines();
     content.cut = source.cut;
     content.drawChart = [&chart](QPainter &painter, const QRect &rect) { return ChartPainter(painter, chart).paint(rect); };

@@ -22,6 +22,8 @@ struct LogPdfJob
     ExistingFile existing = ExistingFile::Kept;
     QString program;  // who made it, as the record says
     QString version;
+    QString user;      // see currentUserName()
+    QString computer;  // see computerName()
 };
 
 // Throws AppError, with "Nessun dato da stampare!" for a log without

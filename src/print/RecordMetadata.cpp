@@ -15,21 +15,26 @@ const QString ExtensionNs = QStringLiteral("http://www.aiim.org/pdfa/ns/extensio
 const QString SchemaNs = QStringLiteral("http://www.aiim.org/pdfa/ns/schema#");
 const QString PropertyNs = QStringLiteral("http://www.aiim.org/pdfa/ns/property#");
 
-// The facts in our namespace, as XMP value types that PDF/A knows.
+// The facts in our namespace, as XMP value types that PDF/A knows. Every
+// record has the required ones; the others came later, and a record made
+// before them is still a record.
 struct Property
 {
     const char *name;
     const char *type;
     const char *description;
+    bool required;
 };
 const Property Properties[] = {
-    {"logPath", "Text", "Absolute path of the log the record was made from"},
-    {"logSize", "Integer", "Size of the log in bytes"},
-    {"logModified", "Date", "Last modification of the log"},
-    {"logSha256", "Text", "SHA-256 of the log's bytes, in hexadecimal"},
-    {"program", "Text", "Program that made the record"},
-    {"programVersion", "Text", "Version of that program"},
-    {"recordMade", "Date", "When the record was made"},
+    {"logPath", "Text", "Absolute path of the log the record was made from", true},
+    {"logSize", "Integer", "Size of the log in bytes", true},
+    {"logModified", "Date", "Last modification of the log", true},
+    {"logSha256", "Text", "SHA-256 of the log's bytes, in hexadecimal", true},
+    {"program", "Text", "Program that made the record", true},
+    {"programVersion", "Text", "Version of that program", true},
+    {"recordMade", "Date", "When the record was made", true},
+    {"madeByUser", "Text", "User account that made the record", false},
+    {"madeOnComputer", "Text", "Name of the computer the record was made on", false},
 };
 
 QHash<QString, QString> sourceValues(const RecordSource &source)
@@ -42,6 +47,8 @@ QHash<QString, QString> sourceValues(const RecordSource &source)
         {QStringLiteral("program"), source.program},
         {QStringLiteral("programVersion"), source.version},
         {QStringLiteral("recordMade"), xmpDateTime(source.madeAt)},
+        {QStringLiteral("madeByUser"), source.user},
+        {QStringLiteral("madeOnComputer"), source.computer},
     };
 }
 
@@ -105,7 +112,7 @@ QHash<QString, QString> readSourceValues(QByteArrayView packet)
 std::optional<RecordSource> sourceFrom(const QHash<QString, QString> &values)
 {
     for (const Property &property : Properties) {
-        if (!values.contains(QLatin1String(property.name)))
+        if (property.required && !values.contains(QLatin1String(property.name)))
             return std::nullopt;
     }
     RecordSource source;
@@ -117,6 +124,8 @@ std::optional<RecordSource> sourceFrom(const QHash<QString, QString> &values)
     source.program = values.value(QStringLiteral("program"));
     source.version = values.value(QStringLiteral("programVersion"));
     source.madeAt = QDateTime::fromString(values.value(QStringLiteral("recordMade")), Qt::ISODate);
+    source.user = values.value(QStringLiteral("madeByUser"));
+    source.computer = values.value(QStringLiteral("madeOnComputer"));
     if (!sizeRead || source.logSha256.size() != 32)
         return std::nullopt;
     return source;

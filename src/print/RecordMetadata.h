@@ -19,6 +19,10 @@ struct RecordSource
     QString program;        // the program's name
     QString version;
     QDateTime madeAt;       // when the record was made, with its UTC offset
+    // The account that made it and the computer it was made on; empty when
+    // unknown, and in records made before they were kept.
+    QString user;
+    QString computer;
 
     bool operator==(const RecordSource &) const = default;
 };
@@ -35,7 +39,8 @@ QByteArray recordXmp(const RecordSource &source, const QString &title, const QSt
 // The source's facts of a record, found as XMP's packet scanning finds a
 // packet in any file (the packets' "<?xpacket begin=" ... "<?xpacket end="
 // markers), whatever else the file holds; the first packet that carries them
-// counts. Nothing when no packet does, or when its facts are incomplete.
+// counts. Nothing when no packet does, or when its facts are incomplete;
+// the user and the computer alone may be missing, as in older records.
 std::optional<RecordSource> readRecordSource(QByteArrayView file);
 
 // An XMP date: "2023-12-20T09:12:46+01:00", to the second, with the time's

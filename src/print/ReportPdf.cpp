@@ -391,12 +391,12 @@ private:
         p.setFont(textFont(8));
         const qreal labelWidth = 90;
         const qreal valueWidth = m_size.width() - labelWidth;
-        const auto row = [&](const QString &label, const QString &value) {
+        // A path has no spaces to wrap at: it may break anywhere. Words
+        // break between them.
+        const auto row = [&](const QString &label, const QString &value, int wrap = Qt::TextWrapAnywhere) {
             p.setFont(textFont(8, true));
             text(QRectF(0, y, labelWidth, lineHeight()), Qt::AlignLeft | Qt::AlignTop, label);
             p.setFont(textFont(8));
-            // A path has no spaces to wrap at: it may break anywhere.
-            const int wrap = Qt::TextWrapAnywhere;
             const QRectF bounds =
                 QFontMetricsF(p.font()).boundingRect(QRectF(labelWidth, y, valueWidth, 10000), wrap, value);
             text(QRectF(labelWidth, y, valueWidth, bounds.height()), wrap, value);
@@ -406,8 +406,15 @@ private:
         row(tr("Size"), tr("%1 bytes").arg(count(source.logSize)));
         row(tr("Last modified"), dateTimeText(source.logModified.toLocalTime(), m_format));
         row(QStringLiteral("SHA-256"), m_hash);
-        row(tr("Record made"), tr("%1 by %2 %3")
-                                   .arg(dateTimeText(source.madeAt, m_format), source.program, source.version));
+        // Who made it and where, so that an auditor knows whom to ask.
+        const auto known = [](const QString &value) {
+            return value.isEmpty() ? tr("unknown", "a user or a computer") : value;
+        };
+        row(tr("Record made"),
+            tr("%1 by %2 %3, user %4 on computer %5")
+                .arg(dateTimeText(source.madeAt, m_format), source.program, source.version, known(source.user),
+                     known(source.computer)),
+            Qt::TextWordWrap);
         if (m_figures.records > 0) {
             row(tr("Run", "the run's first and last record"), tr("from %1 to %2")
                                .arg(momentText(0, true), momentText(qsizetype(m_figures.records - 1), true)));

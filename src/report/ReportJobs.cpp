@@ -9,6 +9,7 @@
 #include "core/RunSummary.h"
 #include "core/ThreadChecker.h"
 #include "core/TempFiles.h"
+#include "core/Workstation.h"
 #include "print/ReportPage.h"
 #include "print/LogPdf.h"
 
@@ -75,6 +76,8 @@ QString writeLogPdf(const QString &log, const QString &folder, const RegionalFor
     job.paper = paper;
     job.program = QStringLiteral("quintara-report");
     job.version = QStringLiteral(QUINTARA_VERSION);
+    job.user = currentUserName();
+    job.computer = computerName();
     writeLogPdf(job);
     return QDir::toNativeSeparators(job.path);
 }

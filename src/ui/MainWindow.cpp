@@ -5,6 +5,7 @@
 #include "core/RunSummary.h"
 #include "core/ThreadChecker.h"
 #include "core/TempFiles.h"
+#include "core/Workstation.h"
 #include "print/ReportPage.h"
 #include "ui/ErrorBox.h"
 #include "ui/LogChart.h"
@@ -313,6 +314,8 @@ void MainWindow::writeRecord(const QString &path, ExistingFile existing)
     job.existing = existing;
     job.program = QCoreApplication::applicationName();
     job.version = QCoreApplication::applicationVersion();
+    job.user = currentUserName();
+    job.computer = computerName();
     m_recordPath = path;
     m_savingRecord = true;
     updateButtons();

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # quintara-report's batch records as an archive takes them: the example's, a
 # day's and a week's PDF validated by PDFBox Preflight as PDF/A-1b, and
-# quintara-report --verify tying a record to its log (0), and to nothing else:
-# a log changed by one byte (1), a PDF that carries no record's facts (1), a
-# missing operand (2).
+# quintara-report --verify tying a record to its log (0), also when copied
+# elsewhere, and to nothing else: a log changed by one byte or cut short (1);
+# and no verdict, but trouble (2), for a PDF that carries no record's facts, a
+# missing log or a missing operand. PDF/A-1b holds the record's own facts in
+# XMP (its maker's user and computer among them) only when an extension
+# schema describes every one of them, which Preflight checks.
 #
 #   report_pdfa.sh QUINTARA_REPORT SOURCE_DIR ARTEFACT_DIR
 #
@@ -103,8 +106,15 @@ printf '%s' "$other" | dd of="$work/logs/changed.log" bs=1 seek="$offset" conv=n
 cmp -s "$week_log" "$work/logs/changed.log" && fail "the copy of the log did not change"
 verify "with the week's record and a copy of its log with one byte changed" 1 "$week_pdf" "$work/logs/changed.log"
 
+head -c -1 "$week_log" >"$work/logs/shorter.log"
+verify "with the week's record and a copy of its log one byte shorter" 1 "$week_pdf" "$work/logs/shorter.log"
+mkdir -p "$work/moved"
+cp "$week_log" "$work/moved/week.log"
+verify "with the week's record and a copy of its log in another folder" 0 "$week_pdf" "$work/moved/week.log"
+
 qpdf --empty "$work/out/empty.pdf" || fail "qpdf --empty failed"
-verify "with a PDF that carries no record's facts" 1 "$work/out/empty.pdf" "$week_log"
+verify "with a PDF that carries no record's facts" 2 "$work/out/empty.pdf" "$week_log"
+verify "with the week's record and a log that is not there" 2 "$week_pdf" "$work/logs/none.log"
 verify "with the record and no log" 2 "$week_pdf"
 
 if ((${#findings[@]})); then
