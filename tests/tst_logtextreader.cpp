@@ -5,7 +5,8 @@
 #include "TestSupport.h"
 
 #include "core/AppError.h"
-#include "core/LogDocument.h"
+#include "core/LoadedLog.h"
+#include "core/LogFileParser.h"
 #include "core/LogTextReader.h"
 
 #include <QCryptographicHash>
@@ -162,13 +163,13 @@ private slots:
     void digest_data();
     void digest();
     void fileFacts();
-    void documentTellsSource();
+    void readLogTellsSource();
     void unreadableFile();
     void folderIsNotALog();
     void fifoDoesNotHang();
     void changedWhileRead_data();
     void changedWhileRead();
-    void documentKeepsWhatWasReadBeforeAChange();
+    void parserKeepsWhatWasReadBeforeAChange();
 };
 
 void TestLogTextReader::encodings_data()
@@ -576,7 +577,7 @@ void TestLogTextReader::fileFacts()
     QVERIFY(source.sha256.isEmpty());
 }
 
-void TestLogTextReader::documentTellsSource()
+void TestLogTextReader::readLogTellsSource()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("20231220.log"));
@@ -584,31 +585,26 @@ void TestLogTextReader::documentTellsSource()
     log.replace("#S 2", "#S x");
     QVERIFY(writeFile(path, log));
 
-    LogDocument document;
-    document.load(path, SourceDigest::Sha256);
-    QCOMPARE(document.table().recordCount(), 2);
-    QCOMPARE(document.source().path, QFileInfo(path).absoluteFilePath());
-    QCOMPARE(document.source().size, qint64(log.size()));
-    QCOMPARE(document.source().sha256, sha256(log));
-    QCOMPARE(document.unusedLines().total(), qint64(1));
-    QCOMPARE(document.unusedLines()[UnusedLines::Kind::DataNotRead].first.constFirst().number, qint64(5));
+    const LoadedLog read = readLog(path, SourceDigest::Sha256);
+    QCOMPARE(read.table->recordCount(), 2);
+    QCOMPARE(read.source.path, QFileInfo(path).absoluteFilePath());
+    QCOMPARE(read.source.size, qint64(log.size()));
+    QCOMPARE(read.source.sha256, sha256(log));
+    QCOMPARE(read.unused.total(), qint64(1));
+    QCOMPARE(read.unused[UnusedLines::Kind::DataNotRead].first.constFirst().number, qint64(5));
 
     // The window's read asks for no digest.
-    document.load(path);
-    QCOMPARE(document.source().size, qint64(log.size()));
-    QVERIFY(document.source().sha256.isEmpty());
+    const LoadedLog window = readLog(path);
+    QCOMPARE(window.source.size, qint64(log.size()));
+    QVERIFY(window.source.sha256.isEmpty());
 
-    document.parseBytes(log, SourceDigest::Sha256);
-    QCOMPARE(document.source().sha256, sha256(log));
-    QCOMPARE(document.source().path, QString());
-    QCOMPARE(document.unusedLines()[UnusedLines::Kind::DataNotRead].first.constFirst().number, qint64(5));
+    const LoadedLog inMemory = readLogBytes(log, SourceDigest::Sha256);
+    QCOMPARE(inMemory.source.sha256, sha256(log));
+    QCOMPARE(inMemory.source.path, QString());
+    QCOMPARE(inMemory.unused[UnusedLines::Kind::DataNotRead].first.constFirst().number, qint64(5));
 
-    // A read that fails leaves nothing of the one before.
-    QVERIFY_THROWS_EXCEPTION(AppError, document.load(dir.filePath(QStringLiteral("missing.log")), SourceDigest::Sha256));
-    QCOMPARE(document.source().path, QString());
-    QCOMPARE(document.source().size, qint64(0));
-    QVERIFY(document.source().sha256.isEmpty());
-    QCOMPARE(document.unusedLines().total(), qint64(0));
+    // A read that fails gives nothing but its error.
+    QVERIFY_THROWS_EXCEPTION(LogReadError, readLog(dir.filePath(QStringLiteral("missing.log")), SourceDigest::Sha256));
 }
 
 void TestLogTextReader::unreadableFile()
@@ -630,17 +626,18 @@ void TestLogTextReader::unreadableFile()
     }
     QCOMPARE(lines, QStringList());
 
-    // A document reading it keeps its table open and empty.
-    LogDocument document;
-    document.table().open();
+    // A parser reading it keeps its table open and empty.
+    LogTable table;
+    table.open();
+    LogFileParser parser(table);
     try {
-        document.parseFile(path);
+        parser.parseFile(path);
         QFAIL("a missing file must raise an error");
     } catch (const AppError &error) {
         QCOMPARE(error.text(), text);
     }
-    QCOMPARE(document.table().recordCount(), 0);
-    QVERIFY(document.table().isOpen());
+    QCOMPARE(table.recordCount(), 0);
+    QVERIFY(table.isOpen());
 }
 
 void TestLogTextReader::folderIsNotALog()
@@ -730,23 +727,26 @@ void TestLogTextReader::changedWhileRead()
     QCOMPARE(calls, 1);
 }
 
-void TestLogTextReader::documentKeepsWhatWasReadBeforeAChange()
+void TestLogTextReader::parserKeepsWhatWasReadBeforeAChange()
 {
 #ifdef Q_OS_UNIX
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("20231220.log"));
     QVERIFY(writeFile(path, ThreeRecords));
 
-    // Deleted once opened: a change the reader finds when it ends, and the
-    // document passes it on.
+    // Deleted once opened: a change the reader finds when it ends, after the
+    // parser was handed every line.
     bool deleted = false;
-    LogDocument document;
-    document.table().open();
+    LogTable table;
+    table.open();
+    LogFileParser parser(table);
     try {
-        document.parseFile(path, SourceDigest::None, [&](LogTextReader::ReadStep step) {
-            if (step == LogTextReader::ReadStep::Opened)
-                deleted = QFile::remove(path);
-        });
+        LogTextReader::readFile(
+            path, [&parser](QStringView line) { parser.parseLine(line); }, SourceDigest::None,
+            [&](LogTextReader::ReadStep step) {
+                if (step == LogTextReader::ReadStep::Opened)
+                    deleted = QFile::remove(path);
+            });
         QFAIL("the change went unnoticed");
     } catch (const AppError &error) {
         QCOMPARE(error.text(), QStringLiteral("The log \"%1\" changed while it was read.")
@@ -755,8 +755,8 @@ void TestLogTextReader::documentKeepsWhatWasReadBeforeAChange()
     QVERIFY(deleted);
     // Unlike a file that cannot be read, a changed one leaves what was read
     // for the caller to drop or show.
-    QCOMPARE(document.table().recordCount(), 3);
-    QCOMPARE(document.preparationName(), QStringLiteral("Torta"));
+    QCOMPARE(table.recordCount(), 3);
+    QCOMPARE(parser.preparationName(), QStringLiteral("Torta"));
 #else
     QSKIP("Windows keeps writers out of a log while it is read; nothing can change it");
 #endif

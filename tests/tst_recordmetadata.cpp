@@ -10,15 +10,15 @@ namespace {
 RecordSource sampleSource(const QString &path, const QDateTime &modified)
 {
     RecordSource source;
-    source.logPath = path;
-    source.logSize = 15'724'858;
-    source.logModified = modified;
-    source.logSha256 = QCryptographicHash::hash("the log", QCryptographicHash::Sha256);
-    source.program = QStringLiteral("quintara-report");
-    source.version = QStringLiteral("1.0.0.0");
+    source.log.path = path;
+    source.log.size = 15'724'858;
+    source.log.modified = modified;
+    source.log.sha256 = QCryptographicHash::hash("the log", QCryptographicHash::Sha256);
+    source.maker.program = QStringLiteral("quintara-report");
+    source.maker.version = QStringLiteral("1.0.0.0");
     source.madeAt = QDateTime(QDate(2026, 12, 14), QTime(15, 42, 51), Qt::OffsetFromUTC, 3600);
-    source.user = QStringLiteral("anna");
-    source.computer = QStringLiteral("lab-pc-3");
+    source.maker.user = QStringLiteral("anna");
+    source.maker.computer = QStringLiteral("lab-pc-3");
     return source;
 }
 
@@ -67,15 +67,15 @@ void TestRecordMetadata::roundTrip()
     const RecordSource source = sampleSource(path, modified);
     const std::optional<RecordSource> read = readRecordSource(packetOf(source));
     QVERIFY(read);
-    QCOMPARE(read->logPath, source.logPath);
-    QCOMPARE(read->logSize, source.logSize);
-    QCOMPARE(read->logModified, source.logModified);
-    QCOMPARE(read->logSha256, source.logSha256);
-    QCOMPARE(read->program, source.program);
-    QCOMPARE(read->version, source.version);
+    QCOMPARE(read->log.path, source.log.path);
+    QCOMPARE(read->log.size, source.log.size);
+    QCOMPARE(read->log.modified, source.log.modified);
+    QCOMPARE(read->log.sha256, source.log.sha256);
+    QCOMPARE(read->maker.program, source.maker.program);
+    QCOMPARE(read->maker.version, source.maker.version);
     QCOMPARE(read->madeAt, source.madeAt);
-    QCOMPARE(read->user, source.user);
-    QCOMPARE(read->computer, source.computer);
+    QCOMPARE(read->maker.user, source.maker.user);
+    QCOMPARE(read->maker.computer, source.maker.computer);
 }
 
 void TestRecordMetadata::maker_data()
@@ -93,13 +93,13 @@ void TestRecordMetadata::maker()
     QFETCH(QString, user);
     QFETCH(QString, computer);
     RecordSource source = sampleSource(QStringLiteral("/logs/x.log"), QDateTime::currentDateTimeUtc());
-    source.user = user;
-    source.computer = computer;
+    source.maker.user = user;
+    source.maker.computer = computer;
     const QByteArray packet = packetOf(source);
     const std::optional<RecordSource> read = readRecordSource(packet);
     QVERIFY(read);
-    QCOMPARE(read->user, user);
-    QCOMPARE(read->computer, computer);
+    QCOMPARE(read->maker.user, user);
+    QCOMPARE(read->maker.computer, computer);
     // Written even when unknown: a record of today says so, where an old
     // one says nothing.
     QVERIFY(packet.contains("quintara:madeByUser="));
@@ -116,13 +116,13 @@ void TestRecordMetadata::recordWithoutMaker()
     QVERIFY(!packet.contains("madeByUser"));
     const std::optional<RecordSource> read = readRecordSource(packet);
     QVERIFY(read);
-    QCOMPARE(read->logPath, QStringLiteral("/tmp/lab/20231220.log"));
-    QCOMPARE(read->logSize, qint64(124));
-    QCOMPARE(read->logSha256.toHex(), QByteArray("68db4d6991d7ab8668ba0619b314161eb5177800cb27d5f4dc3dc97170ed09ca"));
-    QCOMPARE(read->program, QStringLiteral("quintara-report"));
+    QCOMPARE(read->log.path, QStringLiteral("/tmp/lab/20231220.log"));
+    QCOMPARE(read->log.size, qint64(124));
+    QCOMPARE(read->log.sha256.toHex(), QByteArray("68db4d6991d7ab8668ba0619b314161eb5177800cb27d5f4dc3dc97170ed09ca"));
+    QCOMPARE(read->maker.program, QStringLiteral("quintara-report"));
     QCOMPARE(read->madeAt, QDateTime(QDate(2026, 12, 15), QTime(4, 41, 15), Qt::UTC));
-    QCOMPARE(read->user, QString());
-    QCOMPARE(read->computer, QString());
+    QCOMPARE(read->maker.user, QString());
+    QCOMPARE(read->maker.computer, QString());
 }
 
 void TestRecordMetadata::packetScanning_data()

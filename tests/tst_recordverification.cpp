@@ -19,15 +19,15 @@ RecordSource sourceFor(const QByteArray &log, const QString &path, const QString
                        const QString &computer = QStringLiteral("lab-pc-3"))
 {
     RecordSource source;
-    source.logPath = path;
-    source.logSize = log.size();
-    source.logModified = QDateTime::currentDateTimeUtc();
-    source.logSha256 = QCryptographicHash::hash(log, QCryptographicHash::Sha256);
-    source.program = QStringLiteral("quintara-report");
-    source.version = QStringLiteral("1.0.0.0");
+    source.log.path = path;
+    source.log.size = log.size();
+    source.log.modified = QDateTime::currentDateTimeUtc();
+    source.log.sha256 = QCryptographicHash::hash(log, QCryptographicHash::Sha256);
+    source.maker.program = QStringLiteral("quintara-report");
+    source.maker.version = QStringLiteral("1.0.0.0");
     source.madeAt = QDateTime::currentDateTime();
-    source.user = user;
-    source.computer = computer;
+    source.maker.user = user;
+    source.maker.computer = computer;
     return source;
 }
 
@@ -35,7 +35,7 @@ RecordSource sourceFor(const QByteArray &log, const QString &path, const QString
 QByteArray recordFile(const RecordSource &source)
 {
     return "%PDF-1.4\n1 0 obj\nstream\n"
-           + recordXmp(source, QStringLiteral("title"), source.program, QStringLiteral("Qt"), source.madeAt)
+           + recordXmp(source, QStringLiteral("title"), source.maker.program, QStringLiteral("Qt"), source.madeAt)
            + "\nendstream\n%%EOF\n";
 }
 

@@ -542,9 +542,9 @@ void TestReportCommand::recordNamesItsMaker()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const std::optional<RecordSource> source = readRecordSource(file.readAll());
     QVERIFY(source);
-    QCOMPARE(source->program, QStringLiteral("quintara-report"));
-    QCOMPARE(source->user, currentUserName());
-    QCOMPARE(source->computer, computerName());
+    QCOMPARE(source->maker.program, QStringLiteral("quintara-report"));
+    QCOMPARE(source->maker.user, currentUserName());
+    QCOMPARE(source->maker.computer, computerName());
 }
 
 void TestReportCommand::verifyExitStatus_data()

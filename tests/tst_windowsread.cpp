@@ -8,7 +8,7 @@
 #include "TestSupport.h"
 
 #include "core/AppError.h"
-#include "core/LogDocument.h"
+#include "core/LoadedLog.h"
 #include "core/LogTextReader.h"
 #include "platform/Win32Platform.h"
 #include "ui/MainWindow.h"
@@ -97,9 +97,7 @@ void TestWindowsRead::logEncodings()
     const QString path = dir.filePath(QStringLiteral("20231220.log"));
     QVERIFY(writeFile(path, bytes));
 
-    LogDocument document;
-    document.load(path);
-    QCOMPARE(document.preparationName(), name);
+    QCOMPARE(readLog(path).preparationName, name);
 }
 
 void TestWindowsRead::logHeldByAnotherHandle_data()
@@ -128,24 +126,19 @@ void TestWindowsRead::logHeldByAnotherHandle()
     OtherHandle other(path, access, share);
     QVERIFY(other.isOpen());
 
-    LogDocument document;
-    QString error;
-    try {
-        document.load(path);
-    } catch (const AppError &e) {
-        error = e.text();
-    }
-    const LogTable &table = document.table();
     if (refused) {
-        QCOMPARE(error, cannotOpen(path, ERROR_SHARING_VIOLATION));
-        QVERIFY(table.isOpen());
-        QCOMPARE(table.recordCount(), 0);
-        QCOMPARE(document.preparationName(), QString());
-        QCOMPARE(document.preparationDate(), QString());
+        try {
+            readLog(path);
+            QFAIL("a log held open for writing was read");
+        } catch (const LogReadError &error) {
+            QCOMPARE(error.text(), cannotOpen(path, ERROR_SHARING_VIOLATION));
+            QCOMPARE(error.preparationName(), QString());
+            QCOMPARE(error.preparationDate(), QString());
+        }
     } else {
-        QCOMPARE(error, QString());
-        QCOMPARE(table.recordCount(), 3);
-        QCOMPARE(document.preparationName(), QStringLiteral("Prova A"));
+        const LoadedLog log = readLog(path);
+        QCOMPARE(log.table->recordCount(), 3);
+        QCOMPARE(log.preparationName, QStringLiteral("Prova A"));
     }
 }
 
@@ -184,7 +177,7 @@ void TestWindowsRead::windowShowsLogHeldOpenForWriting()
     QPointer<MainWindow> window = new MainWindow({path});
     window->show();
     auto *open = window->findChild<QPushButton *>(QStringLiteral("openButton"));
-    QTRY_VERIFY_WITH_TIMEOUT(open->isEnabled() && !window->isLoading() && !watcher.boxes.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(open->isEnabled() && window->isIdle() && !watcher.boxes.isEmpty(), 10000);
     QCOMPARE(watcher.texts(), QStringList{cannotOpen(path, ERROR_SHARING_VIOLATION)});
     QCOMPARE(watcher.boxes[0].icon, QMessageBox::Critical);
     // The caption names the log that cannot be read, and nothing of it is

@@ -69,6 +69,13 @@
     </message>
 </context>
 <context>
+    <name>PageJob</name>
+    <message>
+        <source>The chart image vanished from &quot;%1&quot; before the page was written.</source>
+        <translation>L&apos;immagine del grafico è scomparsa da &quot;%1&quot; prima che la pagina fosse scritta.</translation>
+    </message>
+</context>
+<context>
     <name>PartFile</name>
     <message>
         <source>interrupted; no file was written.</source>
@@ -81,6 +88,28 @@
     <message>
         <source>interrupted; no unfinished file was left.</source>
         <translation>interrotto; non è rimasto alcun file incompleto.</translation>
+    </message>
+</context>
+<context>
+    <name>PdfFile</name>
+    <message>
+        <source>The file &quot;%1&quot; already exists.</source>
+        <translation>Il file &quot;%1&quot; esiste già.</translation>
+    </message>
+    <message>
+        <source>The PDF writer could not start.</source>
+        <translation>Impossibile avviare il generatore di PDF.</translation>
+    </message>
+</context>
+<context>
+    <name>PdfPages</name>
+    <message>
+        <source>The PDF writer could not start page %1.</source>
+        <translation>Il generatore di PDF non ha potuto iniziare la pagina %1.</translation>
+    </message>
+    <message>
+        <source>page %1 of %2</source>
+        <translation>pagina %1 di %2</translation>
     </message>
 </context>
 <context>
@@ -125,13 +154,6 @@
     <message>
         <source>The record names it &quot;%1&quot;; it was given as &quot;%2&quot;.</source>
         <translation>Il registro lo indica come &quot;%1&quot;; è stato fornito come &quot;%2&quot;.</translation>
-    </message>
-</context>
-<context>
-    <name>ReportJobs</name>
-    <message>
-        <source>The chart image vanished from &quot;%1&quot; before the page was written.</source>
-        <translation>L&apos;immagine del grafico è scomparsa da &quot;%1&quot; prima che la pagina fosse scritta.</translation>
     </message>
 </context>
 <context>
@@ -266,10 +288,6 @@ standard error.
         <translation>Episodi di sovratemperatura (continua)</translation>
     </message>
     <message>
-        <source>The PDF writer could not start page %1.</source>
-        <translation>Il generatore di PDF non ha potuto iniziare la pagina %1.</translation>
-    </message>
-    <message>
         <source>Cannabis processing report &quot;%1&quot; of %2</source>
         <translation>Report lavorazione cannabis &quot;%1&quot; del %2</translation>
     </message>
@@ -288,10 +306,6 @@ standard error.
     <message>
         <source>more than 6 °C above</source>
         <translation>oltre 6 °C sopra</translation>
-    </message>
-    <message>
-        <source>page %1 of %2</source>
-        <translation>pagina %1 di %2</translation>
     </message>
     <message>
         <source>Log file</source>
@@ -458,44 +472,8 @@ standard error.
         <translation>Registrazioni dal %1 al %2</translation>
     </message>
     <message>
-        <source>Sign-off</source>
-        <translation>Firme</translation>
-    </message>
-    <message>
-        <source>Performed by</source>
-        <translation>Eseguito da</translation>
-    </message>
-    <message>
-        <source>Reviewed by</source>
-        <translation>Verificato da</translation>
-    </message>
-    <message>
-        <source>Approved by</source>
-        <translation>Approvato da</translation>
-    </message>
-    <message>
-        <source>Name</source>
-        <translation>Nome</translation>
-    </message>
-    <message>
-        <source>Signature</source>
-        <translation>Firma</translation>
-    </message>
-    <message>
-        <source>Date</source>
-        <translation>Data</translation>
-    </message>
-    <message>
-        <source>The file &quot;%1&quot; already exists.</source>
-        <translation>Il file &quot;%1&quot; esiste già.</translation>
-    </message>
-    <message>
         <source>Cannabis processing report &quot;%1&quot; of %2 (%3)</source>
         <translation>Report lavorazione cannabis &quot;%1&quot; del %2 (%3)</translation>
-    </message>
-    <message>
-        <source>The PDF writer could not start.</source>
-        <translation>Impossibile avviare il generatore di PDF.</translation>
     </message>
     <message>
         <source>Run</source>
@@ -588,6 +566,37 @@ standard error.
     <message>
         <source>%1 by %2 %3, user %4 on computer %5</source>
         <translation>%1 da %2 %3, utente %4 sul computer %5</translation>
+    </message>
+</context>
+<context>
+    <name>SignOff</name>
+    <message>
+        <source>Performed by</source>
+        <translation>Eseguito da</translation>
+    </message>
+    <message>
+        <source>Reviewed by</source>
+        <translation>Verificato da</translation>
+    </message>
+    <message>
+        <source>Approved by</source>
+        <translation>Approvato da</translation>
+    </message>
+    <message>
+        <source>Sign-off</source>
+        <translation>Firme</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nome</translation>
+    </message>
+    <message>
+        <source>Signature</source>
+        <translation>Firma</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Data</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,5 @@
 #include "platform/Win32Platform.h"
 
-#include <shellapi.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -17,12 +16,6 @@ FolderPathFunction &folderPathFunction()
 {
     static FolderPathFunction lookup;
     return lookup;
-}
-
-ShellExecuteFunction &shellExecuteFunction()
-{
-    static ShellExecuteFunction open;
-    return open;
 }
 
 } // namespace
@@ -64,24 +57,6 @@ std::wstring fontsFolder()
     if (folder.back() != L'\\')
         folder += L'\\';
     return folder + L"Fonts";
-}
-
-// ---- Opening a page -------------------------------------------------------
-
-ShellExecuteFunction setShellExecuteFunction(ShellExecuteFunction open)
-{
-    return std::exchange(shellExecuteFunction(), std::move(open));
-}
-
-void openWithDefaultHandler(const std::wstring &path)
-{
-    std::wstring file = path;
-    std::replace(file.begin(), file.end(), L'/', L'\\');
-    const ShellExecuteFunction &open = shellExecuteFunction();
-    if (open)
-        open(nullptr, nullptr, file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-    else
-        ShellExecuteW(nullptr, nullptr, file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 // ---- Code page ------------------------------------------------------------

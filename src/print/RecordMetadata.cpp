@@ -40,15 +40,15 @@ const Property Properties[] = {
 QHash<QString, QString> sourceValues(const RecordSource &source)
 {
     return {
-        {QStringLiteral("logPath"), source.logPath},
-        {QStringLiteral("logSize"), QString::number(source.logSize)},
-        {QStringLiteral("logModified"), xmpDateTime(source.logModified)},
-        {QStringLiteral("logSha256"), QString::fromLatin1(source.logSha256.toHex())},
-        {QStringLiteral("program"), source.program},
-        {QStringLiteral("programVersion"), source.version},
+        {QStringLiteral("logPath"), source.log.path},
+        {QStringLiteral("logSize"), QString::number(source.log.size)},
+        {QStringLiteral("logModified"), xmpDateTime(source.log.modified)},
+        {QStringLiteral("logSha256"), QString::fromLatin1(source.log.sha256.toHex())},
+        {QStringLiteral("program"), source.maker.program},
+        {QStringLiteral("programVersion"), source.maker.version},
         {QStringLiteral("recordMade"), xmpDateTime(source.madeAt)},
-        {QStringLiteral("madeByUser"), source.user},
-        {QStringLiteral("madeOnComputer"), source.computer},
+        {QStringLiteral("madeByUser"), source.maker.user},
+        {QStringLiteral("madeOnComputer"), source.maker.computer},
     };
 }
 
@@ -117,16 +117,16 @@ std::optional<RecordSource> sourceFrom(const QHash<QString, QString> &values)
     }
     RecordSource source;
     bool sizeRead = false;
-    source.logPath = values.value(QStringLiteral("logPath"));
-    source.logSize = values.value(QStringLiteral("logSize")).toLongLong(&sizeRead);
-    source.logModified = QDateTime::fromString(values.value(QStringLiteral("logModified")), Qt::ISODate);
-    source.logSha256 = QByteArray::fromHex(values.value(QStringLiteral("logSha256")).toLatin1());
-    source.program = values.value(QStringLiteral("program"));
-    source.version = values.value(QStringLiteral("programVersion"));
+    source.log.path = values.value(QStringLiteral("logPath"));
+    source.log.size = values.value(QStringLiteral("logSize")).toLongLong(&sizeRead);
+    source.log.modified = QDateTime::fromString(values.value(QStringLiteral("logModified")), Qt::ISODate);
+    source.log.sha256 = QByteArray::fromHex(values.value(QStringLiteral("logSha256")).toLatin1());
+    source.maker.program = values.value(QStringLiteral("program"));
+    source.maker.version = values.value(QStringLiteral("programVersion"));
     source.madeAt = QDateTime::fromString(values.value(QStringLiteral("recordMade")), Qt::ISODate);
-    source.user = values.value(QStringLiteral("madeByUser"));
-    source.computer = values.value(QStringLiteral("madeOnComputer"));
-    if (!sizeRead || source.logSha256.size() != 32)
+    source.maker.user = values.value(QStringLiteral("madeByUser"));
+    source.maker.computer = values.value(QStringLiteral("madeOnComputer"));
+    if (!sizeRead || source.log.sha256.size() != 32)
         return std::nullopt;
     return source;
 }

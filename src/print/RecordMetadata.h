@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/LogSource.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
@@ -7,22 +9,29 @@
 
 #include <optional>
 
-// What a batch record says of where it came from: enough for an auditor to
-// tie the paper to its raw log without trusting either, and to tell which
-// program made it and when.
-struct RecordSource
+// Who made a record: the program and its version, the account that ran it
+// and the computer it ran on (these two empty when unknown, and in records
+// made before they were kept).
+struct RecordMaker
 {
-    QString logPath;        // absolute
-    qint64 logSize = 0;     // bytes
-    QDateTime logModified;  // the log's last modification
-    QByteArray logSha256;   // 32 bytes
-    QString program;        // the program's name
+    QString program;
     QString version;
-    QDateTime madeAt;       // when the record was made, with its UTC offset
-    // The account that made it and the computer it was made on; empty when
-    // unknown, and in records made before they were kept.
     QString user;
     QString computer;
+
+    bool operator==(const RecordMaker &) const = default;
+};
+
+// What a batch record says of where it came from: enough for an auditor to
+// tie the paper to its raw log without trusting either, and to tell who made
+// it and when.
+struct RecordSource
+{
+    // The log's absolute path, size, last modification and SHA-256, as read;
+    // where a NUL ended its text is on the record's pages, not among these.
+    LogSource log;
+    RecordMaker maker;
+    QDateTime madeAt;  // when the record was made, with its UTC offset
 
     bool operator==(const RecordSource &) const = default;
 };

@@ -101,31 +101,31 @@ RecordVerification verifyRecord(const QString &recordPath, const QString &logPat
                            .arg(nativePath(recordPath)));
     }
 
-    const LogDigest log = digest(logPath, source->logSize);
+    const LogDigest log = digest(logPath, source->log.size);
     const RegionalFormat format = RegionalFormat::fromLocale(QLocale());
     const QString madeAt = source->madeAt.toString(Qt::ISODate);
-    const QString size = formatCount(source->logSize, format);
-    const QString sha256 = QString::fromLatin1(source->logSha256.toHex());
+    const QString size = formatCount(source->log.size, format);
+    const QString sha256 = QString::fromLatin1(source->log.sha256.toHex());
     // Records made before they named the user and the computer say neither.
     const QString recorded =
-        source->user.isEmpty() && source->computer.isEmpty()
+        source->maker.user.isEmpty() && source->maker.computer.isEmpty()
             ? Texts::tr("The record \"%1\" was made on %2 by %3 %4 from \"%5\": %6 bytes, SHA-256 %7.")
-                  .arg(nativePath(recordPath), madeAt, source->program, source->version, source->logPath, size,
+                  .arg(nativePath(recordPath), madeAt, source->maker.program, source->maker.version, source->log.path, size,
                        sha256)
             : Texts::tr("The record \"%1\" was made on %2 by %3 %4, user %5 on computer %6, from \"%7\": %8 bytes, "
                         "SHA-256 %9.")
-                  .arg(nativePath(recordPath), madeAt, source->program, source->version, orUnknown(source->user),
-                       orUnknown(source->computer), source->logPath, size, sha256);
+                  .arg(nativePath(recordPath), madeAt, source->maker.program, source->maker.version, orUnknown(source->maker.user),
+                       orUnknown(source->maker.computer), source->log.path, size, sha256);
     RecordVerification result;
-    if (log.size == source->logSize && log.ofAll == source->logSha256) {
+    if (log.size == source->log.size && log.ofAll == source->log.sha256) {
         result.outcome = RecordVerification::Outcome::Matches;
         result.message = Texts::tr("The log \"%1\" is the one the record was made from.").arg(nativePath(logPath));
-    } else if (log.size > source->logSize && log.ofRecordedBytes == source->logSha256) {
+    } else if (log.size > source->log.size && log.ofRecordedBytes == source->log.sha256) {
         result.outcome = RecordVerification::Outcome::Grown;
         result.message = Texts::tr("The log \"%1\" has grown since the record was made: its first %2 bytes are the ones "
                             "the record was made from, the %3 bytes after them are not in the record.")
-                             .arg(nativePath(logPath), size, formatCount(log.size - source->logSize, format));
-    } else if (log.size < source->logSize) {
+                             .arg(nativePath(logPath), size, formatCount(log.size - source->log.size, format));
+    } else if (log.size < source->log.size) {
         result.outcome = RecordVerification::Outcome::Shrunk;
         result.message = Texts::tr("The log \"%1\" is not the one the record was made from: it is shorter, %2 bytes "
                                    "where the record's log had %3.")
@@ -141,10 +141,10 @@ RecordVerification verifyRecord(const QString &recordPath, const QString &logPat
     // since, or reached by another way. Said, so that nobody takes the
     // record's path for where this log was found.
     if (result.outcome != RecordVerification::Outcome::Shrunk
-        && result.outcome != RecordVerification::Outcome::Differs && !samePath(source->logPath, logPath)) {
+        && result.outcome != RecordVerification::Outcome::Differs && !samePath(source->log.path, logPath)) {
         result.message += QLatin1Char('\n')
                           + Texts::tr("The record names it \"%1\"; it was given as \"%2\".")
-                                .arg(QDir::toNativeSeparators(source->logPath), nativePath(logPath));
+                                .arg(QDir::toNativeSeparators(source->log.path), nativePath(logPath));
     }
     return result;
 }

@@ -438,7 +438,7 @@ def check_page_count(case):
            f"{pdf.pages} pages; page 1, {len(case.episode_pages)} of episodes and {len(case.record_plan)} of "
            f"records make {wanted}")
     for p in (1, pdf.pages):
-        footer = fill(T.tr("page %1 of %2"), FMT.count(p), FMT.count(pdf.pages))
+        footer = fill(T.tr("page %1 of %2", context="PdfPages"), FMT.count(p), FMT.count(pdf.pages))
         expect(re.search(template_regex(footer) + r"\s*$", pdf.layout(p).rstrip()),
                f"page {p}'s footer does not say \"{footer}\"")
 
@@ -552,7 +552,7 @@ def check_footers(case):
     for p in pages_read(case):
         lines = [line for line in case.pdf.layout(p).splitlines() if line.strip()]
         footer = lines[-1] if lines else ""
-        page = fill(T.tr("page %1 of %2"), FMT.count(p), FMT.count(case.pdf.pages))
+        page = fill(T.tr("page %1 of %2", context="PdfPages"), FMT.count(p), FMT.count(case.pdf.pages))
         expect(re.fullmatch(r"\s*" + re.escape(name) + r"\s+SHA-256 " + digest + r"\s+" + template_regex(page) + r"\s*",
                             footer), f"page {p}'s footer is \"{squeeze(footer)}\", not {name}, SHA-256 {digest}, "
                                      f"\"{page}\"")
@@ -949,16 +949,16 @@ def check_sign_off(case):
     last = pdf.pages
     text = pdf.layout(last)
     words = pdf.words(last)
-    sign_off = [w for w in words if w.text == T.tr("Sign-off").split()[0]]
-    expect(sign_off, f"the last page (page {last}) has no \"{T.tr('Sign-off')}\"")
+    sign_off = [w for w in words if w.text == T.tr("Sign-off", context="SignOff").split()[0]]
+    expect(sign_off, f"the last page (page {last}) has no \"{T.tr('Sign-off', context='SignOff')}\"")
     top = sign_off[-1].y0
     for role in ("Performed by", "Reviewed by", "Approved by"):
-        fields = r"\s+".join(template_regex(T.tr(f)) for f in ("Name", "Signature", "Date"))
-        expect(re.search(r"^\s*" + template_regex(T.tr(role)) + r"\s+" + fields, text, re.M),
-               f"the sign-off lacks \"{T.tr(role)}\" with {T.tr('Name')}, {T.tr('Signature')}, {T.tr('Date')}")
+        fields = r"\s+".join(template_regex(T.tr(f, context="SignOff")) for f in ("Name", "Signature", "Date"))
+        expect(re.search(r"^\s*" + template_regex(T.tr(role, context="SignOff")) + r"\s+" + fields, text, re.M),
+               f"the sign-off lacks \"{T.tr(role, context='SignOff')}\" with its name, signature and date")
     for p in pages_read(case):
         if p != last:
-            expect(not re.search(r"^\s*" + template_regex(T.tr("Performed by")) + r"\s", pdf.layout(p), re.M),
+            expect(not re.search(r"^\s*" + template_regex(T.tr("Performed by", context="SignOff")) + r"\s", pdf.layout(p), re.M),
                    f"page {p}, not the last, has a sign-off")
     records = [w for w in words if re.fullmatch(r"\d\d:\d\d:\d\d", w.text)]
     expect(all(w.y1 < top for w in records), "the sign-off is drawn over records")
@@ -978,7 +978,7 @@ def check_no_overwrite(case):
     before = sha256_of(case.pdf.path)
     result = run_report(["--pdf", "--dir", out, case.log, other])
     expect(result.returncode == 1, f"an existing PDF gave exit status {result.returncode}, not 1")
-    exists = template_regex(T.tr('The file "%1" already exists.'), p1=re.escape(case.pdf.path))
+    exists = template_regex(T.tr('The file "%1" already exists.', context="PdfFile"), p1=re.escape(case.pdf.path))
     expect(re.search(re.escape(os.path.basename(case.log)) + r": " + exists, result.stderr),
            f"no error naming the existing PDF: {result.stderr.strip()!r}")
     expect(sha256_of(case.pdf.path) == before, "the existing PDF was changed")
