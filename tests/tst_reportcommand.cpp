@@ -517,11 +517,11 @@ void TestReportCommand::lostOutputIsAFailure_data()
 
 void TestReportCommand::lostOutputIsAFailure()
 {
-    QFETCH(QStringList, arguments);
-    QFETCH(int, exitCode);
 #ifndef Q_OS_LINUX
     QSKIP("/dev/full is Linux's");
 #else
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
     // Standard output on a full disk: what was to be printed is lost, and
     // the command must not say it succeeded.
     QTemporaryDir out;
