@@ -6,6 +6,7 @@
 
 #include "core/AppError.h"
 #include "core/PartFile.h"
+#include "core/PartFileCleanup.h"
 #include "core/WrittenFiles.h"
 
 #include <QDir>

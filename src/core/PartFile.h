@@ -96,19 +96,3 @@ private:
     int m_slot = -1;  // in the table of live part files, -1 when none
     bool m_committed = false;
 };
-
-// On SIGINT, SIGTERM and SIGHUP (on Windows: a console's Ctrl+C, Ctrl+Break
-// or close), removes every part file that is still open or unnamed, then
-// lets the signal end the process as it would have, so that the exit status
-// still says which signal it was. A signal that was ignored when the
-// program started (nohup) stays ignored. Call it once, early, in a program
-// that writes files; a second call changes nothing.
-//
-// Before it ends, the process says so on standard error, in one line that
-// starts with the application's name: "interrupted; no file was written."
-// when no file was given its name since this call, "interrupted; the files
-// finished before it stay, and no unfinished file was left." when one was,
-// and "interrupted; no unfinished file was left." when a file was being
-// given its name at that moment. The lines are made here, in the language
-// of the translation installed by then.
-void installPartFileCleanup();

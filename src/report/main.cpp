@@ -9,7 +9,7 @@
 #include "chart/ProgramFont.h"
 #include "core/AppError.h"
 #include "core/CommandLine.h"
-#include "core/PartFile.h"
+#include "core/PartFileCleanup.h"
 #include "core/RunSummary.h"
 #include "core/Translations.h"
 #include "report/ReportJobs.h"
