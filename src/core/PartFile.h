@@ -87,7 +87,6 @@ public:
 
 private:
     class Writer;
-    void finishOrThrow();
     void removePart() noexcept;
 
     QString m_finalPath;
