@@ -155,8 +155,9 @@ TextFlow RecordFirstPage::summaryFlow(qreal width) const
     const RecordText &text = m_record.text;
     TextFlow flow(m_device, width);
     sectionTitle(flow, tr("Run summary"));
-    const auto row = [&](const QString &label, const QString &value, qreal indent = 0) {
-        flow.valueRow(label, value, bodyFont(), SummaryValueWidth, SummaryValueGap, indent);
+    const auto row = [&](const QString &label, const QString &value, qreal indent = 0,
+                         qreal valueWidth = SummaryValueWidth) {
+        flow.valueRow(label, value, bodyFont(), valueWidth, SummaryValueGap, indent);
     };
     row(tr("Records"), text.count(run.records));
     if (run.records > 0) {
@@ -178,7 +179,10 @@ TextFlow RecordFirstPage::summaryFlow(qreal width) const
     for (const OverTemperature level : Bands) {
         const int band = markCount(level) - 1;
         row(text.bandText(level), text.count(run.over[band]));
-        row(tr("of which after a lowered set point"), text.count(run.overAfterLowering[band]), SubRowIndent);
+        // A count needs less room than a moment: the label gets the rest, and
+        // stays on one line whatever the system's font.
+        row(tr("of which after a lowered set point"), text.count(run.overAfterLowering[band]), SubRowIndent,
+            SummaryCountWidth);
     }
     if (run.records > 0) {
         QString share;
