@@ -726,7 +726,9 @@ class Pdf:
         if crop:
             x0, y0, x1, y1 = (int(round(v * dpi / 72)) for v in crop)
             arguments += ["-x", str(x0), "-y", str(y0), "-W", str(x1 - x0), "-H", str(y1 - y0)]
-        subprocess.run(arguments + [self.path, base], check=True)
+        result = subprocess.run(arguments + [self.path, base], capture_output=True, text=True)
+        if result.returncode != 0:
+            raise Finding(f"pdftoppm cannot render page {page}: {result.stderr.strip()}")
         return Image(base + (".pgm" if gray else ".ppm"))
 
     def metadata(self):
