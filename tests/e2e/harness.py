@@ -50,8 +50,22 @@ def required():
     return (ci and ci != "false") or bool(os.environ.get("QUINTARA_E2E_REQUIRED"))
 
 
+_failure_hooks = []
+
+
+def on_failure(action):
+    """ACTION() when the test fails, before its processes are stopped: a
+    screenshot of what the screen then showed, a closing count."""
+    _failure_hooks.append(action)
+
+
 def fail(message):
     print(f"FAIL: {message}", flush=True)
+    while _failure_hooks:
+        try:
+            _failure_hooks.pop()()
+        except Exception as error:  # a hook that fails must not hide the failure itself
+            print(f"note: {type(error).__name__}: {error}", flush=True)
     sys.exit(1)
 
 
@@ -64,6 +78,26 @@ def skip(message):
 
 def note(message):
     print(message, flush=True)
+
+
+class Tally:
+    """Checks counted as they pass, for a run that closes with the line
+    "NAME: N passed, N failed" (a failure ends it at once)."""
+
+    def __init__(self, name):
+        self.name = name
+        self.passed = 0
+        on_failure(lambda: print(f"{self.name}: {self.passed} passed, 1 failed", flush=True))
+
+    def ok(self, message):
+        self.passed += 1
+        print(f"ok ({self.name}): {message}", flush=True)
+
+    def fail(self, message):
+        fail(f"{self.name}: {message}")
+
+    def close(self):
+        print(f"{self.name}: {self.passed} passed, 0 failed", flush=True)
 
 
 class Finding(Exception):
@@ -341,7 +375,7 @@ class Display:
     out to be taken makes Xvfb quit, and the next one is tried; start()
     returns None when none starts."""
 
-    def __init__(self, session, name, process):
+    def __init__(self, session, name, process=None):
         self.session = session
         self.name = name
         self.process = process
@@ -785,15 +819,19 @@ class Wine:
         return env
 
     def run(self, *arguments, variables=None, **kwargs):
-        """wine ARGUMENTS... run to its end, output captured unless told."""
-        return self.session.run(["wine", *arguments], env=self.environment(**(variables or {})), **kwargs)
+        """wine ARGUMENTS... run to its end, output captured unless told;
+        VARIABLES are set for it as a user would set them."""
+        return self.command(["wine", *arguments], variables, **kwargs)
+
+    def command(self, arguments, variables=None, **kwargs):
+        """Any of wine's commands (wineserver, winepath) run to its end."""
+        kwargs.setdefault("cwd", self.session.path)
+        return self.session.run(arguments, env=self.environment(**(variables or {})), **kwargs)
 
     def start(self, *arguments, variables=None, **kwargs):
+        kwargs.setdefault("cwd", self.session.path)
         return self.session.start(["wine", *arguments], env=self.environment(**(variables or {})),
                                   stdin=subprocess.DEVNULL, **kwargs)
-
-    def server(self, *arguments):
-        return self.session.run(["wineserver", *arguments], env=self.environment())
 
     @staticmethod
     def path(path):
