@@ -188,7 +188,11 @@ def stop(process, grace=5.0):
             try:
                 os.killpg(process.pid, number)
             except (ProcessLookupError, PermissionError):
-                pass
+                # Not the leader of a group of its own: the process alone.
+                try:
+                    process.send_signal(number)
+                except ProcessLookupError:
+                    pass
             try:
                 process.wait(wait)
                 break
@@ -279,6 +283,9 @@ class Session:
         except subprocess.TimeoutExpired:
             stop(process)
             out, err = process.communicate()
+        # Done with: the session need not stop it (a window test runs
+        # thousands of such commands).
+        self._undo = [entry for entry in self._undo if entry[1] != (process,)]
         return subprocess.CompletedProcess(arguments, process.returncode, out, err)
 
     # -- The program under test ----------------------------------------------
