@@ -59,13 +59,17 @@ def on_failure(action):
     _failure_hooks.append(action)
 
 
-def fail(message):
-    print(f"FAIL: {message}", flush=True)
+def _run_failure_hooks():
     while _failure_hooks:
         try:
             _failure_hooks.pop()()
         except Exception as error:  # a hook that fails must not hide the failure itself
             print(f"note: {type(error).__name__}: {error}", flush=True)
+
+
+def fail(message):
+    print(f"FAIL: {message}", flush=True)
+    _run_failure_hooks()
     sys.exit(1)
 
 
@@ -232,7 +236,9 @@ class Session:
 
     @staticmethod
     def _stopped(number, frame):
-        raise Stopped(f"FAIL: stopped by {signal.Signals(number).name}")
+        print(f"FAIL: stopped by {signal.Signals(number).name}", flush=True)
+        _run_failure_hooks()
+        raise Stopped(1)
 
     def __exit__(self, *exception):
         # The clean-up is bounded: a second signal waits for it.
@@ -271,22 +277,30 @@ class Session:
         self.on_exit(stop, process)
         return process
 
-    def run(self, arguments, timeout=None, input=None, text=True, **kwargs):
+    def run(self, arguments, timeout=None, text=True, **kwargs):
         """A command run to its end, its output captured unless told where to
-        go; past TIMEOUT seconds it is stopped, and its status says so."""
-        kwargs.setdefault("stdout", subprocess.PIPE)
-        kwargs.setdefault("stderr", subprocess.PIPE)
-        process = self.start(arguments, text=text, stdin=subprocess.PIPE if input is not None else
-                             kwargs.pop("stdin", subprocess.DEVNULL), **kwargs)
-        try:
-            out, err = process.communicate(input, timeout=timeout)
-        except subprocess.TimeoutExpired:
-            stop(process)
-            out, err = process.communicate()
-        # Done with: the session need not stop it (a window test runs
-        # thousands of such commands).
-        self._undo = [entry for entry in self._undo if entry[1] != (process,)]
-        return subprocess.CompletedProcess(arguments, process.returncode, out, err)
+        go; past TIMEOUT seconds it is stopped, and its status says so. The
+        output goes through files, not pipes: a helper the command leaves
+        running (wine's server, its desktop) holds a pipe open long after the
+        command itself has ended."""
+        with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+            kwargs.setdefault("stdout", out)
+            kwargs.setdefault("stderr", err)
+            kwargs.setdefault("stdin", subprocess.DEVNULL)
+            process = self.start(arguments, **kwargs)
+            try:
+                process.wait(timeout)
+            except subprocess.TimeoutExpired:
+                stop(process)
+            # Done with: the session need not stop it (a window test runs
+            # thousands of such commands).
+            self._undo = [entry for entry in self._undo if entry[1] != (process,)]
+            captured = []
+            for f in (out, err):
+                f.seek(0)
+                data = f.read()
+                captured.append(data.decode("utf-8", errors="replace") if text else data)
+        return subprocess.CompletedProcess(arguments, process.returncode, *captured)
 
     # -- The program under test ----------------------------------------------
 
