@@ -35,7 +35,7 @@ import time
 import unicodedata
 import xml.etree.ElementTree as ET
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+HERE = os.path.dirname(os.path.realpath(__file__))
 SOURCE_DIR = os.path.dirname(os.path.dirname(HERE))
 
 # ---------------------------------------------------------------------------
