@@ -58,7 +58,7 @@ if [[ $mode == --tsan ]]; then
   # and quintara-report's jobs, each log's with its image beside it (the
   # command is built with the checker too and halts on a report).
   TSAN_OPTIONS="$tsan/tsan.supp" ctest --output-on-failure --timeout 900 \
-    -R 'tst_logload|tst_windowload|tst_reportpage|tst_reportcommand|tst_logtable|tst_logfileparser|tst_logtextreader|tst_runsummary'
+    -R 'tst_loadjob|tst_windowload|tst_reportpage|tst_reportcommand|tst_logtable|tst_logfileparser|tst_logtextreader|tst_runsummary'
 else
   for locale in "${locales[@]}"; do
     echo "== the suite under $locale"

@@ -5,7 +5,7 @@
 
 #include "chart/LogChartDesign.h"
 #include "print/ReportRows.h"
-#include "core/LogDocument.h"
+#include "core/LoadedLog.h"
 #include "ui/LogTableModel.h"
 
 #include <QApplication>
@@ -20,9 +20,7 @@ int main(int argc, char *argv[])
         return 2;
     }
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
-    LogDocument document;
-    document.load(QString::fromLocal8Bit(argv[1]));
-    const std::shared_ptr<const LogTable> table = document.sharedTable();
+    const std::shared_ptr<const LogTable> table = readLog(QString::fromLocal8Bit(argv[1])).table;
     const long long records = table->recordCount();
 
     const RegionalFormat format = RegionalFormat::fromLocale(QLocale());

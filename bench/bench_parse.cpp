@@ -4,7 +4,7 @@
 //   bench_parse LOG [runs] [sha256]
 #include "BenchUtil.h"
 
-#include "core/LogDocument.h"
+#include "core/LoadedLog.h"
 
 #include <QCoreApplication>
 
@@ -23,12 +23,8 @@ int main(int argc, char *argv[])
     const bool sha256 = argc > 3 && std::strcmp(argv[3], "sha256") == 0;
     const SourceDigest digest = sha256 ? SourceDigest::Sha256 : SourceDigest::None;
 
-    LogDocument document;
     qsizetype records = 0;
-    const double median = bench::medianMs(runs, [&] {
-        document.load(path, digest);
-        records = document.table().recordCount();
-    });
+    const double median = bench::medianMs(runs, [&] { records = readLog(path, digest).table->recordCount(); });
     std::printf("parse %s%s: %lld records, median %.1f ms over %d runs, peak RSS %.1f MB\n", argv[1],
                 sha256 ? " with SHA-256" : "", static_cast<long long>(records), median, runs,
                 bench::peakRssKb() / 1024.0);

@@ -10,6 +10,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <algorithm>
 #include <chrono>
@@ -33,6 +35,20 @@ double median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
+
+} // namespace
+
+namespace {
+
+// Takes the records the window hands to the desktop, which would start a
+// viewer for each.
+class DesktopStandIn : public QObject
+{
+    Q_OBJECT
+
+public slots:
+    void open(const QUrl &) {}
+};
 
 } // namespace
 
@@ -56,7 +72,7 @@ int main(int argc, char *argv[])
     window->resize(1450, 868);
     window->show();
     auto *save = window->findChild<QPushButton *>(QStringLiteral("recordButton"));
-    if (!QTest::qWaitFor([save, window] { return save->isEnabled() && !window->isLoading(); }, 60000)) {
+    if (!QTest::qWaitFor([save, window] { return save->isEnabled() && window->isIdle(); }, 60000)) {
         std::fprintf(stderr, "bench_record: the window did not load %s\n", argv[1]);
         return 1;
     }
@@ -64,10 +80,13 @@ int main(int argc, char *argv[])
     bench::Clock::time_point confirmed;
     bench::Clock::time_point handedOver;
     bool done = false;
-    window->setReportOpener([&](const QString &) {
+    // The record is handed over as the job's end is handled.
+    QObject::connect(window, &MainWindow::recordFinished, [&] {
         handedOver = bench::Clock::now();
         done = true;
     });
+    DesktopStandIn standIn;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &standIn, "open");
     QTimer answer;
     answer.setInterval(1);
     QObject::connect(&answer, &QTimer::timeout, [&] {
@@ -138,3 +157,5 @@ int main(int argc, char *argv[])
     window->close();
     return 0;
 }
+
+#include "bench_record.moc"

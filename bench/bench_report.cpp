@@ -4,7 +4,7 @@
 #include "BenchUtil.h"
 
 #include "chart/LogChartDesign.h"
-#include "core/LogDocument.h"
+#include "core/LoadedLog.h"
 #include "print/ReportRows.h"
 #include "print/ReportPage.h"
 #include "ui/LogChart.h"
@@ -25,16 +25,15 @@ int main(int argc, char *argv[])
     const QString log = QString::fromLocal8Bit(argv[1]);
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
 
-    LogDocument document;
-    document.load(log);
-    const ReportTableLines lines(document.sharedTable(), RegionalFormat::fromLocale(QLocale()));
+    const LoadedLog read = readLog(log);
+    const ReportTableLines lines(read.table, RegionalFormat::fromLocale(QLocale()));
 
     LogChart chart;
     const LogChartSeries series = designLogChart(chart.model());
     chart.resize(1400, 800);
     prepareLogChart(chart.model(), series);
     chart.model().beginUpdate();
-    setLogChartValues(series, logChartValues(document.sharedTable()));
+    setLogChartValues(series, logChartValues(read.table));
     chart.model().endUpdate();
     chart.renderToImage();  // the reduction is cached once the chart has been on screen
 
@@ -42,11 +41,11 @@ int main(int argc, char *argv[])
     qint64 pageBytes = 0;
     const double print = bench::medianMs(runs, [&] {
         const auto files = writeReportFiles(dir.path() + QLatin1Char('/'), ReportChart::of(chart.renderToImage()),
-                                            document.preparationName(), document.preparationDate(), lines);
+                                            read.preparationName, read.preparationDate, lines);
         pageBytes = QFileInfo(files->pagePath).size();
     });
     std::printf("print %s: %lld records, page %.1f MB, image 1400x800, median %.1f ms\n", argv[1],
-                static_cast<long long>(document.table().recordCount()), pageBytes / 1048576.0, print);
+                static_cast<long long>(read.table->recordCount()), pageBytes / 1048576.0, print);
 
     if (argc > 3) {
         const QString command = QString::fromLocal8Bit(argv[3]);

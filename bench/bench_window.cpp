@@ -57,7 +57,7 @@ int main(int argc, char *argv[])
     for (int run = 0; run < runs; ++run) {
         QTest::qWait(50);
         open->click();
-        if (!QTest::qWaitFor([window] { return !window->isLoading(); }, 60000))
+        if (!QTest::qWaitFor([window] { return window->isIdle(); }, 60000))
             return 1;
         window->chart()->repaint();
         window->findChild<QTableView *>(QStringLiteral("grid"))->viewport()->repaint();

@@ -5,7 +5,7 @@
 // records as a crash and the replay test reports as a failure.
 
 #include "core/AppError.h"
-#include "core/LogDocument.h"
+#include "core/LogFileParser.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 
 #define FUZZ_CHECK(condition)                                                                          \
@@ -24,21 +25,24 @@
         }                                                                                              \
     } while (false)
 
+// What the parser made of some bytes, as far as it came: the fuzzers look at
+// its state after an error too.
 struct ParsedLog
 {
-    LogDocument document;
-    const LogTable &table = document.table();
+    std::shared_ptr<LogTable> shared = std::make_shared<LogTable>();
+    LogTable &table = *shared;
+    LogFileParser parser{table};
     std::optional<QString> error;  // the AppError's text, when one ended the read
 
-    const QString &nome() const { return document.preparationName(); }
-    const QString &date() const { return document.preparationDate(); }
+    const QString &nome() const { return parser.preparationName(); }
+    const QString &date() const { return parser.preparationDate(); }
 };
 
 inline void parseLog(QByteArrayView bytes, ParsedLog &log)
 {
-    log.document.table().open();
+    log.table.open();
     try {
-        log.document.parseBytes(bytes);
+        log.parser.parseBytes(bytes);
     } catch (const AppError &error) {
         log.error = error.text();
     }
@@ -76,7 +80,7 @@ inline void checkParsedLog(const ParsedLog &log)
     // Of each kind of line that gave no record, as many listed as the list
     // holds, in ascending order; data lines left unread only after a date
     // line, and a restart marked for each further date line, in order.
-    const UnusedLines &unused = log.document.unusedLines();
+    const UnusedLines &unused = log.parser.unusedLines();
     for (int k = 0; k < UnusedLines::KindCount; ++k) {
         const UnusedLines::Group &group = unused[UnusedLines::Kind(k)];
         FUZZ_CHECK(group.first.size() == std::min<qint64>(group.count, UnusedLines::Listed));

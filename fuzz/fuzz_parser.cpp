@@ -4,7 +4,7 @@
 
 #include "FuzzLog.h"
 
-#include "print/ReportPage.h"
+#include "core/LogTextReader.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -41,23 +41,40 @@ QByteArray withMark(QByteArrayView mark, const QByteArray &body)
     return bytes;
 }
 
-// The same text must read the same whatever encoding carries it: a file in
-// the system code page, the same file behind a UTF-8 mark, and the text as
-// UTF-16 behind its mark. This is what catches a mark taken for text, text
-// taken for a mark, or a line end lost in one decoder but not another.
+// The text the reader makes of bytes: its lines, each ended by CR LF.
+QString readText(QByteArrayView bytes)
+{
+    QString text;
+    LogTextReader::readBytes(bytes, [&text](QStringView line) {
+        text += line;
+        text += QStringLiteral("\r\n");
+    });
+    return text;
+}
+
+// The same text must read the same whatever encoding carries it: a file
+// without a mark, the same text behind a UTF-8 mark, and as UTF-16 behind
+// its mark; bytes that are UTF-8 throughout read the same with a mark or
+// without. This is what catches a mark taken for text, text taken for a
+// mark, or a line end lost in one decoder but not another.
 void checkEncodingsAgree(QByteArrayView bytes, const ParsedLog &plain)
 {
     if (startsWithByteOrderMark(bytes))
         return;
-    QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::ConvertInitialBom);
-    const QString text = decoder.decode(bytes);
+    const QString text = readText(bytes);
 
-    static const bool systemIsUtf8 = systemCodePageIsUtf8();
-    if (systemIsUtf8) {
+    // Only a decoding that is carried out tells whether it met an error.
+    QStringDecoder utf8(QStringConverter::Utf8);
+    const QString asUtf8 = utf8.decode(bytes);
+    if (!utf8.hasError()) {
         ParsedLog marked;
         parseLog(withMark("\xEF\xBB\xBF", QByteArray(bytes.data(), bytes.size())), marked);
         FUZZ_CHECK(sameOutcome(plain, marked));
     }
+
+    ParsedLog reencoded;
+    parseLog(withMark("\xEF\xBB\xBF", text.toUtf8()), reencoded);
+    FUZZ_CHECK(sameOutcome(plain, reencoded));
 
     // Either byte order; the input's length picks one so both get exercised.
     const bool little = bytes.size() % 2 == 0;

@@ -198,7 +198,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checkParsedLog(log);
 
     const RegionalFormat format = formatFor(size > 0 ? data[0] : 0);
-    const ReportTableLines table(log.document.sharedTable(), format);
+    const ReportTableLines table(log.shared, format);
     const qsizetype records = log.table.recordCount();
     FUZZ_CHECK(table.count() == ReportTableLines::HeaderLineCount + ReportTableLines::LinesPerRecord * records + 1);
 

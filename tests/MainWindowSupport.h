@@ -12,10 +12,12 @@
 #include "ui/MainWindow.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
+#include <QUrl>
 #include <QtTest>
 
 // What the program block sets up before the window: its name, its
@@ -49,6 +51,23 @@ inline LogTableModel *gridModel(MainWindow *window)
     return qobject_cast<LogTableModel *>(gridView(window)->model());
 }
 
+// Stands in for the desktop's handler of files while it lives, through Qt's
+// own hook for file URLs: records the path of each file the window hands
+// over (a page, a record) instead of opening it.
+class OpenedFiles : public QObject
+{
+    Q_OBJECT
+
+public:
+    OpenedFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~OpenedFiles() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+
+    QStringList paths;
+
+public slots:
+    void open(const QUrl &url) { paths << url.toLocalFile(); }
+};
+
 // A window as the program block makes it: shown, with its timer running.
 inline QPointer<MainWindow> startWindow(const QStringList &arguments)
 {
@@ -60,7 +79,7 @@ inline QPointer<MainWindow> startWindow(const QStringList &arguments)
 // Waits for the deferred start-up and any build it started.
 inline bool waitIdle(MainWindow *window)
 {
-    return QTest::qWaitFor([window] { return button(window, "openButton")->isEnabled() && !window->isLoading(); },
+    return QTest::qWaitFor([window] { return button(window, "openButton")->isEnabled() && window->isIdle(); },
                            10000);
 }
 

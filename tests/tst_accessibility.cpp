@@ -170,7 +170,7 @@ void TestAccessibility::shortcuts_data()
     QTest::addColumn<bool>("duringBuild");
     QTest::addColumn<int>("dialogs");
     QTest::addColumn<int>("files");  // written in the temporary folder
-    QTest::addColumn<int>("opened");  // pages handed to the desktop
+    QTest::addColumn<int>("handedOver");  // pages handed to the desktop
     QTest::addColumn<QString>("caption");
 
     const QString sample = QStringLiteral("Quintara - 20231220.log");
@@ -189,7 +189,7 @@ void TestAccessibility::shortcuts()
     QFETCH(bool, duringBuild);
     QFETCH(int, dialogs);
     QFETCH(int, files);
-    QFETCH(int, opened);
+    QFETCH(int, handedOver);
     QFETCH(QString, caption);
 
     TempFolder folder;
@@ -198,17 +198,17 @@ void TestAccessibility::shortcuts()
         return key == QKeySequence::Save ? folder.path() + QStringLiteral("/record.pdf") : dataFile("20240105.log");
     };
     QPointer<MainWindow> window = startWindow({dataFile("20231220.log")});
-    QStringList pages;
-    window->setReportOpener([&pages](const QString &page) { pages << page; });
-    // The start-up's build is held until the keys have been sent.
+    OpenedFiles opened;
+    const QStringList &pages = opened.paths;
+    // The start-up's load is held until the keys have been sent.
     auto held = std::make_shared<std::atomic<bool>>(duringBuild);
-    window->setLoadJob([held](const QString &path, const std::function<bool()> &canceled) {
-        while (*held && !canceled())
+    window->setLogReader([held](const QString &path) {
+        while (*held)
             QThread::msleep(2);
-        return readLogView(path, canceled);
+        return readLog(path);
     });
     if (duringBuild)
-        QTRY_VERIFY(window->isLoading());
+        QTRY_VERIFY(window->state() == MainWindow::State::Loading);
     else
         QVERIFY(waitIdle(window));
     QVERIFY(activate(window));
@@ -216,15 +216,15 @@ void TestAccessibility::shortcuts()
     QTest::keySequence(window, QKeySequence(QKeySequence::StandardKey(key)));
     // The button takes its shortcut as a click shown on screen: the click
     // comes a moment later, or, during a build, never.
-    const bool acts = dialogs + opened > 0;
+    const bool acts = dialogs + handedOver > 0;
     QCOMPARE(QTest::qWaitFor([&] { return watcher.fileDialogs > 0 || !pages.isEmpty(); }, acts ? 5000 : 500), acts);
     *held = false;
     QVERIFY(waitIdle(window));
-    QTRY_VERIFY_WITH_TIMEOUT(!window->isSavingRecord(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(window->state() != MainWindow::State::WritingRecord, 20000);
 
     QCOMPARE(watcher.fileDialogs, dialogs);
     QCOMPARE(folder.files().size(), files);
-    QCOMPARE(pages.size(), opened);
+    QCOMPARE(pages.size(), handedOver);
     QCOMPARE(watcher.boxes.size(), 0);
     QCOMPARE(window->windowTitle(), caption);
     closeWindow(window);

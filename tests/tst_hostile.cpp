@@ -1,11 +1,11 @@
 // Files and moments that try to break the program: each must give a clear
 // error or a correct partial result, never a crash, a hang or a lost file.
-#include "ModalWatcher.h"
+#include "MainWindowSupport.h"
 #include "TempFolderOverride.h"
 #include "TestSupport.h"
 
 #include "core/AppError.h"
-#include "core/LogDocument.h"
+#include "core/LoadedLog.h"
 #include "core/LogTable.h"
 #include "ui/LogChart.h"
 #include "ui/MainWindow.h"
@@ -30,15 +30,17 @@ namespace {
 struct Parsed
 {
     QString error;
-    LogDocument document;
+    LoadedLog log;  // on an error, only what the header lines gave
 };
 
 void parseInto(const QString &path, Parsed &out)
 {
     try {
-        out.document.load(path);
-    } catch (const AppError &error) {
+        out.log = readLog(path);
+    } catch (const LogReadError &error) {
         out.error = error.text();
+        out.log.preparationName = error.preparationName();
+        out.log.preparationDate = error.preparationDate();
     }
 }
 
@@ -127,11 +129,11 @@ void TestHostile::hostileFiles()
     else
         QVERIFY2(QRegularExpression(error).match(parsed.error).hasMatch(), qPrintable(parsed.error));
     if (records >= 0)
-        QCOMPARE(parsed.document.table().recordCount(), records);
+        QCOMPARE(parsed.log.table->recordCount(), records);
     if (nameLength >= 0)
-        QCOMPARE(parsed.document.preparationName().size(), nameLength);
+        QCOMPARE(parsed.log.preparationName.size(), nameLength);
     QString why;
-    QVERIFY2(recordsAreSound(parsed.document.table(), &why), qPrintable(why));
+    QVERIFY2(recordsAreSound(*parsed.log.table, &why), qPrintable(why));
 
     // Reading never changes the file.
     QFile file(path);
@@ -190,10 +192,9 @@ void TestHostile::specialPaths()
     parseInto(path, parsed);
     QCOMPARE(parsed.error, QStringLiteral("Cannot open file \"%1\". %2")
                                .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), reason));
-    QVERIFY(parsed.document.table().isOpen());
-    QCOMPARE(parsed.document.table().recordCount(), 0);
-    QCOMPARE(parsed.document.preparationName(), QString());
-    QCOMPARE(parsed.document.preparationDate(), QString());
+    QCOMPARE(parsed.log.table->recordCount(), 0);
+    QCOMPARE(parsed.log.preparationName, QString());
+    QCOMPARE(parsed.log.preparationDate, QString());
 }
 
 void TestHostile::hundredLoadsInARow()
@@ -210,7 +211,7 @@ void TestHostile::hundredLoadsInARow()
         const int which = i % 4;
         watcher.answerFileDialog = [name = files[which]] { return dataFile(name); };
         QTest::mouseClick(open, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(open->isEnabled() && !window->isLoading(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(open->isEnabled() && window->isIdle(), 10000);
         QCOMPARE(window->logTable().recordCount(), expected[which]);
         // A log that cannot be read is named all the same, with nothing shown.
         QCOMPARE(window->windowTitle(), QStringLiteral("Quintara - ") + QLatin1String(files[which]));
@@ -230,11 +231,11 @@ void TestHostile::hundredPrints()
 
     ModalWatcher watcher;
     QPointer<MainWindow> window = new MainWindow({dataFile("20231220.log")});
-    QStringList opened;
-    window->setReportOpener([&opened](const QString &page) { opened << page; });
+    OpenedFiles handler;
+    const QStringList &opened = handler.paths;
     window->show();
     auto *print = window->findChild<QPushButton *>(QStringLiteral("printButton"));
-    QTRY_VERIFY(print->isEnabled() && !window->isLoading());
+    QTRY_VERIFY(print->isEnabled() && window->isIdle());
     for (int i = 0; i < 100; ++i)
         QTest::mouseClick(print, Qt::LeftButton);
     redirect.reset();

@@ -1,11 +1,12 @@
 // The text reader: the encoding a log is read in, where lines end, lines that
-// straddle the chunks a long log is read in, what it tells of the file it
-// read (path, size, time, SHA-256), paths that name no log file, and a log
-// that another program changes while it is read.
+// straddle the chunks a long log is read in, what a NUL leaves unread, what
+// it tells of the file it read (path, size, time, SHA-256), paths that name
+// no log file, and a log that another program changes while it is read.
 #include "TestSupport.h"
 
 #include "core/AppError.h"
-#include "core/LogDocument.h"
+#include "core/LoadedLog.h"
+#include "core/LogFileParser.h"
 #include "core/LogTextReader.h"
 
 #include <QCryptographicHash>
@@ -151,41 +152,112 @@ class TestLogTextReader : public QObject
 private slots:
     void encodings_data();
     void encodings();
+    void windows1252_data();
+    void windows1252();
     void lineEnds_data();
     void lineEnds();
     void chunkBoundaries_data();
     void chunkBoundaries();
+    void textCut_data();
+    void textCut();
     void digest_data();
     void digest();
     void fileFacts();
-    void documentTellsSource();
+    void readLogTellsSource();
     void unreadableFile();
     void folderIsNotALog();
     void fifoDoesNotHang();
     void changedWhileRead_data();
     void changedWhileRead();
-    void documentKeepsWhatWasReadBeforeAChange();
+    void parserKeepsWhatWasReadBeforeAChange();
 };
 
 void TestLogTextReader::encodings_data()
 {
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
 
     const QString text = QStringLiteral("*DATE_TIME=2023/12/20 10:15:30\r\nPREP=Crème brûlée\r\n"
                                         "#R 1 025.5 060.0 P=075 H\r\n");
-    QTest::newRow("utf-8 with mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    const QStringList textLines{"*DATE_TIME=2023/12/20 10:15:30", "PREP=Crème brûlée", "#R 1 025.5 060.0 P=075 H"};
+    QTest::newRow("utf-8 with mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << textLines;
     QStringEncoder le(QStringEncoder::Utf16LE);
-    QTest::newRow("utf-16 le with mark") << QByteArray("\xFF\xFE") + QByteArray(le(text));
+    QTest::newRow("utf-16 le with mark") << QByteArray("\xFF\xFE") + QByteArray(le(text)) << textLines;
     QStringEncoder be(QStringEncoder::Utf16BE);
-    QTest::newRow("utf-16 be with mark") << QByteArray("\xFE\xFF") + QByteArray(be(text));
-    QStringEncoder system(QStringEncoder::System);
-    QTest::newRow("system code page") << QByteArray(system(text));
+    QTest::newRow("utf-16 be with mark") << QByteArray("\xFE\xFF") + QByteArray(be(text)) << textLines;
+    QTest::newRow("utf-8 without mark") << text.toUtf8() << textLines;
+
+    // Without a mark, as the machines write it: Windows-1252.
+    QTest::newRow("windows-1252 name")
+        << QByteArray("*DATE_TIME=2023/12/20 10:15:30\r\nPREP=Olio di canapa perch\xE9 \xE8 cos\xEC\r\n")
+        << QStringList{"*DATE_TIME=2023/12/20 10:15:30", "PREP=Olio di canapa perché è così"};
+    QTest::newRow("windows-1252 punctuation")
+        << QByteArray("PREP=\x93Torta\x94 \x96 \x80 5\x85\r\n") << QStringList{"PREP=“Torta” – € 5…"};
+    QTest::newRow("pure ascii") << QByteArray("PREP=Torta\r\n#R 1 025.5 060.0 P=075 H\r\n")
+                                << QStringList{"PREP=Torta", "#R 1 025.5 060.0 P=075 H"};
+    QTest::newRow("utf-8 four-byte character") << QByteArray("PREP=\xF0\x9F\x8D\xB0 Torta\r\n")
+                                               << QStringList{QStringLiteral("PREP=\U0001F370 Torta")};
+    // A zero-width no-break space after text is text, not a mark.
+    QTest::newRow("utf-8 mark after the start") << QByteArray("PREP=a\xEF\xBB\xBF" "b\r\n")
+                                                << QStringList{QStringLiteral("PREP=a\uFEFFb")};
+
+    // The first sequence that is not ASCII decides for all the text.
+    QTest::newRow("invalid utf-8 after valid utf-8")
+        << QByteArray("PREP=Cr\xC3\xA8me\r\nNOTE=caff\xE9\r\n#R 1\r\n")
+        << QStringList{"PREP=Crème", QStringLiteral("NOTE=caff\uFFFD"), "#R 1"};
+    QTest::newRow("valid utf-8 after windows-1252")
+        << QByteArray("PREP=caff\xE9\r\nNOTE=Cr\xC3\xA8me\r\n") << QStringList{"PREP=caffé", "NOTE=CrÃ¨me"};
+    QTest::newRow("utf-8 text ending in a cut-off sequence")
+        << QByteArray("PREP=Cr\xC3\xA8me\r\nx\xE2\x82")
+        << QStringList{"PREP=Crème", QStringLiteral("x") + QString::fromUtf8("\xE2\x82")};
+    QTest::newRow("utf-8 text cut off by a NUL inside a sequence")
+        << QByteArray("PREP=Cr\xC3\xA8me\r\nx\xE2\x82") + QByteArray(1, '\0')
+        << QStringList{"PREP=Crème", QStringLiteral("x") + QString::fromUtf8("\xE2\x82")};
+    QTest::newRow("lead byte without its continuation at the end") << QByteArray("PREP=caff\xC3")
+                                                                   << QStringList{"PREP=caffÃ"};
+    QTest::newRow("lead byte before a line end") << QByteArray("PREP=\xC3\nB\xC3\xA8")
+                                                 << QStringList{"PREP=Ã", "BÃ¨"};
+    QTest::newRow("overlong form is not utf-8") << QByteArray("PREP=\xC0\x80\r\n") << QStringList{"PREP=À€"};
+    QTest::newRow("encoded surrogate is not utf-8") << QByteArray("PREP=\xED\xA0\x80\r\n")
+                                                    << QStringList{"PREP=í\u00A0€"};
+    QTest::newRow("beyond U+10FFFF is not utf-8") << QByteArray("PREP=\xF4\x90\x80\x80\r\n")
+                                                  << QStringList{QStringLiteral("PREP=ô\u0090€€")};
+    QTest::newRow("continuation byte first") << QByteArray("PREP=\xA9\xC3\xA9\r\n") << QStringList{"PREP=©Ã©"};
 }
 
 void TestLogTextReader::encodings()
 {
     QFETCH(QByteArray, bytes);
-    const QStringList lines{"*DATE_TIME=2023/12/20 10:15:30", "PREP=Crème brûlée", "#R 1 025.5 060.0 P=075 H"};
+    QFETCH(QStringList, lines);
+    QCOMPARE(linesThroughFile(bytes), lines);
+    QCOMPARE(readBytesLines(bytes), lines);
+}
+
+void TestLogTextReader::windows1252_data()
+{
+    QTest::addColumn<int>("byte");
+    QTest::addColumn<QChar>("character");
+
+    // The code page's characters for 0x80 to 0xFF, written out by hand; the
+    // five bytes it leaves out stand for the control characters 0x81, 0x8D,
+    // 0x8F, 0x90 and 0x9D.
+    const QString table = QStringLiteral("€\u0081‚ƒ„…†‡ˆ‰Š‹Œ\u008DŽ\u008F"
+                                         "\u0090‘’“”•–—˜™š›œ\u009DžŸ"
+                                         "\u00A0¡¢£¤¥¦§¨©ª«¬\u00AD®¯°±²³´µ¶·¸¹º»¼½¾¿"
+                                         "ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖ×ØÙÚÛÜÝÞßàáâãäåæçèéêëìíîïðñòóôõö÷øùúûüýþÿ");
+    QCOMPARE(table.size(), 128);
+    for (int byte = 0x80; byte <= 0xFF; ++byte)
+        QTest::addRow("0x%X", byte) << byte << table[byte - 0x80];
+}
+
+void TestLogTextReader::windows1252()
+{
+    QFETCH(int, byte);
+    QFETCH(QChar, character);
+    // Alone, no byte from 0x80 up is UTF-8; before a line end it cannot
+    // start a sequence either.
+    const QByteArray bytes = QByteArray("PREP=") + char(byte) + "\r\n#R 1\r\n";
+    const QStringList lines{QStringLiteral("PREP=") + character, "#R 1"};
     QCOMPARE(linesThroughFile(bytes), lines);
     QCOMPARE(readBytesLines(bytes), lines);
 }
@@ -256,6 +328,40 @@ void TestLogTextReader::chunkBoundaries_data()
     // The first data line's CR is the last byte of the first chunk.
     row("boundary between CR and LF", acrossChunks(QByteArray(), head, dataLines, 25, ascii));
     row("boundary right after CR LF", acrossChunks(QByteArray(), head, dataLines, 26, ascii));
+
+    // Without a mark the first sequence that is not ASCII decides, also
+    // when the boundary cuts it.
+    row("utf-8 without mark: boundary inside a two-byte character",
+        acrossChunks(QByteArray(), head, QStringLiteral("PREP=Crème\r\n") + dataLines, 8, utf8));
+    // "🍰" is F0 9F 8D B0.
+    const QString cake = QStringLiteral("PREP=\U0001F370 Torta\r\n") + dataLines;
+    row("utf-8 without mark: boundary after the first of four bytes", acrossChunks(QByteArray(), head, cake, 6, utf8));
+    row("utf-8 without mark: boundary after the second of four bytes", acrossChunks(QByteArray(), head, cake, 7, utf8));
+    row("utf-8 without mark: boundary after the third of four bytes", acrossChunks(QByteArray(), head, cake, 8, utf8));
+    const auto windows1252 = [](const QString &text) {
+        QByteArray bytes;
+        for (const QChar c : text)
+            bytes += c == QChar(u'€') ? '\x80' : char(c.unicode());
+        return bytes;
+    };
+    // E9 could start a three-byte sequence: what follows it decides.
+    row("windows-1252: boundary after the first byte that is not ascii",
+        acrossChunks(QByteArray(), head, QStringLiteral("PREP=perché\r\n") + dataLines, 11, windows1252));
+    // E9 80 could be the start of one; the "x" after them makes it none.
+    row("windows-1252: boundary between two bytes that could start a sequence",
+        acrossChunks(QByteArray(), head, QStringLiteral("PREP=café€x\r\n") + dataLines, 9, windows1252));
+    row("windows-1252: boundary between a lead byte and a line end",
+        acrossChunks(QByteArray(), head, QStringLiteral("PREP=Ã\r\n") + dataLines, 6, windows1252));
+
+    // An invalid sequence cut by the boundary reads as a whole one does,
+    // and the line end after it still ends the line.
+    const QByteArray xs(ReadChunk - 5, 'x');
+    QTest::newRow("utf-8: invalid sequence cut by the boundary, then LF")
+        << QByteArray("\xEF\xBB\xBF") + xs + "\xE2\x82" + "\nnext\n"
+        << QStringList{QString::fromLatin1(xs) + QString::fromUtf8("\xE2\x82"), "next"};
+    QTest::newRow("utf-8 without mark: invalid sequence cut by the boundary, then CR")
+        << QByteArray("\xC3\xA8\r") + xs + "\xE2\x82" + "\rnext"
+        << QStringList{"è", QString::fromLatin1(xs) + QString::fromUtf8("\xE2\x82"), "next"};
 }
 
 void TestLogTextReader::chunkBoundaries()
@@ -265,6 +371,129 @@ void TestLogTextReader::chunkBoundaries()
     // From a file, read in chunks, and from memory, split the same way.
     QCOMPARE(linesThroughFile(bytes), lines);
     QCOMPARE(readBytesLines(bytes), lines);
+}
+
+void TestLogTextReader::textCut_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<qint64>("cutLine");  // 0: no NUL ended the text
+    QTest::addColumn<qint64>("bytesAfter");
+    QTest::addColumn<bool>("onlyPadding");
+
+    const QByteArray nul(1, '\0');
+    const QStringList three{"*DATE_TIME=2023/12/20 10:15:30", "PREP=Torta", "#R 1 025.5 060.0 P=075 H",
+                            "#R 1 026.0 060.0 P=075 H", "#S 2 026.5 060.0 P=000 -"};
+    const QByteArray dataLine = "#R 1 027.0 060.0 P=075 H\r\n";
+
+    QTest::newRow("no NUL") << ThreeRecords << three << qint64(0) << qint64(0) << true;
+    QTest::newRow("NUL mid-line") << QByteArray("a\r\nbc") + nul + "de\r\nf\r\n" << QStringList{"a", "bc"}
+                                  << qint64(2) << qint64(7) << false;
+    QTest::newRow("NUL at a line start") << QByteArray("a\r\nb\r\n") + nul + "x\r\n" << QStringList{"a", "b"}
+                                         << qint64(3) << qint64(3) << false;
+    QTest::newRow("NUL after a blank line") << QByteArray("a\r\n\r\n") + nul + "x" << QStringList{"a", ""}
+                                            << qint64(3) << qint64(1) << false;
+    QTest::newRow("NUL after a lone CR") << QByteArray("a\r") + nul << QStringList{"a"} << qint64(2) << qint64(0)
+                                         << true;
+    QTest::newRow("NUL first") << nul + "abc" << QStringList() << qint64(1) << qint64(3) << false;
+    QTest::newRow("NUL alone") << nul << QStringList() << qint64(1) << qint64(0) << true;
+    QTest::newRow("NUL as last byte, mid-line") << QByteArray("a\r\nb") + nul << QStringList{"a", "b"} << qint64(2)
+                                                << qint64(0) << true;
+    QTest::newRow("NUL as last byte, at a line start") << QByteArray("a\r\n") + nul << QStringList{"a"} << qint64(2)
+                                                       << qint64(0) << true;
+
+    // What a power loss leaves, and what it does not.
+    QTest::newRow("NUL followed by only NULs")
+        << ThreeRecords + QByteArray(4096, '\0') << three << qint64(6) << qint64(4095) << true;
+    QTest::newRow("NUL followed by CR LF") << ThreeRecords + nul + "\r\n\r\n" << three << qint64(6) << qint64(4)
+                                           << true;
+    QTest::newRow("NUL followed by spaces, tabs and controls")
+        << ThreeRecords + nul + "  \t \x1F\x01" + nul + " " << three << qint64(6) << qint64(8) << true;
+    QTest::newRow("NUL followed by padding and one character")
+        << ThreeRecords + QByteArray(100, '\0') + "!" + QByteArray(100, '\0') << three << qint64(6) << qint64(200)
+        << false;
+    QTest::newRow("NUL followed by a no-break space") << ThreeRecords + nul + "\xA0" << three << qint64(6)
+                                                      << qint64(1) << false;
+    QTest::newRow("NUL followed by 200 more data lines")
+        << ThreeRecords + nul + dataLine.repeated(200) << three << qint64(6) << qint64(200 * dataLine.size())
+        << false;
+    QTest::newRow("NUL in the middle of a data line")
+        << ThreeRecords + "#R 1 02" + nul + "7.0 060.0 P=075 H\r\n" << three + QStringList{"#R 1 02"} << qint64(6)
+        << qint64(19) << false;
+
+    // The line a NUL cuts off is decoded as the end of a file would leave it.
+    QTest::newRow("NUL right after a lead byte: windows-1252") << QByteArray("PREP=caff\xC3") + nul + "\xA9"
+                                                               << QStringList{"PREP=caffÃ"} << qint64(1)
+                                                               << qint64(1) << false;
+
+    // UTF-16: counted in bytes, judged on code units.
+    const auto le = [](QStringView text) { return QByteArray(QStringEncoder(QStringEncoder::Utf16LE)(text)); };
+    const auto be = [](QStringView text) { return QByteArray(QStringEncoder(QStringEncoder::Utf16BE)(text)); };
+    QTest::newRow("utf-16 le: NUL mid-line, padding after")
+        << QByteArray("\xFF\xFE") + le(u"a\r\nbc") + QByteArray(2, '\0') + le(u" \t\r\n") + QByteArray(2, '\0')
+        << QStringList{"a", "bc"} << qint64(2) << qint64(10) << true;
+    QTest::newRow("utf-16 le: NUL at a line start, text after")
+        << QByteArray("\xFF\xFE") + le(u"a\r\n") + QByteArray(2, '\0') + le(u"b\r\n")
+        << QStringList{"a"} << qint64(2) << qint64(6) << false;
+    // Each of the bytes 00 01 is at most 0x20, but their code unit is U+0100.
+    QTest::newRow("utf-16 le: a code unit above 0x20 of small bytes")
+        << QByteArray("\xFF\xFE") + le(u"a") + QByteArray(2, '\0') + le(u"\u0100")
+        << QStringList{"a"} << qint64(1) << qint64(2) << false;
+    QTest::newRow("utf-16 be: NUL, then spaces") << QByteArray("\xFE\xFF") + be(u"a") + QByteArray(2, '\0') + be(u"  ")
+                                                 << QStringList{"a"} << qint64(1) << qint64(4) << true;
+    QTest::newRow("utf-16 be: a code unit above 0x20 of small bytes")
+        << QByteArray("\xFE\xFF") + be(u"a") + QByteArray(2, '\0') + be(u"\u2000")
+        << QStringList{"a"} << qint64(1) << qint64(2) << false;
+    // "A" then "Ā" is 41 00 00 01: two zero bytes, but in two code units.
+    QTest::newRow("utf-16 le: zero bytes across two code units are no NUL")
+        << QByteArray("\xFF\xFE") + le(u"AĀ\r\nb") << QStringList{"AĀ", "b"} << qint64(0) << qint64(0) << true;
+
+    // Where the chunks the file is read in fall.
+    QTest::newRow("NUL in the first chunk, text in the two after")
+        << QByteArray("a\r\n") + nul + QByteArray(2 * ReadChunk, 'x') << QStringList{"a"} << qint64(2)
+        << qint64(2 * ReadChunk) << false;
+    QTest::newRow("NUL in the first chunk, NULs in the two after")
+        << QByteArray("a\r\n") + QByteArray(2 * ReadChunk + 1, '\0') << QStringList{"a"} << qint64(2)
+        << qint64(2 * ReadChunk) << true;
+    const qsizetype count = ReadChunk / dataLine.size() + 3;
+    const QStringList dataLines(count, QString::fromLatin1(dataLine.chopped(2)));
+    QTest::newRow("NUL in the last chunk") << dataLine.repeated(count) + "#R" + nul + "\r\n" + nul
+                                           << dataLines + QStringList{"#R"} << qint64(count + 1) << qint64(3)
+                                           << true;
+    const QByteArray firstChunk = QByteArray(ReadChunk - 2, 'x') + "\r\n";
+    QTest::newRow("NUL first in the second chunk") << firstChunk + nul + "y" << QStringList{QString(ReadChunk - 2, 'x')}
+                                                    << qint64(2) << qint64(1) << false;
+    QTest::newRow("NUL last in the first chunk")
+        << QByteArray(ReadChunk - 1, 'x') + nul + "  " << QStringList{QString(ReadChunk - 1, 'x')} << qint64(1)
+        << qint64(2) << true;
+}
+
+void TestLogTextReader::textCut()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    QFETCH(qint64, cutLine);
+    QFETCH(qint64, bytesAfter);
+    QFETCH(bool, onlyPadding);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("20231220.log"));
+    QVERIFY(writeFile(path, bytes));
+
+    QStringList fromFile;
+    const LogSource file = LogTextReader::readFile(path, collectInto(fromFile));
+    QStringList fromBytes;
+    const LogSource memory = LogTextReader::readBytes(bytes, collectInto(fromBytes));
+    for (const auto &[read, source] : {std::pair{fromFile, file}, std::pair{fromBytes, memory}}) {
+        QCOMPARE(read, lines);
+        QCOMPARE(source.size, qint64(bytes.size()));
+        QCOMPARE(source.cut.has_value(), cutLine != 0);
+        if (!source.cut)
+            continue;
+        QCOMPARE(source.cut->line, cutLine);
+        QCOMPARE(source.cut->bytesAfter, bytesAfter);
+        QCOMPARE(source.cut->onlyPadding, onlyPadding);
+    }
 }
 
 void TestLogTextReader::digest_data()
@@ -348,7 +577,7 @@ void TestLogTextReader::fileFacts()
     QVERIFY(source.sha256.isEmpty());
 }
 
-void TestLogTextReader::documentTellsSource()
+void TestLogTextReader::readLogTellsSource()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("20231220.log"));
@@ -356,31 +585,26 @@ void TestLogTextReader::documentTellsSource()
     log.replace("#S 2", "#S x");
     QVERIFY(writeFile(path, log));
 
-    LogDocument document;
-    document.load(path, SourceDigest::Sha256);
-    QCOMPARE(document.table().recordCount(), 2);
-    QCOMPARE(document.source().path, QFileInfo(path).absoluteFilePath());
-    QCOMPARE(document.source().size, qint64(log.size()));
-    QCOMPARE(document.source().sha256, sha256(log));
-    QCOMPARE(document.unusedLines().total(), qint64(1));
-    QCOMPARE(document.unusedLines()[UnusedLines::Kind::DataNotRead].first.constFirst().number, qint64(5));
+    const LoadedLog read = readLog(path, SourceDigest::Sha256);
+    QCOMPARE(read.table->recordCount(), 2);
+    QCOMPARE(read.source.path, QFileInfo(path).absoluteFilePath());
+    QCOMPARE(read.source.size, qint64(log.size()));
+    QCOMPARE(read.source.sha256, sha256(log));
+    QCOMPARE(read.unused.total(), qint64(1));
+    QCOMPARE(read.unused[UnusedLines::Kind::DataNotRead].first.constFirst().number, qint64(5));
 
     // The window's read asks for no digest.
-    document.load(path);
-    QCOMPARE(document.source().size, qint64(log.size()));
-    QVERIFY(document.source().sha256.isEmpty());
+    const LoadedLog window = readLog(path);
+    QCOMPARE(window.source.size, qint64(log.size()));
+    QVERIFY(window.source.sha256.isEmpty());
 
-    document.parseBytes(log, SourceDigest::Sha256);
-    QCOMPARE(document.source().sha256, sha256(log));
-    QCOMPARE(document.source().path, QString());
-    QCOMPARE(document.unusedLines()[UnusedLines::Kind::DataNotRead].first.constFirst().number, qint64(5));
+    const LoadedLog inMemory = readLogBytes(log, SourceDigest::Sha256);
+    QCOMPARE(inMemory.source.sha256, sha256(log));
+    QCOMPARE(inMemory.source.path, QString());
+    QCOMPARE(inMemory.unused[UnusedLines::Kind::DataNotRead].first.constFirst().number, qint64(5));
 
-    // A read that fails leaves nothing of the one before.
-    QVERIFY_THROWS_EXCEPTION(AppError, document.load(dir.filePath(QStringLiteral("missing.log")), SourceDigest::Sha256));
-    QCOMPARE(document.source().path, QString());
-    QCOMPARE(document.source().size, qint64(0));
-    QVERIFY(document.source().sha256.isEmpty());
-    QCOMPARE(document.unusedLines().total(), qint64(0));
+    // A read that fails gives nothing but its error.
+    QVERIFY_THROWS_EXCEPTION(LogReadError, readLog(dir.filePath(QStringLiteral("missing.log")), SourceDigest::Sha256));
 }
 
 void TestLogTextReader::unreadableFile()
@@ -402,17 +626,18 @@ void TestLogTextReader::unreadableFile()
     }
     QCOMPARE(lines, QStringList());
 
-    // A document reading it keeps its table open and empty.
-    LogDocument document;
-    document.table().open();
+    // A parser reading it keeps its table open and empty.
+    LogTable table;
+    table.open();
+    LogFileParser parser(table);
     try {
-        document.parseFile(path);
+        parser.parseFile(path);
         QFAIL("a missing file must raise an error");
     } catch (const AppError &error) {
         QCOMPARE(error.text(), text);
     }
-    QCOMPARE(document.table().recordCount(), 0);
-    QVERIFY(document.table().isOpen());
+    QCOMPARE(table.recordCount(), 0);
+    QVERIFY(table.isOpen());
 }
 
 void TestLogTextReader::folderIsNotALog()
@@ -502,23 +727,26 @@ void TestLogTextReader::changedWhileRead()
     QCOMPARE(calls, 1);
 }
 
-void TestLogTextReader::documentKeepsWhatWasReadBeforeAChange()
+void TestLogTextReader::parserKeepsWhatWasReadBeforeAChange()
 {
 #ifdef Q_OS_UNIX
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("20231220.log"));
     QVERIFY(writeFile(path, ThreeRecords));
 
-    // Deleted once opened: a change the reader finds when it ends, and the
-    // document passes it on.
+    // Deleted once opened: a change the reader finds when it ends, after the
+    // parser was handed every line.
     bool deleted = false;
-    LogDocument document;
-    document.table().open();
+    LogTable table;
+    table.open();
+    LogFileParser parser(table);
     try {
-        document.parseFile(path, SourceDigest::None, [&](LogTextReader::ReadStep step) {
-            if (step == LogTextReader::ReadStep::Opened)
-                deleted = QFile::remove(path);
-        });
+        LogTextReader::readFile(
+            path, [&parser](QStringView line) { parser.parseLine(line); }, SourceDigest::None,
+            [&](LogTextReader::ReadStep step) {
+                if (step == LogTextReader::ReadStep::Opened)
+                    deleted = QFile::remove(path);
+            });
         QFAIL("the change went unnoticed");
     } catch (const AppError &error) {
         QCOMPARE(error.text(), QStringLiteral("The log \"%1\" changed while it was read.")
@@ -527,8 +755,8 @@ void TestLogTextReader::documentKeepsWhatWasReadBeforeAChange()
     QVERIFY(deleted);
     // Unlike a file that cannot be read, a changed one leaves what was read
     // for the caller to drop or show.
-    QCOMPARE(document.table().recordCount(), 3);
-    QCOMPARE(document.preparationName(), QStringLiteral("Torta"));
+    QCOMPARE(table.recordCount(), 3);
+    QCOMPARE(parser.preparationName(), QStringLiteral("Torta"));
 #else
     QSKIP("Windows keeps writers out of a log while it is read; nothing can change it");
 #endif

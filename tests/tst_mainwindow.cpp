@@ -314,7 +314,6 @@ void TestMainWindow::headerValuesShowAsWritten()
     for (const char *label : {"preparationNameValue", "preparationDateValue"})
         QCOMPARE(window->findChild<QLabel *>(QLatin1String(label))->textFormat(), Qt::PlainText);
     QCOMPARE(labelText(window, "preparationNameValue"), QString::fromUtf8(name));
-    QCOMPARE(window->logFileName(), fileName);
     // What the platform is given as the window's title.
     QCOMPARE(window->windowHandle()->title(), QStringLiteral("Quintara - ") + fileName);
     QCOMPARE(watcher.boxes.size(), 0);

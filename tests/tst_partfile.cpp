@@ -1,11 +1,12 @@
 // A file written beside its final name: the name only for a whole file,
 // never over another, and nothing left by a failure, a write that finds the
-// disk full, or an interrupt.
+// disk full, or an interrupt, which says so in the user's language.
 #include "FullDisk.h"
 #include "TestSupport.h"
 
 #include "core/AppError.h"
 #include "core/PartFile.h"
+#include "core/PartFileCleanup.h"
 #include "core/WrittenFiles.h"
 
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <windows.h>
 #else
 #include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,6 +86,7 @@ class TestPartFile : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void nameOnlyWhenWhole_data();
     void nameOnlyWhenWhole();
     void uncommittedPartGoes_data();
@@ -100,6 +103,13 @@ private slots:
     void interruptRemovesPartFiles_data();
     void interruptRemovesPartFiles();
 };
+
+void TestPartFile::initTestCase()
+{
+    // The interrupt's line is made in the language installed, as the
+    // program installs it.
+    installProgramTranslation();
+}
 
 void TestPartFile::nameOnlyWhenWhole_data()
 {
@@ -357,11 +367,21 @@ void TestPartFile::interruptRemovesPartFiles_data()
 {
     QTest::addColumn<int>("signal");
     QTest::addColumn<bool>("ignored");  // the signal was ignored when the program started
+    QTest::addColumn<QString>("before");  // "named", "none" or "refused": a file given its name before
+    QTest::addColumn<QString>("said");    // on standard error, after the program's name
 #ifndef Q_OS_WIN
-    QTest::newRow("SIGINT") << int(SIGINT) << false;
-    QTest::newRow("SIGTERM") << int(SIGTERM) << false;
-    QTest::newRow("SIGHUP") << int(SIGHUP) << false;
-    QTest::newRow("SIGHUP ignored from the start (nohup)") << int(SIGHUP) << true;
+    const auto said = [](const char *text) { return QCoreApplication::translate("PartFile", text); };
+    const QString stay = said("interrupted; the files finished before it stay, and no unfinished file was left.");
+    QTest::newRow("SIGINT") << int(SIGINT) << false << "named" << stay;
+    QTest::newRow("SIGTERM") << int(SIGTERM) << false << "named" << stay;
+    QTest::newRow("SIGHUP") << int(SIGHUP) << false << "named" << stay;
+    QTest::newRow("SIGINT before any file was named") << int(SIGINT) << false << "none"
+                                                      << said("interrupted; no file was written.");
+    // A name that was taken: the part file stays unnamed. A commit that has
+    // begun and not succeeded is what a commit under way looks like.
+    QTest::newRow("SIGTERM after a name was refused") << int(SIGTERM) << false << "refused"
+                                                      << said("interrupted; no unfinished file was left.");
+    QTest::newRow("SIGHUP ignored from the start (nohup)") << int(SIGHUP) << true << "named" << QString();
 #endif
 }
 
@@ -372,23 +392,40 @@ void TestPartFile::interruptRemovesPartFiles()
 #else
     QFETCH(int, signal);
     QFETCH(bool, ignored);
-    // A program with two part files being written and one file already
-    // named is interrupted: the part files go, the named file stays, and
-    // the program ends by the signal, as it would have without the cleanup.
+    QFETCH(QString, before);
+    QFETCH(QString, said);
+    // A program with two part files being written, after a file was named
+    // (or not) is interrupted: the part files go, a named file stays, the
+    // program says so on standard error, and it ends by the signal, as it
+    // would have without the cleanup.
     QTemporaryDir dir;
     const QString folder = dir.path();
+    QTemporaryDir errors;  // standard error's file, out of the folder looked at
+    const QByteArray errorFile = QFile::encodeName(errors.filePath(QStringLiteral("stderr")));
+    if (before == QLatin1String("refused"))
+        QVERIFY(writeFile(folder + QStringLiteral("/taken.pdf"), "someone else's"));
     const pid_t child = ::fork();
     QVERIFY(child >= 0);
     if (child == 0) {
         // The child must never return into the test.
         try {
+            const int error = ::open(errorFile.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (error < 0 || ::dup2(error, STDERR_FILENO) < 0)
+                ::_exit(5);
             if (ignored)
                 std::signal(signal, SIG_IGN);
             installPartFileCleanup();
-            PartFile done(folder + QStringLiteral("/done.pdf"));
-            done.device().write("whole", 5);
-            if (!done.commitAs(folder + QStringLiteral("/done.pdf")))
-                ::_exit(3);
+            if (before == QLatin1String("named")) {
+                PartFile done(folder + QStringLiteral("/done.pdf"));
+                done.device().write("whole", 5);
+                if (!done.commitAs(folder + QStringLiteral("/done.pdf")))
+                    ::_exit(3);
+            } else if (before == QLatin1String("refused")) {
+                PartFile refused(folder + QStringLiteral("/taken.pdf"));
+                refused.device().write("whole", 5);
+                if (refused.commitAs(folder + QStringLiteral("/taken.pdf")))
+                    ::_exit(3);
+            }
             PartFile first(folder + QStringLiteral("/first.pdf"));
             PartFile second(folder + QStringLiteral("/~7.html"));
             first.device().write(pattern(600 * 1000));
@@ -403,15 +440,27 @@ void TestPartFile::interruptRemovesPartFiles()
     }
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);
+    const QByteArray written = readAll(QFile::decodeName(errorFile));
     if (ignored) {
         QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, qPrintable(QString::number(status)));
         QCOMPARE(entriesIn(folder).size(), 3);
+        QCOMPARE(written, QByteArray());
         return;
     }
     QVERIFY2(WIFSIGNALED(status), qPrintable(QString::number(status)));
     QCOMPARE(WTERMSIG(status), signal);
-    QCOMPARE(entriesIn(folder), QStringList{"done.pdf"});
-    QCOMPARE(readAll(folder + QStringLiteral("/done.pdf")), QByteArray("whole"));
+    // One line, in the user's language and the local encoding.
+    QCOMPARE(written, (QCoreApplication::applicationName() + QStringLiteral(": ") + said + QLatin1Char('\n'))
+                          .toLocal8Bit());
+    if (before == QLatin1String("named")) {
+        QCOMPARE(entriesIn(folder), QStringList{"done.pdf"});
+        QCOMPARE(readAll(folder + QStringLiteral("/done.pdf")), QByteArray("whole"));
+    } else if (before == QLatin1String("refused")) {
+        QCOMPARE(entriesIn(folder), QStringList{"taken.pdf"});
+        QCOMPARE(readAll(folder + QStringLiteral("/taken.pdf")), QByteArray("someone else's"));
+    } else {
+        QCOMPARE(entriesIn(folder), QStringList());
+    }
 #endif
 }
 

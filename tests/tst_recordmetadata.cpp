@@ -1,5 +1,8 @@
+#include "TestSupport.h"
+
 #include "print/RecordMetadata.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -7,13 +10,15 @@ namespace {
 RecordSource sampleSource(const QString &path, const QDateTime &modified)
 {
     RecordSource source;
-    source.logPath = path;
-    source.logSize = 15'724'858;
-    source.logModified = modified;
-    source.logSha256 = QCryptographicHash::hash("the log", QCryptographicHash::Sha256);
-    source.program = QStringLiteral("quintara-report");
-    source.version = QStringLiteral("1.0.0.0");
+    source.log.path = path;
+    source.log.size = 15'724'858;
+    source.log.modified = modified;
+    source.log.sha256 = QCryptographicHash::hash("the log", QCryptographicHash::Sha256);
+    source.maker.program = QStringLiteral("quintara-report");
+    source.maker.version = QStringLiteral("1.0.0.0");
     source.madeAt = QDateTime(QDate(2026, 12, 14), QTime(15, 42, 51), Qt::OffsetFromUTC, 3600);
+    source.maker.user = QStringLiteral("anna");
+    source.maker.computer = QStringLiteral("lab-pc-3");
     return source;
 }
 
@@ -32,6 +37,9 @@ class TestRecordMetadata : public QObject
 private slots:
     void roundTrip_data();
     void roundTrip();
+    void maker_data();
+    void maker();
+    void recordWithoutMaker();
     void packetScanning_data();
     void packetScanning();
     void pdfaFacts();
@@ -59,13 +67,62 @@ void TestRecordMetadata::roundTrip()
     const RecordSource source = sampleSource(path, modified);
     const std::optional<RecordSource> read = readRecordSource(packetOf(source));
     QVERIFY(read);
-    QCOMPARE(read->logPath, source.logPath);
-    QCOMPARE(read->logSize, source.logSize);
-    QCOMPARE(read->logModified, source.logModified);
-    QCOMPARE(read->logSha256, source.logSha256);
-    QCOMPARE(read->program, source.program);
-    QCOMPARE(read->version, source.version);
+    QCOMPARE(read->log.path, source.log.path);
+    QCOMPARE(read->log.size, source.log.size);
+    QCOMPARE(read->log.modified, source.log.modified);
+    QCOMPARE(read->log.sha256, source.log.sha256);
+    QCOMPARE(read->maker.program, source.maker.program);
+    QCOMPARE(read->maker.version, source.maker.version);
     QCOMPARE(read->madeAt, source.madeAt);
+    QCOMPARE(read->maker.user, source.maker.user);
+    QCOMPARE(read->maker.computer, source.maker.computer);
+}
+
+void TestRecordMetadata::maker_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("computer");
+    QTest::newRow("both") << "anna" << "lab-pc-3";
+    QTest::newRow("neither known") << "" << "";
+    QTest::newRow("the user alone") << "anna" << "";
+    QTest::newRow("a Windows account, accented, markup") << "LAB\\Zoë \"<&>\"" << "LAB-PC-3.example.com";
+}
+
+void TestRecordMetadata::maker()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, computer);
+    RecordSource source = sampleSource(QStringLiteral("/logs/x.log"), QDateTime::currentDateTimeUtc());
+    source.maker.user = user;
+    source.maker.computer = computer;
+    const QByteArray packet = packetOf(source);
+    const std::optional<RecordSource> read = readRecordSource(packet);
+    QVERIFY(read);
+    QCOMPARE(read->maker.user, user);
+    QCOMPARE(read->maker.computer, computer);
+    // Written even when unknown: a record of today says so, where an old
+    // one says nothing.
+    QVERIFY(packet.contains("quintara:madeByUser="));
+    QVERIFY(packet.contains("quintara:madeOnComputer="));
+}
+
+void TestRecordMetadata::recordWithoutMaker()
+{
+    // The packet of 20231220.log's record as it was written before records
+    // named who made them: still a record, with the facts it has.
+    QFile file(dataFile("20231220-record-without-user.xmp"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray packet = file.readAll();
+    QVERIFY(!packet.contains("madeByUser"));
+    const std::optional<RecordSource> read = readRecordSource(packet);
+    QVERIFY(read);
+    QCOMPARE(read->log.path, QStringLiteral("/tmp/lab/20231220.log"));
+    QCOMPARE(read->log.size, qint64(124));
+    QCOMPARE(read->log.sha256.toHex(), QByteArray("68db4d6991d7ab8668ba0619b314161eb5177800cb27d5f4dc3dc97170ed09ca"));
+    QCOMPARE(read->maker.program, QStringLiteral("quintara-report"));
+    QCOMPARE(read->madeAt, QDateTime(QDate(2026, 12, 15), QTime(4, 41, 15), Qt::UTC));
+    QCOMPARE(read->maker.user, QString());
+    QCOMPARE(read->maker.computer, QString());
 }
 
 void TestRecordMetadata::packetScanning_data()
@@ -91,6 +148,10 @@ void TestRecordMetadata::packetScanning_data()
     QByteArray noSize = packet;
     noSize.replace("logSize=", "logSise=");
     QTest::newRow("a fact missing") << noSize << false;
+    // Only who made it and where may be missing, as in older records.
+    QByteArray noMaker = packet;
+    noMaker.replace("quintara:madeByUser=", "quintara:madeBy=").replace("quintara:madeOnComputer=", "quintara:madeOn=");
+    QTest::newRow("neither user nor computer") << noMaker << true;
     QTest::newRow("broken XML") << QByteArray(packet).replace("<rdf:RDF", "<rdf:RDF <") << false;
 }
 
@@ -116,7 +177,22 @@ void TestRecordMetadata::pdfaFacts()
     QVERIFY(xmp.contains(QStringLiteral("pdf:Producer=\"Qt 6.4.2\"")));
     QVERIFY(xmp.contains(QStringLiteral(">A &quot;title&quot; &lt;&amp;&gt;</rdf:li>")));
     QVERIFY(xmp.contains(QStringLiteral("<pdfaSchema:prefix>quintara</pdfaSchema:prefix>")));
-    QCOMPARE(xmp.count(QStringLiteral("<pdfaProperty:name>")), 7);
+    // PDF/A-1 wants every property of a namespace of ours described, and
+    // the description names each once.
+    QStringList used;
+    const QRegularExpression attribute(QStringLiteral(" quintara:(\\w+)="));
+    for (const QRegularExpressionMatch &match : attribute.globalMatch(xmp))
+        used << match.captured(1);
+    QStringList described;
+    const QRegularExpression name(QStringLiteral("<pdfaProperty:name>(\\w+)</pdfaProperty:name>"));
+    for (const QRegularExpressionMatch &match : name.globalMatch(xmp))
+        described << match.captured(1);
+    QCOMPARE(used.size(), 9);
+    QVERIFY(used.contains(QStringLiteral("madeByUser")) && used.contains(QStringLiteral("madeOnComputer")));
+    used.sort();
+    described.sort();
+    QCOMPARE(described, used);
+    QCOMPARE(xmp.count(QStringLiteral("<pdfaProperty:valueType>Text</pdfaProperty:valueType>")), 6);
     // Every namespace is declared where XMP readers look for it, on the
     // description that uses it, never made up by the writer.
     QVERIFY(!xmp.contains(QStringLiteral("xmlns:n1")));

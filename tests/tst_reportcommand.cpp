@@ -6,6 +6,8 @@
 #include "ReportCommand.h"
 #include "TestSupport.h"
 
+#include "core/Workstation.h"
+#include "print/RecordMetadata.h"
 #include "report/ReportOptions.h"
 
 #include "QuintaraVersion.h"
@@ -99,11 +101,27 @@ private slots:
     void failureLeavesNoFiles();
     void lostOutputIsAFailure_data();
     void lostOutputIsAFailure();
+    void recordNamesItsMaker();
+    void verifyExitStatus_data();
+    void verifyExitStatus();
+
+private:
+    QTemporaryDir m_records;
+    QString m_log;     // a log in m_records
+    QString m_record;  // its record, made by the command
 };
 
 void TestReportCommand::initTestCase()
 {
     installProgramTranslation();
+    // One record for the suite: making it takes a while.
+    QVERIFY(m_records.isValid());
+    m_log = m_records.filePath(QStringLiteral("run.log"));
+    m_record = m_records.filePath(QStringLiteral("run.pdf"));
+    QVERIFY(QFile::copy(dataFile("20231220.log"), m_log));
+    const ReportRun run = runReport({"--pdf", "--dir", m_records.path(), m_log});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out.trimmed(), QDir::toNativeSeparators(m_record));
 }
 
 void TestReportCommand::logs_data()
@@ -236,6 +254,7 @@ void TestReportCommand::badArguments_data()
     // Not the temporary folder: nothing may be written there.
     QTest::newRow("empty --dir") << QStringList{"--dir", "", dataFile("20231220.log")};
     QTest::newRow("single-dash word") << QStringList{"-x", dataFile("20231220.log")};
+    QTest::newRow("--verify with a record alone") << QStringList{"--verify", "r.pdf"};
 }
 
 void TestReportCommand::badArguments()
@@ -487,28 +506,115 @@ void TestReportCommand::failureLeavesNoFiles()
 void TestReportCommand::lostOutputIsAFailure_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("report") << QStringList{dataFile("20231220.log")};
-    QTest::newRow("summary") << QStringList{"--summary", dataFile("20231220.log")};
-    QTest::newRow("help") << QStringList{"--help"};
-    QTest::newRow("version") << QStringList{"--version"};
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("report") << QStringList{dataFile("20231220.log")} << 1;
+    QTest::newRow("summary") << QStringList{"--summary", dataFile("20231220.log")} << 1;
+    QTest::newRow("help") << QStringList{"--help"} << 1;
+    QTest::newRow("version") << QStringList{"--version"} << 1;
+    // A verdict that was not heard is no verdict: trouble, as cmp has it.
+    QTest::newRow("verify") << QStringList{"--verify", m_record, m_log} << 2;
 }
 
 void TestReportCommand::lostOutputIsAFailure()
 {
-    QFETCH(QStringList, arguments);
 #ifndef Q_OS_LINUX
     QSKIP("/dev/full is Linux's");
 #else
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
     // Standard output on a full disk: what was to be printed is lost, and
     // the command must not say it succeeded.
     QTemporaryDir out;
     const ReportRun run = runReport(arguments, {{QStringLiteral("TMPDIR"), out.path()}}, {}, QStringLiteral("/dev/full"));
-    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(run.err, QStringLiteral("quintara-report: ")
                           + QCoreApplication::translate("quintara-report", "cannot write to standard output: %1")
                                 .arg(QString::fromLocal8Bit(std::strerror(ENOSPC)))
                           + QLatin1Char('\n'));
 #endif
+}
+
+void TestReportCommand::recordNamesItsMaker()
+{
+    // The command's record says who made it: the account and the computer
+    // this test runs as and on.
+    QFile file(m_record);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const std::optional<RecordSource> source = readRecordSource(file.readAll());
+    QVERIFY(source);
+    QCOMPARE(source->maker.program, QStringLiteral("quintara-report"));
+    QCOMPARE(source->maker.user, currentUserName());
+    QCOMPARE(source->maker.computer, computerName());
+}
+
+void TestReportCommand::verifyExitStatus_data()
+{
+    QTest::addColumn<QString>("record");  // "record", "no facts" or "missing"
+    QTest::addColumn<QString>("log");     // what is given as the log: see verifyExitStatus
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("lines");  // on standard output; none when the error is on standard error
+
+    // 0: the record's log; 1: another log; 2: no answer.
+    QTest::newRow("the record's log") << "record" << "same" << 0 << 2;
+    QTest::newRow("a copy of it elsewhere") << "record" << "copy" << 0 << 3;
+    QTest::newRow("one byte changed") << "record" << "changed" << 1 << 2;
+    QTest::newRow("grown since, in another folder") << "record" << "grown" << 1 << 3;
+    QTest::newRow("shrunk since") << "record" << "shrunk" << 1 << 2;
+    QTest::newRow("no log") << "record" << "missing" << 2 << 0;
+    QTest::newRow("a log that is a folder") << "record" << "folder" << 2 << 0;
+    QTest::newRow("no record") << "missing" << "same" << 2 << 0;
+    QTest::newRow("a PDF that is no record") << "no facts" << "same" << 2 << 0;
+}
+
+void TestReportCommand::verifyExitStatus()
+{
+    QFETCH(QString, record);
+    QFETCH(QString, log);
+    QFETCH(int, exitCode);
+    QFETCH(int, lines);
+    QTemporaryDir dir;
+    QFile original(m_log);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QByteArray bytes = original.readAll();
+    QString logPath = dir.filePath(QStringLiteral("run.log"));
+    if (log == QLatin1String("same")) {
+        logPath = m_log;
+    } else if (log == QLatin1String("folder")) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("run.log")));
+    } else if (log != QLatin1String("missing")) {
+        if (log == QLatin1String("changed"))
+            bytes[bytes.size() - 3] = bytes[bytes.size() - 3] == '9' ? '8' : '9';
+        else if (log == QLatin1String("grown"))
+            bytes += logDataLine(true, 2, 30.0, 60.0, true) + "\r\n";
+        else if (log == QLatin1String("shrunk"))
+            bytes.chop(2);
+        QVERIFY(writeFile(logPath, bytes));
+    }
+    QString recordPath = m_record;
+    if (record == QLatin1String("missing")) {
+        recordPath = dir.filePath(QStringLiteral("none.pdf"));
+    } else if (record == QLatin1String("no facts")) {
+        recordPath = dir.filePath(QStringLiteral("other.pdf"));
+        QVERIFY(writeFile(recordPath, "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\n%%EOF\n"));
+    }
+
+    const ReportRun run = runReport({"--verify", recordPath, logPath});
+    QCOMPARE(run.exitCode, exitCode);
+    if (exitCode == 2) {
+        // The trouble on standard error, naming the file, and no verdict.
+        QCOMPARE(run.out, QString());
+        const QString named = QDir::toNativeSeparators(record == QLatin1String("record") ? logPath : recordPath);
+        QVERIFY2(run.err.startsWith(QStringLiteral("quintara-report: ")) && run.err.contains(named)
+                     && run.err.count(QLatin1Char('\n')) == 1 && run.err.endsWith(QLatin1Char('\n')),
+                 qPrintable(run.err));
+        return;
+    }
+    QCOMPARE(run.err, QString());
+    QVERIFY2(run.out.endsWith(QLatin1Char('\n')), qPrintable(run.out));
+    QCOMPARE(run.out.count(QLatin1Char('\n')), lines);
+    // Who made the record, as it says.
+    const QString first = run.out.section(QLatin1Char('\n'), 0, 0);
+    QVERIFY2(first.contains(currentUserName()) && first.contains(computerName()), qPrintable(first));
 }
 
 QTEST_GUILESS_MAIN(TestReportCommand)

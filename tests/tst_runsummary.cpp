@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "core/DisplayFormat.h"
-#include "core/LogDocument.h"
+#include "core/LoadedLog.h"
 #include "core/RunSummary.h"
 
 #include <QTemporaryDir>
@@ -153,10 +153,9 @@ void TestRunSummary::summaryLine()
     // or LF in a file's name, so the log itself is stored under another.
     const QString stored = m_folder.filePath(QStringLiteral("stored.log"));
     QVERIFY(writeFile(stored, bytes));
-    LogDocument document;
-    document.load(stored);
-    QCOMPARE(runSummaryLine(m_folder.filePath(fileName), document.preparationName(), document.preparationDate(),
-                            document.table(), document.unusedLines().total()),
+    const LoadedLog log = readLog(stored);
+    QCOMPARE(runSummaryLine(m_folder.filePath(fileName), log.preparationName, log.preparationDate, *log.table,
+                            log.unused.total()),
              expected);
 }
 
@@ -166,11 +165,9 @@ void TestRunSummary::overTemperatureCounts()
     // record each.
     const QString path = m_folder.filePath(QStringLiteral("o.log"));
     QVERIFY(writeFile(path, overTemperatureLog()));
-    LogDocument document;
-    document.load(path);
+    const LoadedLog log = readLog(path);
     const QStringList fields =
-        runSummaryLine(path, document.preparationName(), document.preparationDate(), document.table(),
-                       document.unusedLines().total())
+        runSummaryLine(path, log.preparationName, log.preparationDate, *log.table, log.unused.total())
             .split(QLatin1Char(','));
     QCOMPARE(fields.size(), 15);
     qsizetype inBand[4] = {};
@@ -259,13 +256,12 @@ void TestRunSummary::description()
 
     const QString path = m_folder.filePath(QStringLiteral("d.log"));
     QVERIFY(writeFile(path, bytes));
-    LogDocument document;
-    document.load(path);
+    const LoadedLog log = readLog(path);
     RegionalFormat format;
     format.timeSeparator = separators[0];
     format.decimalSeparator = separators[1];
     format.thousandSeparator = separators[2];
-    QCOMPARE(runDescription(document.preparationName(), document.table(), format), expected);
+    QCOMPARE(runDescription(log.preparationName, *log.table, format), expected);
 }
 
 QTEST_GUILESS_MAIN(TestRunSummary)

@@ -16,24 +16,22 @@
 
 namespace {
 
-// A walk that goes on until it is told to stop, as a week's log on a slow
-// machine would.
-LogView walkUntilCanceled(const QString &path, const std::function<bool()> &canceled)
+// A read that takes its time, as a week's log does on a slow machine.
+LoadedLog slowRead(const QString &path)
 {
-    while (!canceled())
-        QThread::msleep(2);
-    return readLogView(path, canceled);
+    QThread::msleep(300);
+    return readLog(path);
 }
 
 // Opens the sample log through the Open button and returns while the load
 // is still under way: its end is shown by the event loop, which has not run
 // since the click.
-QPointer<MainWindow> windowInMidLoad(ModalWatcher &watcher, LogLoadJob job = readLogView)
+QPointer<MainWindow> windowInMidLoad(ModalWatcher &watcher, LogReader read = slowRead)
 {
     QPointer<MainWindow> window = startWindow({});
     if (!waitIdle(window))
         return window;
-    window->setLoadJob(std::move(job));
+    window->setLogReader(std::move(read));
     watcher.answerFileDialog = [] { return dataFile("20231220.log"); };
     QTest::mouseClick(button(window, "openButton"), Qt::LeftButton);
     return window;
@@ -52,7 +50,7 @@ private slots:
     void emptyLogLeavesGridDetached();
     void requestsDuringLoadAreHeldOff();
     void closeDuringLoadWaits();
-    void closeEndsALongLoad();
+    void closeDuringLoadShowsNothing();
     void destroyedDuringLoad();
     void destroyedDuringAFailingLoad();
     void failedLoadShowsNothingOfTheLogBefore_data();
@@ -124,7 +122,7 @@ void TestWindowLoad::requestsDuringLoadAreHeldOff()
     QPointer<MainWindow> window = windowInMidLoad(watcher);
 
     // While the load runs, Open and Print do nothing.
-    QVERIFY(window->isLoading());
+    QVERIFY((window->state() == MainWindow::State::Loading));
     QVERIFY(!button(window, "openButton")->isEnabled());
     QVERIFY(!button(window, "printButton")->isEnabled());
     QCOMPARE(gridView(window)->model()->rowCount(), 0);
@@ -145,42 +143,40 @@ void TestWindowLoad::closeDuringLoadWaits()
 {
     ModalWatcher watcher;
     QPointer<MainWindow> window = windowInMidLoad(watcher);
-    QVERIFY(window->isLoading());
+    QVERIFY((window->state() == MainWindow::State::Loading));
 
-    QVERIFY(!window->close());  // held until the walk has ended
+    QVERIFY(!window->close());  // held until the load has ended
     QVERIFY(window);
-    QVERIFY(window->isLoading());
+    QVERIFY((window->state() == MainWindow::State::Loading));
     QTRY_VERIFY(window.isNull());
     QCOMPARE(watcher.boxes.size(), 0);
 }
 
-void TestWindowLoad::closeEndsALongLoad()
+void TestWindowLoad::closeDuringLoadShowsNothing()
 {
-    // A walk that would run on is told to stop, and the window goes without
-    // drawing what the walk would have made.
+    // The window goes once the load has ended, without showing what it read.
     ModalWatcher watcher;
-    QPointer<MainWindow> window = windowInMidLoad(watcher, walkUntilCanceled);
-    QVERIFY(window->isLoading());
-    const QFuture<LogView> build = window->load();
+    QPointer<MainWindow> window = windowInMidLoad(watcher);
+    QVERIFY((window->state() == MainWindow::State::Loading));
+    const QFuture<LoadedLog> load = window->load();
     QSignalSpy finished(window.data(), &MainWindow::loadFinished);
 
     QVERIFY(!window->close());
     QTRY_VERIFY(window.isNull());
-    QVERIFY(build.isFinished());
-    QVERIFY(build.isCanceled());
+    QVERIFY(load.isFinished());
     QCOMPARE(finished.size(), 0);
     QCOMPARE(watcher.boxes.size(), 0);
 }
 
 void TestWindowLoad::destroyedDuringLoad()
 {
-    // Destroying the window while the walk still runs must neither hang nor
-    // leave the walk reading freed memory: the walk owns its table, and the
-    // destructor stops it and waits.
+    // Destroying the window while the load still runs must neither hang nor
+    // leave the job writing into freed memory: the job owns what it reads,
+    // and the destructor waits for it.
     ModalWatcher watcher;
-    QPointer<MainWindow> window = windowInMidLoad(watcher, walkUntilCanceled);
-    QVERIFY(window->isLoading());
-    const QFuture<LogView> build = window->load();
+    QPointer<MainWindow> window = windowInMidLoad(watcher);
+    QVERIFY((window->state() == MainWindow::State::Loading));
+    const QFuture<LoadedLog> build = window->load();
     QVERIFY(build.isStarted() || build.isRunning());
     QVERIFY(!build.isFinished());
     delete window.data();
@@ -194,11 +190,11 @@ void TestWindowLoad::destroyedDuringAFailingLoad()
     // the program's error output.
     ModalWatcher watcher;
     QPointer<MainWindow> window =
-        windowInMidLoad(watcher, [](const QString &, const std::function<bool()> &) -> LogView {
+        windowInMidLoad(watcher, [](const QString &) -> LoadedLog {
             throw AppError(QStringLiteral("Cannot read the log: disk gone"));
         });
-    QVERIFY(window->isLoading());
-    const QFuture<LogView> load = window->load();
+    QVERIFY((window->state() == MainWindow::State::Loading));
+    const QFuture<LoadedLog> load = window->load();
     // Waited for without the event loop, which would show the end.
     while (!load.isFinished())
         QThread::msleep(1);
@@ -230,7 +226,7 @@ void TestWindowLoad::failedLoadShowsNothingOfTheLogBefore()
     QPointer<MainWindow> window = startWindow(logBefore ? QStringList{dataFile("20231220.log")} : QStringList{});
     QVERIFY(waitIdle(window));
 
-    window->setLoadJob([outOfMemory](const QString &, const std::function<bool()> &) -> LogView {
+    window->setLogReader([outOfMemory](const QString &) -> LoadedLog {
         if (outOfMemory)
             throw std::bad_alloc();
         throw AppError(QStringLiteral("Cannot read the log: disk gone"));
@@ -250,8 +246,8 @@ void TestWindowLoad::failedLoadShowsNothingOfTheLogBefore()
     QCOMPARE(window->chart()->model().series(1)->pointCount(), 0);
     QVERIFY(button(window, "printButton")->isEnabled());
 
-    // The next load, with a walk that works, shows its log.
-    window->setLoadJob(readLogView);
+    // The next load, with a read that works, shows its log.
+    window->setLogReader([](const QString &path) { return readLog(path); });
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
     QTest::mouseClick(button(window, "openButton"), Qt::LeftButton);
     QVERIFY(waitIdle(window));

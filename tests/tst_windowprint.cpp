@@ -89,8 +89,8 @@ void TestWindowPrint::printWritesImageAndPage()
     TempFolder folder;
     ModalWatcher watcher;
     QPointer<MainWindow> window = startWindow({dataFile("20231220.log")});
-    QStringList opened;
-    window->setReportOpener([&opened](const QString &page) { opened << page; });
+    OpenedFiles handler;
+    const QStringList &opened = handler.paths;
     QVERIFY(waitIdle(window));
 
     QTest::mouseClick(button(window, "printButton"), Qt::LeftButton);
@@ -137,14 +137,13 @@ void TestWindowPrint::printWithoutRecords()
     TempFolder folder;
     ModalWatcher watcher;
     QPointer<MainWindow> window = startWindow(arguments);
-    int opened = 0;
-    window->setReportOpener([&opened](const QString &) { ++opened; });
+    OpenedFiles opened;
     QVERIFY(waitIdle(window));
     watcher.boxes.clear();
     QTest::mouseClick(button(window, "printButton"), Qt::LeftButton);
     QCOMPARE(watcher.texts(), QStringList{"Nessun dato da stampare!"});
     QCOMPARE(folder.files(), QStringList());
-    QCOMPARE(opened, 0);
+    QCOMPARE(opened.paths.size(), 0);
     closeWindow(window);
 }
 
@@ -179,8 +178,7 @@ void TestWindowPrint::printFails()
     TempFolder folder;
     ModalWatcher watcher;
     QPointer<MainWindow> window = startWindow({dataFile("20231220.log")});
-    int opened = 0;
-    window->setReportOpener([&opened](const QString &) { ++opened; });
+    OpenedFiles opened;
     QVERIFY(waitIdle(window));
 
     QTemporaryDir elsewhere;
@@ -205,7 +203,7 @@ void TestWindowPrint::printFails()
     QCOMPARE(watcher.boxes[0].icon, QMessageBox::Critical);
     QVERIFY(!QFileInfo::exists(missing));
     QCOMPARE(folder.files(), QStringList());  // nothing left behind
-    QCOMPARE(opened, 0);
+    QCOMPARE(opened.paths.size(), 0);
     closeWindow(window);
 }
 
@@ -232,8 +230,7 @@ void TestWindowPrint::printOnAFullDisk()
     TempFolder folder;
     ModalWatcher watcher;
     QPointer<MainWindow> window = startWindow({log});
-    int opened = 0;
-    window->setReportOpener([&opened](const QString &) { ++opened; });
+    OpenedFiles opened;
     QVERIFY(waitIdle(window));
     QStringList lines;
     for (const QString &file : files)
@@ -253,11 +250,11 @@ void TestWindowPrint::printOnAFullDisk()
         QCOMPARE(folder.files(), QStringList());
         QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
     }
-    QCOMPARE(opened, 0);
+    QCOMPARE(opened.paths.size(), 0);
     // With room again, Print works.
     QTest::mouseClick(button(window, "printButton"), Qt::LeftButton);
     QCOMPARE(folder.files().size(), 2);
-    QCOMPARE(opened, 1);
+    QCOMPARE(opened.paths.size(), 1);
     closeWindow(window);
 #endif
 }
@@ -282,7 +279,7 @@ void TestWindowPrint::printMatchesReportCommand()
     TempFolder folder;
     ModalWatcher watcher;
     QPointer<MainWindow> window = startWindow({log});
-    window->setReportOpener([](const QString &) {});
+    const OpenedFiles opened;
     QVERIFY(waitIdle(window));
     QCOMPARE(window->logTable().recordCount(), records > 0 ? records : 3);
     // The command draws one pixel a point; a scaled screen draws its text larger.

@@ -4,7 +4,7 @@
 #include "FullDisk.h"
 #include "MainWindowSupport.h"
 
-#include "core/Translations.h"
+#include "core/Workstation.h"
 #include "print/RecordMetadata.h"
 
 #include <QCryptographicHash>
@@ -12,7 +12,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTranslator>
 #include <QtTest>
 
 #include <atomic>
@@ -45,10 +44,10 @@ struct HeldRecord
     std::shared_ptr<std::atomic<bool>> held = std::make_shared<std::atomic<bool>>(true);
     std::shared_ptr<std::atomic<bool>> started = std::make_shared<std::atomic<bool>>(false);
 
-    MainWindow::RecordJob job() const
+    RecordWriter job() const
     {
-        return [held = held, started = started](const LogPdfJob &job, const ReportPdfProgress &progress) {
-            writeLogPdf(job, [&](int written, int pages) {
+        return [held = held, started = started](const RecordRequest &request, const PdfProgress &progress) {
+            writeLogRecord(request, [&](int written, int pages) {
                 *started = true;
                 while (*held)
                     QThread::msleep(2);
@@ -81,7 +80,7 @@ private slots:
 
 private:
     // The sample log, opened in a new window, with its record's answer set.
-    QPointer<MainWindow> openSample(ModalWatcher &watcher, const QString &answer, QStringList *opened);
+    QPointer<MainWindow> openSample(ModalWatcher &watcher, const QString &answer);
     QTemporaryDir m_folder;
     QString m_log;
 };
@@ -95,11 +94,10 @@ void TestWindowRecord::initTestCase()
     QVERIFY(QFile::copy(dataFile("20231220.log"), m_log));
 }
 
-QPointer<MainWindow> TestWindowRecord::openSample(ModalWatcher &watcher, const QString &answer, QStringList *opened)
+QPointer<MainWindow> TestWindowRecord::openSample(ModalWatcher &watcher, const QString &answer)
 {
     watcher.answerFileDialog = [answer] { return answer; };
     QPointer<MainWindow> window = startWindow({m_log});
-    window->setReportOpener([opened](const QString &path) { *opened << path; });
     return window;
 }
 
@@ -108,8 +106,8 @@ void TestWindowRecord::recordSavedAndHandedOver()
     QTemporaryDir out;
     const QString path = out.filePath(QStringLiteral("lotto.pdf"));
     ModalWatcher watcher;
-    QStringList opened;
-    QPointer<MainWindow> window = openSample(watcher, path, &opened);
+    OpenedFiles opened;
+    QPointer<MainWindow> window = openSample(watcher, path);
     QVERIFY(waitIdle(window));
     QSignalSpy finished(window.data(), &MainWindow::recordFinished);
     QTest::mouseClick(button(window, "recordButton"), Qt::LeftButton);
@@ -117,22 +115,21 @@ void TestWindowRecord::recordSavedAndHandedOver()
 
     QCOMPARE(watcher.fileDialogs, 1);
     QCOMPARE(watcher.boxes.size(), 0);
-    QCOMPARE(opened, QStringList{path});
+    QCOMPARE(opened.paths, QStringList{path});
     QCOMPARE(entries(out.path()), QStringList{"lotto.pdf"});
     // The record names the log it was read from, by its bytes, and who made it.
     const QByteArray pdf = readAll(path);
     QVERIFY(pdf.startsWith("%PDF-"));
     const std::optional<RecordSource> source = readRecordSource(pdf);
     QVERIFY(source);
-    QCOMPARE(source->logPath, QFileInfo(m_log).absoluteFilePath());
-    QCOMPARE(source->logSize, QFileInfo(m_log).size());
-    QCOMPARE(source->logSha256, QCryptographicHash::hash(readAll(m_log), QCryptographicHash::Sha256));
-    QCOMPARE(source->program, QStringLiteral("Quintara"));
-    QCOMPARE(source->version, QStringLiteral("1.2.3.4"));
+    QCOMPARE(source->log.path, QFileInfo(m_log).absoluteFilePath());
+    QCOMPARE(source->log.size, QFileInfo(m_log).size());
+    QCOMPARE(source->log.sha256, QCryptographicHash::hash(readAll(m_log), QCryptographicHash::Sha256));
+    QCOMPARE(source->maker, recordMaker(QStringLiteral("Quintara"), QStringLiteral("1.2.3.4")));
     // The same pages as the command's record of the log, made by the same code.
     const QString command = out.filePath(QStringLiteral("command.pdf"));
-    writeLogPdf({m_log, command, RegionalFormat::fromLocale(QLocale()), PaperSize::A4, ExistingFile::Kept,
-                 QStringLiteral("quintara-report"), QStringLiteral("1.2.3.4")});
+    writeLogRecord({m_log, command, RegionalFormat::fromLocale(QLocale()), PaperSize::A4, ExistingFile::Kept,
+                    recordMaker(QStringLiteral("quintara-report"), QStringLiteral("1.2.3.4"))});
     QCOMPARE(pageCount(pdf), pageCount(readAll(command)));
     QVERIFY(pageCount(pdf) >= 2);
     QVERIFY(button(window, "recordButton")->isEnabled());
@@ -187,16 +184,16 @@ void TestWindowRecord::buttonsOffWhileWriting()
     QTemporaryDir out;
     const QString path = out.filePath(QStringLiteral("lotto.pdf"));
     ModalWatcher watcher;
-    QStringList opened;
-    QPointer<MainWindow> window = openSample(watcher, path, &opened);
+    OpenedFiles opened;
+    QPointer<MainWindow> window = openSample(watcher, path);
     QVERIFY(waitIdle(window));
     const HeldRecord record;
-    window->setRecordJob(record.job());
+    window->setRecordWriter(record.job());
     QSignalSpy finished(window.data(), &MainWindow::recordFinished);
     QTest::mouseClick(button(window, "recordButton"), Qt::LeftButton);
     QTRY_VERIFY(*record.started);
 
-    QVERIFY(window->isSavingRecord());
+    QVERIFY((window->state() == MainWindow::State::WritingRecord));
     for (const char *name : {"openButton", "printButton", "recordButton"})
         QVERIFY2(!button(window, name)->isEnabled(), name);
     // Their keys do nothing either, and the window still answers.
@@ -204,13 +201,13 @@ void TestWindowRecord::buttonsOffWhileWriting()
         QTest::keySequence(window, QKeySequence(key));
     QTest::qWait(100);
     QCOMPARE(watcher.fileDialogs, 1);
-    QVERIFY(opened.isEmpty());
+    QVERIFY(opened.paths.isEmpty());
 
     record.letGo();
     QVERIFY(finished.wait(30000));
     for (const char *name : {"openButton", "printButton", "recordButton"})
         QVERIFY2(button(window, name)->isEnabled(), name);
-    QCOMPARE(opened, QStringList{path});
+    QCOMPARE(opened.paths, QStringList{path});
     closeWindow(window);
 }
 
@@ -219,11 +216,11 @@ void TestWindowRecord::closeWaitsForTheRecord()
     QTemporaryDir out;
     const QString path = out.filePath(QStringLiteral("lotto.pdf"));
     ModalWatcher watcher;
-    QStringList opened;
-    QPointer<MainWindow> window = openSample(watcher, path, &opened);
+    OpenedFiles opened;
+    QPointer<MainWindow> window = openSample(watcher, path);
     QVERIFY(waitIdle(window));
     const HeldRecord record;
-    window->setRecordJob(record.job());
+    window->setRecordWriter(record.job());
     QTest::mouseClick(button(window, "recordButton"), Qt::LeftButton);
     QTRY_VERIFY(*record.started);
 
@@ -240,15 +237,14 @@ void TestWindowRecord::closeWaitsForTheRecord()
 
 void TestWindowRecord::cancelLeavesNoFile()
 {
-    const std::unique_ptr<QTranslator> translation(installTranslations());
     QTemporaryDir out;
     const QString path = out.filePath(QStringLiteral("lotto.pdf"));
     ModalWatcher watcher;
-    QStringList opened;
-    QPointer<MainWindow> window = openSample(watcher, path, &opened);
+    OpenedFiles opened;
+    QPointer<MainWindow> window = openSample(watcher, path);
     QVERIFY(waitIdle(window));
     const HeldRecord record;
-    window->setRecordJob(record.job());
+    window->setRecordWriter(record.job());
     QSignalSpy finished(window.data(), &MainWindow::recordFinished);
     QTest::mouseClick(button(window, "recordButton"), Qt::LeftButton);
     QTRY_VERIFY(*record.started);
@@ -268,7 +264,7 @@ void TestWindowRecord::cancelLeavesNoFile()
     QVERIFY(finished.wait(30000));
 
     QCOMPARE(entries(out.path()), QStringList());
-    QVERIFY(opened.isEmpty());
+    QVERIFY(opened.paths.isEmpty());
     QCOMPARE(watcher.boxes.size(), 0);
     QVERIFY(button(window, "recordButton")->isEnabled());
     closeWindow(window);
@@ -282,11 +278,11 @@ void TestWindowRecord::progressShownToTheEnd()
     QTemporaryDir out;
     const QString path = out.filePath(QStringLiteral("lotto.pdf"));
     ModalWatcher watcher;
-    QStringList opened;
-    QPointer<MainWindow> window = openSample(watcher, path, &opened);
+    OpenedFiles opened;
+    QPointer<MainWindow> window = openSample(watcher, path);
     QVERIFY(waitIdle(window));
     const HeldRecord record;
-    window->setRecordJob(record.job());
+    window->setRecordWriter(record.job());
     QSignalSpy finished(window.data(), &MainWindow::recordFinished);
     QTest::mouseClick(button(window, "recordButton"), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(window->recordProgress() && window->recordProgress()->isVisible(), 5000);
@@ -295,7 +291,7 @@ void TestWindowRecord::progressShownToTheEnd()
     QTest::qWait(200);
 
     QVERIFY(window);
-    QCOMPARE(opened, QStringList{path});
+    QCOMPARE(opened.paths, QStringList{path});
     QVERIFY(pageCount(readAll(path)) > 1);
     QCOMPARE(watcher.boxes.size(), 0);
     closeWindow(window);
@@ -316,9 +312,8 @@ void TestWindowRecord::fullDiskShowsTheReason()
     const QString path = out.filePath(QStringLiteral("lotto.pdf"));
     ModalWatcher watcher;
     watcher.answerFileDialog = [path] { return path; };
-    QStringList opened;
+    OpenedFiles opened;
     QPointer<MainWindow> window = startWindow({log});
-    window->setReportOpener([&opened](const QString &record) { opened << record; });
     QVERIFY(waitIdle(window));
     QSignalSpy finished(window.data(), &MainWindow::recordFinished);
     {
@@ -331,7 +326,7 @@ void TestWindowRecord::fullDiskShowsTheReason()
                                                   .arg(QDir::toNativeSeparators(path), FileSizeLimit::reason())});
     }
     QCOMPARE(entries(out.path()), QStringList());
-    QVERIFY(opened.isEmpty());
+    QVERIFY(opened.paths.isEmpty());
     closeWindow(window);
 #endif
 }
@@ -351,8 +346,8 @@ void TestWindowRecord::replaceAsksFirst()
     QVERIFY(writeFile(path, "an older record"));
     ModalWatcher watcher;
     watcher.answerBox = [replace](const SeenBox &) { return replace ? QMessageBox::Yes : QMessageBox::No; };
-    QStringList opened;
-    QPointer<MainWindow> window = openSample(watcher, path, &opened);
+    OpenedFiles opened;
+    QPointer<MainWindow> window = openSample(watcher, path);
     // Asked again after a no, the dialog is then left.
     int asked = 0;
     watcher.answerFileDialog = [&asked, path] { return asked++ == 0 ? path : QString(); };
@@ -368,11 +363,11 @@ void TestWindowRecord::replaceAsksFirst()
     QVERIFY2(watcher.boxes.first().text.contains(QStringLiteral("lotto.pdf")), qPrintable(watcher.boxes.first().text));
     if (replace) {
         QVERIFY(readRecordSource(readAll(path)));
-        QCOMPARE(opened, QStringList{path});
+        QCOMPARE(opened.paths, QStringList{path});
     } else {
         QCOMPARE(readAll(path), QByteArray("an older record"));
-        QVERIFY(opened.isEmpty());
-        QVERIFY(!window->isSavingRecord());
+        QVERIFY(opened.paths.isEmpty());
+        QVERIFY(!(window->state() == MainWindow::State::WritingRecord));
     }
     QCOMPARE(entries(out.path()), QStringList{"lotto.pdf"});
     closeWindow(window);

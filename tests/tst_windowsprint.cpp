@@ -1,9 +1,10 @@
 // What Print does on Windows itself: the temporary folder under the local
 // application-data folder, the fonts folder, the page in the ANSI code page,
-// file names with drives and shares, and the shell's default handler. Built
+// file names with drives and shares, and the page handed to the desktop
+// (Qt's own handler, which calls the shell, is stood in for here). Built
 // for Windows only; CI runs it under wine, whose ANSI code page is 1252.
 
-#include "ModalWatcher.h"
+#include "MainWindowSupport.h"
 #include "TempFolderOverride.h"
 #include "TestSupport.h"
 
@@ -25,40 +26,6 @@
 #include <vector>
 
 namespace {
-
-// What the shell was asked to do, one entry per ShellExecuteW call.
-struct ShellCall
-{
-    HWND owner;
-    bool verbGiven;
-    QString file;
-    bool parametersGiven;
-    bool folderGiven;
-    INT show;
-};
-
-// Stands in for ShellExecuteW while it lives: records every call, starts
-// nothing.
-
-class ShellRecorder
-{
-public:
-    ShellRecorder()
-    {
-        m_saved = win32::setShellExecuteFunction(
-            [this](HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR folder, INT show) {
-                calls.push_back({owner, verb != nullptr, QString::fromWCharArray(file), parameters != nullptr,
-                                 folder != nullptr, show});
-                return reinterpret_cast<HINSTANCE>(quintptr(42));  // above 32: success
-            });
-    }
-    ~ShellRecorder() { win32::setShellExecuteFunction(m_saved); }
-
-    std::vector<ShellCall> calls;
-
-private:
-    win32::ShellExecuteFunction m_saved;
-};
 
 // Stands in for SHGetFolderPathW while it lives.
 
@@ -116,9 +83,7 @@ private slots:
     void pageInAnsiCodePage();
     void extractFileName_data();
     void extractFileName();
-    void shellExecuteCall_data();
-    void shellExecuteCall();
-    void printHandsPageToShell();
+    void printHandsPageToTheDesktop();
 };
 
 void TestWindowsPrint::localTempFolder_data()
@@ -264,44 +229,15 @@ void TestWindowsPrint::extractFileName()
     QCOMPARE(QFileInfo(path).fileName(), name);
 }
 
-void TestWindowsPrint::shellExecuteCall_data()
-{
-    QTest::addColumn<QString>("page");
-    QTest::addColumn<QString>("file");
-    QTest::newRow("as Qt writes it") << "C:/Users/ada/AppData/Local/temp/~42.html"
-                                     << "C:\\Users\\ada\\AppData\\Local\\temp\\~42.html";
-    QTest::newRow("already backslashes") << "C:\\Users\\ada\\AppData\\Local\\temp\\~7.html"
-                                         << "C:\\Users\\ada\\AppData\\Local\\temp\\~7.html";
-    QTest::newRow("temp at the drive's root") << "\\temp\\~0.html" << "\\temp\\~0.html";
-    QTest::newRow("spaces stay as they are") << "C:/Users/Ada Lovelace/AppData/Local/temp/~9999.html"
-                                             << "C:\\Users\\Ada Lovelace\\AppData\\Local\\temp\\~9999.html";
-}
-
-void TestWindowsPrint::shellExecuteCall()
-{
-    QFETCH(QString, page);
-    QFETCH(QString, file);
-    ShellRecorder shell;
-    MainWindow::openWithDefaultHandler(page);
-    QCOMPARE(shell.calls.size(), size_t(1));
-    const ShellCall &call = shell.calls[0];
-    QCOMPARE(call.owner, HWND(nullptr));
-    QVERIFY(!call.verbGiven);  // the file type's default action
-    QCOMPARE(call.file, file);
-    QVERIFY(!call.parametersGiven);
-    QVERIFY(!call.folderGiven);
-    QCOMPARE(call.show, INT(SW_SHOWNORMAL));
-}
-
-void TestWindowsPrint::printHandsPageToShell()
+void TestWindowsPrint::printHandsPageToTheDesktop()
 {
     LocalAppData appData;
-    ShellRecorder shell;
+    OpenedFiles opened;
     ModalWatcher watcher;
     QPointer<MainWindow> window = new MainWindow({dataFile("20231220.log")});
     window->show();
     auto *print = window->findChild<QPushButton *>(QStringLiteral("printButton"));
-    QTRY_VERIFY_WITH_TIMEOUT(print->isEnabled() && !window->isLoading() && window->logTable().recordCount() == 3,
+    QTRY_VERIFY_WITH_TIMEOUT(print->isEnabled() && window->isIdle() && window->logTable().recordCount() == 3,
                              10000);
 
     QTest::mouseClick(print, Qt::LeftButton);
@@ -310,9 +246,8 @@ void TestWindowsPrint::printHandsPageToShell()
     QCOMPARE(files.size(), 2);
     const QString page = appData.temp() + QLatin1Char('\\') + files.filter(QStringLiteral(".html")).value(0);
     const QString image = appData.temp() + QLatin1Char('\\') + files.filter(QStringLiteral(".png")).value(0);
-    QCOMPARE(shell.calls.size(), size_t(1));
-    QCOMPARE(shell.calls[0].file, page);
-    QCOMPARE(shell.calls[0].show, INT(SW_SHOWNORMAL));
+    QCOMPARE(opened.paths.size(), 1);
+    QCOMPARE(QDir::toNativeSeparators(opened.paths[0]), page);
 
     QFile pageFile(page);
     QVERIFY(pageFile.open(QIODevice::ReadOnly));

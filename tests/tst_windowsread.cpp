@@ -1,13 +1,14 @@
-// How the program reads a log on Windows itself: a log without a mark in the
-// ANSI code page, and the share mode while it reads (a log that another
-// program holds open for writing is refused). Built for Windows only; CI runs
-// it under wine, whose ANSI code page is 1252.
+// How the program reads a log on Windows itself: a log without a mark reads
+// as on every other system, UTF-8 when it is valid UTF-8 and Windows-1252
+// when it is not, whatever the ANSI code page; and the share mode while it
+// reads (a log that another program holds open for writing is refused).
+// Built for Windows only; CI runs it under wine, whose ANSI code page is 1252.
 
 #include "ModalWatcher.h"
 #include "TestSupport.h"
 
 #include "core/AppError.h"
-#include "core/LogDocument.h"
+#include "core/LoadedLog.h"
 #include "core/LogTextReader.h"
 #include "platform/Win32Platform.h"
 #include "ui/MainWindow.h"
@@ -64,41 +65,39 @@ class TestWindowsRead : public QObject
     Q_OBJECT
 
 private slots:
-    void logWithoutMarkInAnsiCodePage_data();
-    void logWithoutMarkInAnsiCodePage();
+    void logEncodings_data();
+    void logEncodings();
     void logHeldByAnotherHandle_data();
     void logHeldByAnotherHandle();
     void othersMayReadButNotWriteWhileRead();
     void windowShowsLogHeldOpenForWriting();
 };
 
-void TestWindowsRead::logWithoutMarkInAnsiCodePage_data()
+void TestWindowsRead::logEncodings_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("name");
-    QTest::newRow("E9 is é") << QByteArray("PREP=Caff\xE9\r\n") << "Caffé";
-    QTest::newRow("80 is the euro sign") << QByteArray("PREP=\x80 5\r\n") << "€ 5";
-    QTest::newRow("UTF-8 without a mark is read byte by byte") << QByteArray("PREP=Caff\xC3\xA9\r\n") << "CaffÃ©";
+    QTest::newRow("Windows-1252: E9 is é") << QByteArray("PREP=Caff\xE9\r\n") << "Caffé";
+    QTest::newRow("Windows-1252: 80 is the euro sign") << QByteArray("PREP=\x80 5\r\n") << "€ 5";
+    QTest::newRow("UTF-8 without a mark") << QByteArray("PREP=Caff\xC3\xA9\r\n") << "Caffé";
+    // Outside code page 1252: read without going through the ANSI code page.
+    QTest::newRow("UTF-8 without a mark, a Greek letter") << QByteArray("PREP=\xCE\xA9 5\r\n") << "Ω 5";
     QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBFPREP=Caff\xC3\xA9\r\n") << "Caffé";
     const char16_t utf16[] = u"\uFEFFPREP=\u03A9\r\n";  // little-endian, as Windows writes it
     QTest::newRow("UTF-16 with its mark")
         << QByteArray(reinterpret_cast<const char *>(utf16), sizeof utf16 - sizeof u'\0') << "Ω";
 }
 
-void TestWindowsRead::logWithoutMarkInAnsiCodePage()
+void TestWindowsRead::logEncodings()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, name);
-    if (win32::ansiCodePage() != 1252)
-        QSKIP("the expected text is that of code page 1252");
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("20231220.log"));
     QVERIFY(writeFile(path, bytes));
 
-    LogDocument document;
-    document.load(path);
-    QCOMPARE(document.preparationName(), name);
+    QCOMPARE(readLog(path).preparationName, name);
 }
 
 void TestWindowsRead::logHeldByAnotherHandle_data()
@@ -127,24 +126,19 @@ void TestWindowsRead::logHeldByAnotherHandle()
     OtherHandle other(path, access, share);
     QVERIFY(other.isOpen());
 
-    LogDocument document;
-    QString error;
-    try {
-        document.load(path);
-    } catch (const AppError &e) {
-        error = e.text();
-    }
-    const LogTable &table = document.table();
     if (refused) {
-        QCOMPARE(error, cannotOpen(path, ERROR_SHARING_VIOLATION));
-        QVERIFY(table.isOpen());
-        QCOMPARE(table.recordCount(), 0);
-        QCOMPARE(document.preparationName(), QString());
-        QCOMPARE(document.preparationDate(), QString());
+        try {
+            readLog(path);
+            QFAIL("a log held open for writing was read");
+        } catch (const LogReadError &error) {
+            QCOMPARE(error.text(), cannotOpen(path, ERROR_SHARING_VIOLATION));
+            QCOMPARE(error.preparationName(), QString());
+            QCOMPARE(error.preparationDate(), QString());
+        }
     } else {
-        QCOMPARE(error, QString());
-        QCOMPARE(table.recordCount(), 3);
-        QCOMPARE(document.preparationName(), QStringLiteral("Prova A"));
+        const LoadedLog log = readLog(path);
+        QCOMPARE(log.table->recordCount(), 3);
+        QCOMPARE(log.preparationName, QStringLiteral("Prova A"));
     }
 }
 
@@ -183,7 +177,7 @@ void TestWindowsRead::windowShowsLogHeldOpenForWriting()
     QPointer<MainWindow> window = new MainWindow({path});
     window->show();
     auto *open = window->findChild<QPushButton *>(QStringLiteral("openButton"));
-    QTRY_VERIFY_WITH_TIMEOUT(open->isEnabled() && !window->isLoading() && !watcher.boxes.isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(open->isEnabled() && window->isIdle() && !watcher.boxes.isEmpty(), 10000);
     QCOMPARE(watcher.texts(), QStringList{cannotOpen(path, ERROR_SHARING_VIOLATION)});
     QCOMPARE(watcher.boxes[0].icon, QMessageBox::Critical);
     // The caption names the log that cannot be read, and nothing of it is

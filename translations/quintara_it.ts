@@ -69,6 +69,50 @@
     </message>
 </context>
 <context>
+    <name>PageJob</name>
+    <message>
+        <source>The chart image vanished from &quot;%1&quot; before the page was written.</source>
+        <translation>L&apos;immagine del grafico è scomparsa da &quot;%1&quot; prima che la pagina fosse scritta.</translation>
+    </message>
+</context>
+<context>
+    <name>PartFile</name>
+    <message>
+        <source>interrupted; no file was written.</source>
+        <translation>interrotto; nessun file è stato scritto.</translation>
+    </message>
+    <message>
+        <source>interrupted; the files finished before it stay, and no unfinished file was left.</source>
+        <translation>interrotto; i file completati prima restano, e non è rimasto alcun file incompleto.</translation>
+    </message>
+    <message>
+        <source>interrupted; no unfinished file was left.</source>
+        <translation>interrotto; non è rimasto alcun file incompleto.</translation>
+    </message>
+</context>
+<context>
+    <name>PdfFile</name>
+    <message>
+        <source>The file &quot;%1&quot; already exists.</source>
+        <translation>Il file &quot;%1&quot; esiste già.</translation>
+    </message>
+    <message>
+        <source>The PDF writer could not start.</source>
+        <translation>Impossibile avviare il generatore di PDF.</translation>
+    </message>
+</context>
+<context>
+    <name>PdfPages</name>
+    <message>
+        <source>The PDF writer could not start page %1.</source>
+        <translation>Il generatore di PDF non ha potuto iniziare la pagina %1.</translation>
+    </message>
+    <message>
+        <source>page %1 of %2</source>
+        <translation>pagina %1 di %2</translation>
+    </message>
+</context>
+<context>
     <name>RecordVerification</name>
     <message>
         <source>Cannot read file &quot;%1&quot;. %2</source>
@@ -94,12 +138,22 @@
         <source>The log &quot;%1&quot; is not the one the record was made from: it has %2 bytes, SHA-256 %3.</source>
         <translation>Il log &quot;%1&quot; non è quello da cui è stato creato il registro: ha %2 byte, SHA-256 %3.</translation>
     </message>
-</context>
-<context>
-    <name>ReportJobs</name>
     <message>
-        <source>The chart image vanished from &quot;%1&quot; before the page was written.</source>
-        <translation>L&apos;immagine del grafico è scomparsa da &quot;%1&quot; prima che la pagina fosse scritta.</translation>
+        <source>unknown</source>
+        <comment>a user or a computer</comment>
+        <translation>sconosciuto</translation>
+    </message>
+    <message>
+        <source>The record &quot;%1&quot; was made on %2 by %3 %4, user %5 on computer %6, from &quot;%7&quot;: %8 bytes, SHA-256 %9.</source>
+        <translation>Il registro &quot;%1&quot; è stato creato il %2 da %3 %4, utente %5 sul computer %6, a partire da &quot;%7&quot;: %8 byte, SHA-256 %9.</translation>
+    </message>
+    <message>
+        <source>The log &quot;%1&quot; is not the one the record was made from: it is shorter, %2 bytes where the record&apos;s log had %3.</source>
+        <translation>Il log &quot;%1&quot; non è quello da cui è stato creato il registro: è più corto, %2 byte dove il log del registro ne aveva %3.</translation>
+    </message>
+    <message>
+        <source>The record names it &quot;%1&quot;; it was given as &quot;%2&quot;.</source>
+        <translation>Il registro lo indica come &quot;%1&quot;; è stato fornito come &quot;%2&quot;.</translation>
     </message>
 </context>
 <context>
@@ -171,12 +225,16 @@ where over2_s, over4_s and over6_s are the seconds of a running machine
 second in its highest band, as the grid colours it, and lines_not_used the
 lines of the log other than its start and name lines that gave no record.
 With --verify it says whether LOG is the log that RECORD was made from, by
-the size and SHA-256 the record carries: exit status 0 when it is, 1 when
-it is not.
+the size and SHA-256 the record carries, and who made the record: exit
+status 0 when it is, 1 when it is not (changed, grown or shrunk since), 2
+when it cannot tell (a file missing or unreadable, RECORD no batch record)
+or for bad arguments. It ties a log to a record; it does not prove that the
+record itself was not altered.
 
 Logs are handled side by side on every core; output keeps the order given.
 A log that fails has its error on standard error. Exit status: 0 when every
-log was handled, 1 when one failed, 2 for bad arguments.
+log was handled, 1 when one failed, 2 for bad arguments. An interrupt
+(Ctrl+C) removes the files not yet whole and says so on standard error.
 </source>
         <translation>uso: quintara-report [--size LxA] [--dir CARTELLA] LOG...
      quintara-report --pdf [--dir CARTELLA] [--paper a4|letter] LOG...
@@ -198,12 +256,17 @@ dove over2_s, over4_s e over6_s sono i secondi con la macchina in marcia da 2 a
 nella sua fascia più alta, come li colora la griglia, e lines_not_used le righe
 del log, tranne quelle di avvio e del nome, che non hanno dato una registrazione.
 Con --verify dice se LOG è il log da cui è stato creato REGISTRO, in base alla
-dimensione e allo SHA-256 che il registro riporta: stato di uscita 0 se lo è,
-1 se non lo è.
+dimensione e allo SHA-256 che il registro riporta, e chi ha creato il registro:
+stato di uscita 0 se lo è, 1 se non lo è (modificato, cresciuto o accorciato da
+allora), 2 se non può dirlo (un file mancante o illeggibile, REGISTRO che non è
+un registro di lavorazione) o per argomenti errati. Lega un log a un registro;
+non dimostra che il registro stesso non sia stato alterato.
 
 I log sono elaborati in parallelo su tutti i core; l&apos;output segue l&apos;ordine dato.
 L&apos;errore di un log non riuscito va sullo standard error. Stato di uscita: 0 se
 ogni log è stato elaborato, 1 se uno non è riuscito, 2 per argomenti errati.
+Un&apos;interruzione (Ctrl+C) rimuove i file non ancora completi e lo dice sullo
+standard error.
 </translation>
     </message>
 </context>
@@ -223,10 +286,6 @@ ogni log è stato elaborato, 1 se uno non è riuscito, 2 per argomenti errati.
     <message>
         <source>Over-temperature episodes (continued)</source>
         <translation>Episodi di sovratemperatura (continua)</translation>
-    </message>
-    <message>
-        <source>The PDF writer could not start page %1.</source>
-        <translation>Il generatore di PDF non ha potuto iniziare la pagina %1.</translation>
     </message>
     <message>
         <source>Cannabis processing report &quot;%1&quot; of %2</source>
@@ -249,10 +308,6 @@ ogni log è stato elaborato, 1 se uno non è riuscito, 2 per argomenti errati.
         <translation>oltre 6 °C sopra</translation>
     </message>
     <message>
-        <source>page %1 of %2</source>
-        <translation>pagina %1 di %2</translation>
-    </message>
-    <message>
         <source>Log file</source>
         <translation>File di log</translation>
     </message>
@@ -271,10 +326,6 @@ ogni log è stato elaborato, 1 se uno non è riuscito, 2 per argomenti errati.
     <message>
         <source>Record made</source>
         <translation>Registro creato</translation>
-    </message>
-    <message>
-        <source>%1 by %2 %3</source>
-        <translation>%1 da %2 %3</translation>
     </message>
     <message>
         <source>from %1 to %2</source>
@@ -421,44 +472,8 @@ ogni log è stato elaborato, 1 se uno non è riuscito, 2 per argomenti errati.
         <translation>Registrazioni dal %1 al %2</translation>
     </message>
     <message>
-        <source>Sign-off</source>
-        <translation>Firme</translation>
-    </message>
-    <message>
-        <source>Performed by</source>
-        <translation>Eseguito da</translation>
-    </message>
-    <message>
-        <source>Reviewed by</source>
-        <translation>Verificato da</translation>
-    </message>
-    <message>
-        <source>Approved by</source>
-        <translation>Approvato da</translation>
-    </message>
-    <message>
-        <source>Name</source>
-        <translation>Nome</translation>
-    </message>
-    <message>
-        <source>Signature</source>
-        <translation>Firma</translation>
-    </message>
-    <message>
-        <source>Date</source>
-        <translation>Data</translation>
-    </message>
-    <message>
-        <source>The file &quot;%1&quot; already exists.</source>
-        <translation>Il file &quot;%1&quot; esiste già.</translation>
-    </message>
-    <message>
         <source>Cannabis processing report &quot;%1&quot; of %2 (%3)</source>
         <translation>Report lavorazione cannabis &quot;%1&quot; del %2 (%3)</translation>
-    </message>
-    <message>
-        <source>The PDF writer could not start.</source>
-        <translation>Impossibile avviare il generatore di PDF.</translation>
     </message>
     <message>
         <source>Run</source>
@@ -542,6 +557,46 @@ ogni log è stato elaborato, 1 se uno non è riuscito, 2 per argomenti errati.
     <message>
         <source>Record times are the start line&apos;s time plus one second per record read: they follow the count of records, not the lines of the log.</source>
         <translation>L&apos;ora di ogni registrazione è l&apos;ora della riga di avvio più un secondo per ogni registrazione letta: segue il conteggio delle registrazioni, non le righe del log.</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <comment>a user or a computer</comment>
+        <translation>sconosciuto</translation>
+    </message>
+    <message>
+        <source>%1 by %2 %3, user %4 on computer %5</source>
+        <translation>%1 da %2 %3, utente %4 sul computer %5</translation>
+    </message>
+</context>
+<context>
+    <name>SignOff</name>
+    <message>
+        <source>Performed by</source>
+        <translation>Eseguito da</translation>
+    </message>
+    <message>
+        <source>Reviewed by</source>
+        <translation>Verificato da</translation>
+    </message>
+    <message>
+        <source>Approved by</source>
+        <translation>Approvato da</translation>
+    </message>
+    <message>
+        <source>Sign-off</source>
+        <translation>Firme</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nome</translation>
+    </message>
+    <message>
+        <source>Signature</source>
+        <translation>Firma</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Data</translation>
     </message>
 </context>
 <context>

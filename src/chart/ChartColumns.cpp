@@ -62,17 +62,15 @@ ChartValues::~ChartValues() = default;
 
 bool ChartValues::finiteRange(double &lo, double &hi) const
 {
-    return walkFiniteRange(*this, lo, hi, {});
+    return walkFiniteRange(*this, lo, hi);
 }
 
-bool walkFiniteRange(const ChartValues &values, double &lo, double &hi, const std::function<bool()> &canceled)
+bool walkFiniteRange(const ChartValues &values, double &lo, double &hi)
 {
     bool any = false;
     double run[ChartValues::RunLength];
     const qsizetype n = values.count();
     for (qsizetype first = 0; first < n; first += ChartValues::RunLength) {
-        if (canceled && canceled())
-            return false;
         const qsizetype count = std::min(ChartValues::RunLength, n - first);
         values.read(first, count, run);
         double runLo, runHi;

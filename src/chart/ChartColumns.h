@@ -27,9 +27,8 @@ void minMax(const double *values, qsizetype count, double &min, double &max);
 // Min and max of the finite values; false when there are none.
 bool finiteRange(const double *values, qsizetype count, double &lo, double &hi);
 bool finiteRange(const std::vector<double> &values, double &lo, double &hi);
-// The same, read run by run from values, asking canceled between runs; false
-// as well when it says stop.
-bool walkFiniteRange(const ChartValues &values, double &lo, double &hi, const std::function<bool()> &canceled);
+// The same, read run by run from values.
+bool walkFiniteRange(const ChartValues &values, double &lo, double &hi);
 
 // Point k lies at X = k, and X = xMax is the right edge of width columns.
 // Non-finite values leave gaps. When a unit of X is at least a column wide

@@ -99,11 +99,11 @@ QString paperLegend(LogSeries series)
     return QString();
 }
 
-LogChartValues logChartValues(const std::shared_ptr<const LogTable> &table, const std::function<bool()> &canceled)
+LogChartValues logChartValues(const std::shared_ptr<const LogTable> &table)
 {
     LogChartValues values;
     for (LogSeries series : AllLogSeries)
-        values[size_t(series)] = std::make_shared<LogSeriesValues>(table, series, canceled);
+        values[size_t(series)] = std::make_shared<LogSeriesValues>(table, series);
     return values;
 }
 
@@ -126,4 +126,14 @@ void prepareLogChart(Chart &chart, const LogChartSeries &series)
             s->fillOpacity = 0.85;
     }
     chart.pointsChanged();
+}
+
+LogChartSeries drawLogChart(Chart &chart, const std::shared_ptr<const LogTable> &table, ChartMedium medium)
+{
+    const LogChartSeries series = designLogChart(chart, medium);
+    prepareLogChart(chart, series);
+    chart.beginUpdate();
+    setLogChartValues(series, logChartValues(table));
+    chart.endUpdate();
+    return series;
 }

@@ -36,11 +36,10 @@ LogChartSeries designLogChart(Chart &chart, ChartMedium medium = ChartMedium::Sc
 // A series' name in the key of the chart on paper, translated.
 QString paperLegend(LogSeries series);
 
-// The values of the five series over one finished log table, made off the
-// main thread; see LogSeriesValues.
+// The values of the five series over one finished log table; see
+// LogSeriesValues.
 using LogChartValues = std::array<std::shared_ptr<const ChartValues>, AllLogSeries.size()>;
-LogChartValues logChartValues(const std::shared_ptr<const LogTable> &table,
-                              const std::function<bool()> &canceled = {});
+LogChartValues logChartValues(const std::shared_ptr<const LogTable> &table);
 
 // Gives the five series the ranges a loaded log needs: X from the first to
 // the last point, Y shared by the drawn series and not forced to include
@@ -49,3 +48,8 @@ void prepareLogChart(Chart &chart, const LogChartSeries &series);
 
 // Gives each series its values.
 void setLogChartValues(const LogChartSeries &series, const LogChartValues &values);
+
+// A log's whole chart, as a page or a record draws it: designed for medium,
+// given the log's ranges and then its table's values. Returns its series.
+LogChartSeries drawLogChart(Chart &chart, const std::shared_ptr<const LogTable> &table,
+                            ChartMedium medium = ChartMedium::Screen);

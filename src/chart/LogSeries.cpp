@@ -39,13 +39,12 @@ QLatin1String logSeriesLegend(LogSeries series)
     Q_UNREACHABLE();
 }
 
-LogSeriesValues::LogSeriesValues(std::shared_ptr<const LogTable> table, LogSeries series,
-                                 const std::function<bool()> &canceled)
+LogSeriesValues::LogSeriesValues(std::shared_ptr<const LogTable> table, LogSeries series)
     : m_table(std::move(table)), m_series(series)
 {
     // The range is what the chart asks of every series after each load:
-    // found here, off the main thread, run by run so that a cancel is heard.
-    m_hasRange = walkFiniteRange(*this, m_lo, m_hi, canceled);
+    // found once, here.
+    m_hasRange = walkFiniteRange(*this, m_lo, m_hi);
 }
 
 void LogSeriesValues::read(qsizetype first, qsizetype n, double *out) const

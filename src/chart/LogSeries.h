@@ -35,16 +35,13 @@ inline double logSeriesValue(LogSeries series, const LogRecord &record)
 }
 
 // One series of a log as chart values: a view of the shared, finished log
-// table, with the range of its finite values found once, when it is made.
-// Making it walks the table, so a job off the main thread makes it; the
-// chart then reads it as it draws.
+// table, with the range of its finite values found once, when it is made
+// (a walk of a few milliseconds for a week's log); the chart then reads it
+// as it draws.
 class LogSeriesValues final : public ChartValues
 {
 public:
-    // canceled is asked now and then during the walk; when it says so the
-    // walk stops and the values are not to be used.
-    LogSeriesValues(std::shared_ptr<const LogTable> table, LogSeries series,
-                    const std::function<bool()> &canceled = {});
+    LogSeriesValues(std::shared_ptr<const LogTable> table, LogSeries series);
 
     qsizetype count() const override { return m_table->recordCount(); }
     void read(qsizetype first, qsizetype n, double *out) const override;

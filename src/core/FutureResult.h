@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/AppError.h"
-#include "core/ThreadChecker.h"
+#include "core/StartJob.h"
 
 #include <QCoreApplication>
 #include <QFuture>
@@ -21,7 +21,7 @@ template<typename T>
 T futureResult(QFuture<T> future)
 {
     try {
-        const auto seen = qScopeGuard(threadChecker::jobsSeen);
+        const auto seen = qScopeGuard(jobsSeen);
         future.waitForFinished();
         if constexpr (!std::is_void_v<T>) {
             if (future.resultCount() == 0)

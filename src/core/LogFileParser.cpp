@@ -46,11 +46,10 @@ QStringView LogFileParser::trimmed(QStringView line)
     return line.sliced(begin, end - begin);
 }
 
-LogSource LogFileParser::parseFile(const QString &path, SourceDigest digest,
-                                    const LogTextReader::StepHandler &onStep)
+LogSource LogFileParser::parseFile(const QString &path, SourceDigest digest)
 {
     try {
-        return LogTextReader::readFile(path, [this](QStringView line) { parseLine(line); }, digest, onStep);
+        return LogTextReader::readFile(path, [this](QStringView line) { parseLine(line); }, digest);
     } catch (const CannotOpenFileError &) {
         // A file that breaks off while being read leaves nothing behind, as
         // if it had never been opened; the time errors keep what was read.

@@ -44,9 +44,7 @@ public:
     // value", "Invalid argument to time encode"). After the last two the
     // table and the header values keep what was read before the error: the
     // caller drops it or shows it.
-    // onStep is told where the read stands (see LogTextReader::readFile).
-    LogSource parseFile(const QString &path, SourceDigest digest = SourceDigest::None,
-                        const LogTextReader::StepHandler &onStep = {});
+    LogSource parseFile(const QString &path, SourceDigest digest = SourceDigest::None);
 
     // The same for bytes already in memory, decoded as a file would be.
     LogSource parseBytes(QByteArrayView bytes, SourceDigest digest = SourceDigest::None);

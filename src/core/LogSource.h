@@ -24,6 +24,8 @@ struct TextCut
     qint64 line = 0;         // the line the NUL stands in, numbered as the lines handed on (from 1)
     qint64 bytesAfter = 0;   // bytes of the file after the NUL, which no line covers
     bool onlyPadding = true; // those bytes are NULs and white space (U+0000..U+0020) only
+
+    bool operator==(const TextCut &) const = default;
 };
 
 // The file as it was read. A file is read as far as it reached when it was
@@ -43,6 +45,8 @@ struct LogSource
     // SHA-256 of those size bytes, 32 raw bytes; empty when not asked for.
     QByteArray sha256;
     std::optional<TextCut> cut;  // set when a NUL ended the text
+
+    bool operator==(const LogSource &) const = default;
 };
 
 // The lines of a log that gave no record, blank ones aside: every line but

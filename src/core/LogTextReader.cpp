@@ -1,6 +1,7 @@
 #include "core/LogTextReader.h"
 
 #include "core/AppError.h"
+#include "core/LineSplitter.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -10,6 +11,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #ifdef Q_OS_WIN
@@ -24,134 +26,6 @@
 #endif
 
 namespace {
-
-// Small enough to stay in the cache while it is split into lines.
-constexpr qsizetype ChunkSize = 256 << 10;
-
-// Turns a stream of byte chunks into lines. The encoding is chosen from the
-// first bytes, so nothing is decoded until three bytes (or the end) are in.
-class LineSplitter
-{
-public:
-    explicit LineSplitter(const LogTextReader::LineHandler &onLine) : m_onLine(onLine) {}
-
-    // Returns false once the text has ended at a NUL: the rest is not read.
-    bool feed(QByteArrayView bytes)
-    {
-        if (m_ended)
-            return false;
-        if (!m_decoder.isValid()) {
-            m_head.append(bytes.data(), bytes.size());
-            if (m_head.size() < 3)
-                return true;
-            startDecoding();
-            return !m_ended;
-        }
-        decode(bytes);
-        return !m_ended;
-    }
-
-    void finish()
-    {
-        if (m_ended)
-            return;
-        if (!m_decoder.isValid())
-            startDecoding();
-        if (!m_ended && !m_pending.isEmpty()) {
-            m_onLine(m_pending);
-            m_pending.clear();
-        }
-        m_ended = true;
-    }
-
-private:
-    void startDecoding()
-    {
-        QStringConverter::Encoding encoding = QStringConverter::System;
-        qsizetype bomLength = 0;
-        const auto byteAt = [this](qsizetype i) { return i < m_head.size() ? uchar(m_head[i]) : 0u; };
-        if (m_head.size() >= 3 && byteAt(0) == 0xEF && byteAt(1) == 0xBB && byteAt(2) == 0xBF) {
-            encoding = QStringConverter::Utf8;
-            bomLength = 3;
-        } else if (m_head.size() >= 2 && byteAt(0) == 0xFF && byteAt(1) == 0xFE) {
-            encoding = QStringConverter::Utf16LE;
-            bomLength = 2;
-        } else if (m_head.size() >= 2 && byteAt(0) == 0xFE && byteAt(1) == 0xFF) {
-            encoding = QStringConverter::Utf16BE;
-            bomLength = 2;
-        }
-        // The mark has been taken off already; a second one is text.
-        m_decoder = QStringDecoder(encoding, QStringConverter::Flag::ConvertInitialBom);
-        const QByteArray head = std::exchange(m_head, QByteArray());
-        decode(QByteArrayView(head).sliced(bomLength));
-    }
-
-    // Decodes into one buffer kept from chunk to chunk, rather than into a
-    // new string each time.
-    void decode(QByteArrayView bytes)
-    {
-        const qsizetype space = m_decoder.requiredSpace(bytes.size());
-        if (m_text.size() < space)
-            m_text.resize(space);
-        const QChar *const end = m_decoder.appendToBuffer(m_text.data(), bytes);
-        consume(QStringView(m_text.constData(), end - m_text.constData()));
-    }
-
-    void consume(QStringView text)
-    {
-        const char16_t *const data = text.utf16();
-        const qsizetype size = text.size();
-        qsizetype start = 0;
-        // The LF of a CR LF whose CR ended the text before.
-        if (m_afterCr && size > 0) {
-            m_afterCr = false;
-            if (data[0] == u'\n')
-                start = 1;
-        }
-        for (qsizetype i = start; i < size; ++i) {
-            const char16_t c = data[i];
-            if (c > u'\r')
-                continue;
-            if (c == u'\r' || c == u'\n') {
-                emitLine(QStringView(data + start, i - start));
-                if (c == u'\r') {
-                    if (i + 1 == size)
-                        m_afterCr = true;
-                    else if (data[i + 1] == u'\n')
-                        ++i;
-                }
-                start = i + 1;
-            } else if (c == u'\0') {
-                // As at the end of the file: the line broken off counts,
-                // nothing after the last line end does.
-                if (i > start || !m_pending.isEmpty())
-                    emitLine(QStringView(data + start, i - start));
-                m_ended = true;
-                return;
-            }
-        }
-        m_pending.append(QStringView(data + start, size - start));
-    }
-
-    void emitLine(QStringView tail)
-    {
-        if (m_pending.isEmpty()) {
-            m_onLine(tail);
-        } else {
-            m_pending.append(tail);
-            m_onLine(m_pending);
-            m_pending.clear();
-        }
-    }
-
-    const LogTextReader::LineHandler &m_onLine;
-    QStringDecoder m_decoder;
-    QByteArray m_head;
-    QString m_text;
-    QString m_pending;
-    bool m_afterCr = false;
-    bool m_ended = false;
-};
 
 QString fullPath(const QString &path)
 {
@@ -185,29 +59,27 @@ LogSource LogTextReader::readBytes(QByteArrayView bytes, const LineHandler &onLi
         source.sha256 = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 
     LineSplitter splitter(onLine);
-    for (qsizetype at = 0; at < bytes.size(); at += ChunkSize) {
-        if (!splitter.feed(bytes.sliced(at, std::min(ChunkSize, bytes.size() - at))))
-            return source;
-    }
-    splitter.finish();
+    for (qsizetype at = 0; at < bytes.size(); at += LineSplitter::ChunkSize)
+        splitter.feed(bytes.sliced(at, std::min(LineSplitter::ChunkSize, bytes.size() - at)));
+    source.cut = splitter.finish();
     return source;
 }
 
 namespace {
 
 // Feeds what read(buffer, size) returns, chunk by chunk, to the splitter and
-// to the digest, if one is asked for. read gives the byte count, 0 at the
-// end, or throws. Once a NUL has ended the text, the rest is read only for
-// the digest, which stands for the whole file.
+// to the digest, if one is asked for, and sets the source's digest and cut.
+// read gives the byte count, 0 at the end, or throws. After a NUL has ended
+// the text the rest is read still, to tell what it holds and for the digest,
+// which stands for the whole file.
 template <typename Read>
-QByteArray splitChunks(const LogTextReader::LineHandler &onLine, SourceDigest digest, Read read)
+void splitChunks(LogSource &source, const LogTextReader::LineHandler &onLine, SourceDigest digest, Read read)
 {
     std::optional<QCryptographicHash> hash;
     if (digest == SourceDigest::Sha256)
         hash.emplace(QCryptographicHash::Sha256);
     LineSplitter splitter(onLine);
-    bool splitting = true;
-    QByteArray buffer(ChunkSize, Qt::Uninitialized);
+    QByteArray buffer(LineSplitter::ChunkSize, Qt::Uninitialized);
     for (;;) {
         const qint64 count = read(buffer.data(), buffer.size());
         if (count == 0)
@@ -215,13 +87,11 @@ QByteArray splitChunks(const LogTextReader::LineHandler &onLine, SourceDigest di
         const QByteArrayView bytes(buffer.constData(), count);
         if (hash)
             hash->addData(bytes);
-        if (splitting)
-            splitting = splitter.feed(bytes);
-        if (!splitting && !hash)
-            return QByteArray();
+        splitter.feed(bytes);
     }
-    splitter.finish();
-    return hash ? hash->result() : QByteArray();
+    source.cut = splitter.finish();
+    if (hash)
+        source.sha256 = hash->result();
 }
 
 QString cleanFullPath(const QString &path)
@@ -282,7 +152,7 @@ LogSource LogTextReader::readFile(const QString &path, const LineHandler &onLine
         onStep(ReadStep::Opened);
 
     qint64 left = opened.st_size;
-    source.sha256 = splitChunks(onLine, digest, [&](char *buffer, qsizetype size) -> qint64 {
+    splitChunks(source, onLine, digest, [&](char *buffer, qsizetype size) -> qint64 {
         if (left == 0)
             return 0;
         for (;;) {
@@ -344,7 +214,7 @@ LogSource LogTextReader::readFile(const QString &path, const LineHandler &onLine
     // file is the one the path names.
     if (onStep)
         onStep(ReadStep::Opened);
-    source.sha256 = splitChunks(onLine, digest, [&](char *buffer, qsizetype size) -> qint64 {
+    splitChunks(source, onLine, digest, [&](char *buffer, qsizetype size) -> qint64 {
         const long long count = file.read(buffer, DWORD(size));
         if (count < 0)
             fail(file.error());

@@ -11,11 +11,19 @@
 // Reads a log file as text, line by line, without holding the whole file in
 // memory: a week-long log is read in fixed-size chunks.
 //
-// Decoding: a UTF-8 (EF BB BF), UTF-16 LE (FF FE) or UTF-16 BE (FE FF)
-// byte-order mark selects that encoding and is not part of the text; any
-// other file is in the system's code page. CR LF, a lone LF and a lone CR
-// each end one line, also when a chunk ends between the CR and the LF. The
-// text ends at its first NUL character.
+// Decoding, the same on every system: a UTF-8 (EF BB BF), UTF-16 LE (FF FE)
+// or UTF-16 BE (FE FF) byte-order mark selects that encoding and is not part
+// of the text. A file without a mark is UTF-8 when it is valid UTF-8 and
+// Windows-1252, the machines' code page, when it is not. The first sequence
+// of bytes that is not ASCII decides: valid UTF-8 there makes the text UTF-8
+// (an invalid sequence further on reads as U+FFFD), anything else makes all
+// of it Windows-1252. A file that is all ASCII reads the same either way.
+// CR LF, a lone LF and a lone CR each end one line, also when a chunk ends
+// between the CR and the LF.
+//
+// The text ends at its first NUL character: a machine that loses power
+// leaves the rest of its log NULs. The file is still read to its end, and
+// the source says where the NUL stood and what followed it (LogSource::cut).
 //
 // Lines are handed on one by one in their order, each exactly once, blank
 // ones too, and none after the last line end: the n-th line handed on is
@@ -48,9 +56,10 @@ public:
 
     // Hands every line, untrimmed and without its line end, to onLine. The
     // view is valid only during the call. Returns the file's full path and
-    // its size and modification time when it was opened, and with
-    // SourceDigest::Sha256 the SHA-256 of those bytes: for that the bytes
-    // after a NUL are read too, but no line of them is handed on.
+    // its size and modification time when it was opened, where a NUL ended
+    // the text, if one did, and with SourceDigest::Sha256 the SHA-256 of
+    // those bytes. The bytes after a NUL are read too, but no line of them is
+    // handed on.
     //
     // Throws CannotOpenFileError "Cannot open file "<full path>". <reason>" when the file
     // cannot be opened or read, or is not a regular file. On Windows other
@@ -60,7 +69,7 @@ public:
     // partial result undo it.
     //
     // Other systems let writers in, so there the file is checked once the
-    // reading has ended, however it ended (at the size it had, or at a NUL).
+    // reading has ended at the size the file had.
     // Throws AppError "The log "<full path>" changed while it was read." when
     // the file got shorter than it was when opened (truncated: what was read
     // may mix the old text with the new), or when the path no longer names
@@ -76,7 +85,8 @@ public:
                               SourceDigest digest = SourceDigest::None, const StepHandler &onStep = {});
 
     // The same decoding and splitting for bytes already in memory. The
-    // source has their size and, when asked, their digest; no path, no time.
+    // source has their size, where a NUL ended the text and, when asked,
+    // their digest; no path, no time.
     static LogSource readBytes(QByteArrayView bytes, const LineHandler &onLine,
                                SourceDigest digest = SourceDigest::None);
 

@@ -1,7 +1,5 @@
 #include "core/OverTemperature.h"
 
-#include <cmath>
-
 namespace {
 
 // The log writes its values with at most three decimals, and the table holds
@@ -11,9 +9,11 @@ namespace {
 // values as written, for any value below 8192 (where a single's unit is
 // still under a thousandth); so a temperature exactly at a limit, as the
 // log writes it, never passes it, and a thousandth more always does.
-double thousandthsAbove(double temperature, double setPoint)
+// "Rounds to more than limit thousandths" is "at least limit and a half":
+// compared so, without a call to round() for each of a week's records.
+bool passes(double thousandthsAbove, int limit)
 {
-    return std::round((temperature - setPoint) * 1000.0);
+    return thousandthsAbove >= limit * 1000 + 0.5;
 }
 
 } // namespace
@@ -22,12 +22,12 @@ OverTemperature overTemperature(bool running, double temperature, double setPoin
 {
     if (!running)
         return OverTemperature::None;
-    const double above = thousandthsAbove(temperature, setPoint);
-    if (above > 6000)
+    const double above = (temperature - setPoint) * 1000.0;
+    if (passes(above, 6))
         return OverTemperature::Red;
-    if (above > 4000)
+    if (passes(above, 4))
         return OverTemperature::OrangeRed;
-    if (above > 2000)
+    if (passes(above, 2))
         return OverTemperature::Orange;
     return OverTemperature::None;
 }

@@ -1,6 +1,7 @@
 #include "core/PartFile.h"
 
 #include "core/AppError.h"
+#include "core/PartFileCleanup.h"
 #include "core/WrittenFiles.h"
 
 #include <QDir>
@@ -10,101 +11,19 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
 #ifdef Q_OS_WIN
 #include "platform/Win32Platform.h"
 #else
-#include <csignal>
-#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 #endif
 
 namespace {
-
-#ifdef Q_OS_WIN
-using NativeChar = wchar_t;
-#else
-using NativeChar = char;
-#endif
-
-// ---- The table of live part files ------------------------------------------
-//
-// Read by a signal handler, which may run on any thread at any moment: so no
-// lock, no allocation and no Qt there, only atomic slots holding paths
-// encoded beforehand. Whoever takes a path out of its slot owns it: the
-// owner frees it; the handler, which may not free, leaves it to the dying
-// process.
-
-constexpr int SlotCount = 1024;
-std::atomic<NativeChar *> livePartFiles[SlotCount];
-static_assert(std::atomic<NativeChar *>::is_always_lock_free);
-
-NativeChar *nativeCopy(const QString &path)
-{
-#ifdef Q_OS_WIN
-    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
-#else
-    const QByteArray native = QFile::encodeName(path);
-#endif
-    auto *copy = new NativeChar[size_t(native.size()) + 1];
-    std::copy(native.data(), native.data() + native.size(), copy);
-    copy[native.size()] = 0;
-    return copy;
-}
-
-// Puts path (from nativeCopy, now the table's) in a free slot and returns
-// the slot, or -1 when the table is full: that file is then written as
-// well, but not removed on an interrupt.
-int registerPartFile(NativeChar *path)
-{
-    for (int slot = 0; slot < SlotCount; ++slot) {
-        NativeChar *empty = nullptr;
-        if (livePartFiles[slot].compare_exchange_strong(empty, path))
-            return slot;
-    }
-    delete[] path;
-    return -1;
-}
-
-void unregisterPartFile(int slot)
-{
-    if (slot >= 0)
-        delete[] livePartFiles[slot].exchange(nullptr);
-}
-
-void removeLivePartFiles()
-{
-    for (std::atomic<NativeChar *> &slot : livePartFiles) {
-        if (NativeChar *path = slot.exchange(nullptr)) {
-#ifdef Q_OS_WIN
-            win32::deleteFile(path);
-#else
-            ::unlink(path);
-#endif
-        }
-    }
-}
-
-#ifndef Q_OS_WIN
-extern "C" void removePartFilesAndResignal(int signal)
-{
-    const int savedErrno = errno;
-    removeLivePartFiles();
-    // The signal's own action from now on: raised again, it is delivered as
-    // soon as this handler returns, and ends the process as it would have.
-    struct sigaction standard = {};
-    standard.sa_handler = SIG_DFL;
-    sigemptyset(&standard.sa_mask);
-    ::sigaction(signal, &standard, nullptr);
-    ::raise(signal);
-    errno = savedErrno;
-}
-#endif
 
 // The system's text for its error code (errno, or GetLastError on Windows).
 QString systemReason(int code)
@@ -312,16 +231,15 @@ PartFile::PartFile(const QString &finalPath)
         // Everything that may fail for want of memory comes before the file
         // exists: once it does, nothing throws until it is in the table.
         auto writer = std::make_unique<Writer>();
-        NativeChar *entry = nativeCopy(path);
+        LivePartFile entry(path);
         bool taken = false;
         const QString reason = writer->create(path, taken);
         if (reason.isEmpty()) {
-            m_slot = registerPartFile(entry);
+            m_slot = entry.add();
             m_partPath = path;
             m_writer = std::move(writer);
             return;
         }
-        delete[] entry;
         if (!taken)
             throw AppError(cannotCreateText(finalPath, reason));
     }
@@ -344,7 +262,7 @@ void PartFile::removePart() noexcept
 #else
     ::unlink(QFile::encodeName(m_partPath).constData());
 #endif
-    unregisterPartFile(std::exchange(m_slot, -1));
+    LivePartFile::remove(std::exchange(m_slot, -1));
 }
 
 QIODevice &PartFile::device()
@@ -384,6 +302,7 @@ bool PartFile::commitAs(const QString &finalPath)
     Q_ASSERT(!m_committed);
     m_finalPath = finalPath;
     finish();
+    LivePartFile::commitBegun();
 #ifdef Q_OS_WIN
     const DWORD error = win32::moveFile(nativePath(m_partPath), nativePath(finalPath), false);
     if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
@@ -412,8 +331,9 @@ bool PartFile::commitAs(const QString &finalPath)
         }
     }
 #endif
+    LivePartFile::fileNamed();
     m_committed = true;
-    unregisterPartFile(std::exchange(m_slot, -1));
+    LivePartFile::remove(std::exchange(m_slot, -1));
     return true;
 }
 
@@ -422,6 +342,7 @@ void PartFile::commitReplacing(const QString &finalPath)
     Q_ASSERT(!m_committed);
     m_finalPath = finalPath;
     finish();
+    LivePartFile::commitBegun();
 #ifdef Q_OS_WIN
     const DWORD error = win32::moveFile(nativePath(m_partPath), nativePath(finalPath), true);
     if (error != ERROR_SUCCESS)
@@ -430,27 +351,7 @@ void PartFile::commitReplacing(const QString &finalPath)
     if (std::rename(QFile::encodeName(m_partPath).constData(), QFile::encodeName(finalPath).constData()) != 0)
         throw AppError(cannotWriteText(finalPath, systemReason(errno)));
 #endif
+    LivePartFile::fileNamed();
     m_committed = true;
-    unregisterPartFile(std::exchange(m_slot, -1));
-}
-
-void installPartFileCleanup()
-{
-#ifdef Q_OS_WIN
-    win32::onConsoleInterrupt(removeLivePartFiles);
-#else
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        struct sigaction previous = {};
-        if (::sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
-            continue;
-        struct sigaction cleanup = {};
-        cleanup.sa_handler = removePartFilesAndResignal;
-        // No other of these signals while the files are removed.
-        sigemptyset(&cleanup.sa_mask);
-        sigaddset(&cleanup.sa_mask, SIGINT);
-        sigaddset(&cleanup.sa_mask, SIGTERM);
-        sigaddset(&cleanup.sa_mask, SIGHUP);
-        ::sigaction(signal, &cleanup, nullptr);
-    }
-#endif
+    LivePartFile::remove(std::exchange(m_slot, -1));
 }

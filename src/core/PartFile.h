@@ -87,7 +87,6 @@ public:
 
 private:
     class Writer;
-    void finishOrThrow();
     void removePart() noexcept;
 
     QString m_finalPath;
@@ -96,11 +95,3 @@ private:
     int m_slot = -1;  // in the table of live part files, -1 when none
     bool m_committed = false;
 };
-
-// On SIGINT, SIGTERM and SIGHUP (on Windows: a console's Ctrl+C, Ctrl+Break
-// or close), removes every part file that is still open or unnamed, then
-// lets the signal end the process as it would have, so that the exit status
-// still says which signal it was. A signal that was ignored when the
-// program started (nohup) stays ignored. Call it once, early, in a program
-// that writes files; a second call changes nothing.
-void installPartFileCleanup();

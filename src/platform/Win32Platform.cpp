@@ -1,6 +1,5 @@
 #include "platform/Win32Platform.h"
 
-#include <shellapi.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -17,12 +16,6 @@ FolderPathFunction &folderPathFunction()
 {
     static FolderPathFunction lookup;
     return lookup;
-}
-
-ShellExecuteFunction &shellExecuteFunction()
-{
-    static ShellExecuteFunction open;
-    return open;
 }
 
 } // namespace
@@ -64,24 +57,6 @@ std::wstring fontsFolder()
     if (folder.back() != L'\\')
         folder += L'\\';
     return folder + L"Fonts";
-}
-
-// ---- Opening a page -------------------------------------------------------
-
-ShellExecuteFunction setShellExecuteFunction(ShellExecuteFunction open)
-{
-    return std::exchange(shellExecuteFunction(), std::move(open));
-}
-
-void openWithDefaultHandler(const std::wstring &path)
-{
-    std::wstring file = path;
-    std::replace(file.begin(), file.end(), L'/', L'\\');
-    const ShellExecuteFunction &open = shellExecuteFunction();
-    if (open)
-        open(nullptr, nullptr, file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-    else
-        ShellExecuteW(nullptr, nullptr, file.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 // ---- Code page ------------------------------------------------------------
@@ -257,6 +232,26 @@ void onConsoleInterrupt(void (*cleanup)())
 {
     if (!consoleCleanup.exchange(cleanup))
         SetConsoleCtrlHandler(cleanUpOnConsoleEvent, TRUE);
+}
+
+// ---- The user --------------------------------------------------------------
+
+std::wstring userName()
+{
+    // UNLEN + 1 characters hold any account's name; a longer one is asked
+    // for again at the size the system says.
+    std::wstring name(257, L'\0');
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        DWORD size = DWORD(name.size());
+        if (GetUserNameW(name.data(), &size)) {
+            name.resize(size > 0 ? size - 1 : 0);  // without its NUL
+            return name;
+        }
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+            break;
+        name.assign(size, L'\0');
+    }
+    return std::wstring();
 }
 
 // ---- The user's registry -------------------------------------------------

@@ -1,10 +1,9 @@
 #pragma once
 
 // Everything the program asks of Windows itself, in one place and without Qt:
-// the shell's folders, opening a page with its default handler, the ANSI code
-// page, the shared-read open of a log, the files written beside their final
-// name and the command line. Plain wide
-// strings in and out, so that each call can be tried on its own under a test.
+// the shell's folders, the ANSI code page, the shared-read open of a log, the files written beside their final
+// name, the user's name and the command line. Plain wide strings in and out,
+// so that each call can be tried on its own under a test.
 // Built only for Windows.
 
 #ifndef NOMINMAX
@@ -46,28 +45,9 @@ std::wstring localTempFolder();
 // folder's Fonts when the shell does not know it.
 std::wstring fontsFolder();
 
-// ---- Opening a page -------------------------------------------------------
-
-// The shape of ShellExecuteW: owner, verb, file, parameters, working folder,
-// show command.
-using ShellExecuteFunction =
-    std::function<HINSTANCE(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR folder, INT show)>;
-
-// Puts open in ShellExecuteW's place, so that a test can see the call without
-// a browser starting. An empty function brings the shell back. Returns the
-// function that was in place.
-ShellExecuteFunction setShellExecuteFunction(ShellExecuteFunction open);
-
-// Hands path, with every "/" turned into "\", to the file type's default
-// action: no owner, no verb, no parameters, no working folder, shown
-// normally. Neither waits for the handler nor looks at the result: a missing
-// handler is not the program's error.
-void openWithDefaultHandler(const std::wstring &path);
-
 // ---- Code page ------------------------------------------------------------
 
-// The system's ANSI code page (GetACP), in which logs without a byte-order
-// mark are read and the report page is written.
+// The system's ANSI code page (GetACP), in which the report page is written.
 unsigned ansiCodePage();
 bool ansiCodePageIsUtf8();
 
@@ -163,6 +143,12 @@ bool deleteFile(const wchar_t *path);
 // or a shut-down, then leaves the event to the system, which ends the
 // process. cleanup runs on a thread of its own that the system starts.
 void onConsoleInterrupt(void (*cleanup)());
+
+// ---- The user --------------------------------------------------------------
+
+// The name of the account the program runs as (GetUserNameW), or an empty
+// string when the system does not give it.
+std::wstring userName();
 
 // ---- The user's registry -------------------------------------------------
 

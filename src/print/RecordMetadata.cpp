@@ -15,33 +15,40 @@ const QString ExtensionNs = QStringLiteral("http://www.aiim.org/pdfa/ns/extensio
 const QString SchemaNs = QStringLiteral("http://www.aiim.org/pdfa/ns/schema#");
 const QString PropertyNs = QStringLiteral("http://www.aiim.org/pdfa/ns/property#");
 
-// The facts in our namespace, as XMP value types that PDF/A knows.
+// The facts in our namespace, as XMP value types that PDF/A knows. Every
+// record has the required ones; the others came later, and a record made
+// before them is still a record.
 struct Property
 {
     const char *name;
     const char *type;
     const char *description;
+    bool required;
 };
 const Property Properties[] = {
-    {"logPath", "Text", "Absolute path of the log the record was made from"},
-    {"logSize", "Integer", "Size of the log in bytes"},
-    {"logModified", "Date", "Last modification of the log"},
-    {"logSha256", "Text", "SHA-256 of the log's bytes, in hexadecimal"},
-    {"program", "Text", "Program that made the record"},
-    {"programVersion", "Text", "Version of that program"},
-    {"recordMade", "Date", "When the record was made"},
+    {"logPath", "Text", "Absolute path of the log the record was made from", true},
+    {"logSize", "Integer", "Size of the log in bytes", true},
+    {"logModified", "Date", "Last modification of the log", true},
+    {"logSha256", "Text", "SHA-256 of the log's bytes, in hexadecimal", true},
+    {"program", "Text", "Program that made the record", true},
+    {"programVersion", "Text", "Version of that program", true},
+    {"recordMade", "Date", "When the record was made", true},
+    {"madeByUser", "Text", "User account that made the record", false},
+    {"madeOnComputer", "Text", "Name of the computer the record was made on", false},
 };
 
 QHash<QString, QString> sourceValues(const RecordSource &source)
 {
     return {
-        {QStringLiteral("logPath"), source.logPath},
-        {QStringLiteral("logSize"), QString::number(source.logSize)},
-        {QStringLiteral("logModified"), xmpDateTime(source.logModified)},
-        {QStringLiteral("logSha256"), QString::fromLatin1(source.logSha256.toHex())},
-        {QStringLiteral("program"), source.program},
-        {QStringLiteral("programVersion"), source.version},
+        {QStringLiteral("logPath"), source.log.path},
+        {QStringLiteral("logSize"), QString::number(source.log.size)},
+        {QStringLiteral("logModified"), xmpDateTime(source.log.modified)},
+        {QStringLiteral("logSha256"), QString::fromLatin1(source.log.sha256.toHex())},
+        {QStringLiteral("program"), source.maker.program},
+        {QStringLiteral("programVersion"), source.maker.version},
         {QStringLiteral("recordMade"), xmpDateTime(source.madeAt)},
+        {QStringLiteral("madeByUser"), source.maker.user},
+        {QStringLiteral("madeOnComputer"), source.maker.computer},
     };
 }
 
@@ -105,19 +112,21 @@ QHash<QString, QString> readSourceValues(QByteArrayView packet)
 std::optional<RecordSource> sourceFrom(const QHash<QString, QString> &values)
 {
     for (const Property &property : Properties) {
-        if (!values.contains(QLatin1String(property.name)))
+        if (property.required && !values.contains(QLatin1String(property.name)))
             return std::nullopt;
     }
     RecordSource source;
     bool sizeRead = false;
-    source.logPath = values.value(QStringLiteral("logPath"));
-    source.logSize = values.value(QStringLiteral("logSize")).toLongLong(&sizeRead);
-    source.logModified = QDateTime::fromString(values.value(QStringLiteral("logModified")), Qt::ISODate);
-    source.logSha256 = QByteArray::fromHex(values.value(QStringLiteral("logSha256")).toLatin1());
-    source.program = values.value(QStringLiteral("program"));
-    source.version = values.value(QStringLiteral("programVersion"));
+    source.log.path = values.value(QStringLiteral("logPath"));
+    source.log.size = values.value(QStringLiteral("logSize")).toLongLong(&sizeRead);
+    source.log.modified = QDateTime::fromString(values.value(QStringLiteral("logModified")), Qt::ISODate);
+    source.log.sha256 = QByteArray::fromHex(values.value(QStringLiteral("logSha256")).toLatin1());
+    source.maker.program = values.value(QStringLiteral("program"));
+    source.maker.version = values.value(QStringLiteral("programVersion"));
     source.madeAt = QDateTime::fromString(values.value(QStringLiteral("recordMade")), Qt::ISODate);
-    if (!sizeRead || source.logSha256.size() != 32)
+    source.maker.user = values.value(QStringLiteral("madeByUser"));
+    source.maker.computer = values.value(QStringLiteral("madeOnComputer"));
+    if (!sizeRead || source.log.sha256.size() != 32)
         return std::nullopt;
     return source;
 }

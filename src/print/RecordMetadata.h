@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/LogSource.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDateTime>
@@ -7,18 +9,29 @@
 
 #include <optional>
 
+// Who made a record: the program and its version, the account that ran it
+// and the computer it ran on (these two empty when unknown, and in records
+// made before they were kept).
+struct RecordMaker
+{
+    QString program;
+    QString version;
+    QString user;
+    QString computer;
+
+    bool operator==(const RecordMaker &) const = default;
+};
+
 // What a batch record says of where it came from: enough for an auditor to
-// tie the paper to its raw log without trusting either, and to tell which
-// program made it and when.
+// tie the paper to its raw log without trusting either, and to tell who made
+// it and when.
 struct RecordSource
 {
-    QString logPath;        // absolute
-    qint64 logSize = 0;     // bytes
-    QDateTime logModified;  // the log's last modification
-    QByteArray logSha256;   // 32 bytes
-    QString program;        // the program's name
-    QString version;
-    QDateTime madeAt;       // when the record was made, with its UTC offset
+    // The log's absolute path, size, last modification and SHA-256, as read;
+    // where a NUL ended its text is on the record's pages, not among these.
+    LogSource log;
+    RecordMaker maker;
+    QDateTime madeAt;  // when the record was made, with its UTC offset
 
     bool operator==(const RecordSource &) const = default;
 };
@@ -35,7 +48,8 @@ QByteArray recordXmp(const RecordSource &source, const QString &title, const QSt
 // The source's facts of a record, found as XMP's packet scanning finds a
 // packet in any file (the packets' "<?xpacket begin=" ... "<?xpacket end="
 // markers), whatever else the file holds; the first packet that carries them
-// counts. Nothing when no packet does, or when its facts are incomplete.
+// counts. Nothing when no packet does, or when its facts are incomplete;
+// the user and the computer alone may be missing, as in older records.
 std::optional<RecordSource> readRecordSource(QByteArrayView file);
 
 // An XMP date: "2023-12-20T09:12:46+01:00", to the second, with the time's

@@ -3,18 +3,17 @@
 #include "core/AppError.h"
 #include "core/FutureResult.h"
 #include "core/PartFile.h"
-#include "print/ReportRows.h"
-#include "core/ThreadChecker.h"
+#include "core/StartJob.h"
 #include "core/TempFiles.h"
 #include "core/WrittenFiles.h"
 #include "print/PngEncoder.h"
+#include "print/ReportRows.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringEncoder>
 #include <QUrl>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -197,18 +196,14 @@ std::optional<ReportFiles> writeReportFiles(const QString &folder, const ReportC
 
     // The chart is drawn, encoded and written by a job of its own while the
     // page is written here.
-    QFuture<void> imageJob = threadChecker::handOver([&] {
-        return QtConcurrent::run([&chart, &image, path = files.imagePath] {
-            const threadChecker::JobScope inJob;
-            const QImage picture = chart.draw();
-            if (picture.isNull())
-                throw AppError(QCoreApplication::translate("ReportPage",
-                                                           "Cannot draw the chart image (%1x%2): out of memory")
-                                   .arg(chart.size.width())
-                                   .arg(chart.size.height()));
-            writeAll(image.device(), encodePng(picture), path);
-            image.finish();
-        });
+    QFuture<void> imageJob = startJob<void>(nullptr, [&chart, &image, path = files.imagePath] {
+        const QImage picture = chart.draw();
+        if (picture.isNull())
+            throw AppError(QCoreApplication::translate("ReportPage", "Cannot draw the chart image (%1x%2): out of memory")
+                               .arg(chart.size.width())
+                               .arg(chart.size.height()));
+        writeAll(image.device(), encodePng(picture), path);
+        image.finish();
     });
     // Whatever becomes of the page, the image's job is waited for before
     // this frame goes (it uses what the frame holds), and neither failure

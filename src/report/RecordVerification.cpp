@@ -62,6 +62,26 @@ LogDigest digest(const QString &path, qint64 of)
     return result;
 }
 
+QString orUnknown(const QString &value)
+{
+    return value.isEmpty() ? Texts::tr("unknown", "a user or a computer") : value;
+}
+
+// Whether the record's path of its log and the log's path as given name one
+// file by their words: both absolute and clean, and on Windows, whose file
+// names ignore case, in any case. Links are not followed: a log reached
+// through one is said to be elsewhere, as its path is.
+bool samePath(const QString &recorded, const QString &given)
+{
+    const QString a = QDir::cleanPath(QDir::fromNativeSeparators(recorded));
+    const QString b = QDir::cleanPath(QFileInfo(given).absoluteFilePath());
+#ifdef Q_OS_WIN
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+#else
+    return a == b;
+#endif
+}
+
 } // namespace
 
 RecordVerification verifyRecord(const QString &recordPath, const QString &logPath)
@@ -76,28 +96,40 @@ RecordVerification verifyRecord(const QString &recordPath, const QString &logPat
             throw AppError(cannotReadText(recordPath, file.errorString()));
     }
     const std::optional<RecordSource> source = readRecordSource(record);
-    RecordVerification result;
     if (!source) {
-        result.message = Texts::tr("\"%1\" is not a Quintara batch record: it names no log it was made from.")
-                             .arg(nativePath(recordPath));
-        return result;
+        throw AppError(Texts::tr("\"%1\" is not a Quintara batch record: it names no log it was made from.")
+                           .arg(nativePath(recordPath)));
     }
 
-    const LogDigest log = digest(logPath, source->logSize);
+    const LogDigest log = digest(logPath, source->log.size);
     const RegionalFormat format = RegionalFormat::fromLocale(QLocale());
-    const QString recorded = Texts::tr("The record \"%1\" was made on %2 by %3 %4 from \"%5\": %6 bytes, SHA-256 %7.")
-                                 .arg(nativePath(recordPath), source->madeAt.toString(Qt::ISODate), source->program,
-                                      source->version, source->logPath, formatCount(source->logSize, format),
-                                      QString::fromLatin1(source->logSha256.toHex()));
-    if (log.size == source->logSize && log.ofAll == source->logSha256) {
+    const QString madeAt = source->madeAt.toString(Qt::ISODate);
+    const QString size = formatCount(source->log.size, format);
+    const QString sha256 = QString::fromLatin1(source->log.sha256.toHex());
+    // Records made before they named the user and the computer say neither.
+    const QString recorded =
+        source->maker.user.isEmpty() && source->maker.computer.isEmpty()
+            ? Texts::tr("The record \"%1\" was made on %2 by %3 %4 from \"%5\": %6 bytes, SHA-256 %7.")
+                  .arg(nativePath(recordPath), madeAt, source->maker.program, source->maker.version, source->log.path, size,
+                       sha256)
+            : Texts::tr("The record \"%1\" was made on %2 by %3 %4, user %5 on computer %6, from \"%7\": %8 bytes, "
+                        "SHA-256 %9.")
+                  .arg(nativePath(recordPath), madeAt, source->maker.program, source->maker.version, orUnknown(source->maker.user),
+                       orUnknown(source->maker.computer), source->log.path, size, sha256);
+    RecordVerification result;
+    if (log.size == source->log.size && log.ofAll == source->log.sha256) {
         result.outcome = RecordVerification::Outcome::Matches;
         result.message = Texts::tr("The log \"%1\" is the one the record was made from.").arg(nativePath(logPath));
-    } else if (log.size > source->logSize && log.ofRecordedBytes == source->logSha256) {
+    } else if (log.size > source->log.size && log.ofRecordedBytes == source->log.sha256) {
         result.outcome = RecordVerification::Outcome::Grown;
         result.message = Texts::tr("The log \"%1\" has grown since the record was made: its first %2 bytes are the ones "
                             "the record was made from, the %3 bytes after them are not in the record.")
-                             .arg(nativePath(logPath), formatCount(source->logSize, format),
-                                  formatCount(log.size - source->logSize, format));
+                             .arg(nativePath(logPath), size, formatCount(log.size - source->log.size, format));
+    } else if (log.size < source->log.size) {
+        result.outcome = RecordVerification::Outcome::Shrunk;
+        result.message = Texts::tr("The log \"%1\" is not the one the record was made from: it is shorter, %2 bytes "
+                                   "where the record's log had %3.")
+                             .arg(nativePath(logPath), formatCount(log.size, format), size);
     } else {
         result.outcome = RecordVerification::Outcome::Differs;
         result.message = Texts::tr("The log \"%1\" is not the one the record was made from: it has %2 bytes, SHA-256 %3.")
@@ -105,5 +137,14 @@ RecordVerification verifyRecord(const QString &recordPath, const QString &logPat
                                   QString::fromLatin1(log.ofAll.toHex()));
     }
     result.message = recorded + QLatin1Char('\n') + result.message;
+    // The record's bytes found under another name: a log moved or copied
+    // since, or reached by another way. Said, so that nobody takes the
+    // record's path for where this log was found.
+    if (result.outcome != RecordVerification::Outcome::Shrunk
+        && result.outcome != RecordVerification::Outcome::Differs && !samePath(source->log.path, logPath)) {
+        result.message += QLatin1Char('\n')
+                          + Texts::tr("The record names it \"%1\"; it was given as \"%2\".")
+                                .arg(QDir::toNativeSeparators(source->log.path), nativePath(logPath));
+    }
     return result;
 }

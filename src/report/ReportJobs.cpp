@@ -1,92 +1,31 @@
 #include "report/ReportJobs.h"
 
-#include "chart/Chart.h"
-#include "chart/LogChartDesign.h"
 #include "core/AppError.h"
 #include "core/FutureResult.h"
-#include "core/LogDocument.h"
-#include "print/ReportRows.h"
-#include "core/RunSummary.h"
-#include "core/ThreadChecker.h"
-#include "core/TempFiles.h"
-#include "print/ReportPage.h"
-#include "print/LogPdf.h"
+#include "core/StartJob.h"
+#include "jobs/PageJob.h"
+#include "jobs/RecordJob.h"
+#include "jobs/SummaryJob.h"
 
 #include "QuintaraVersion.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QThread>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
-// The log's table, read into document; a log without records has nothing
-// to print.
-std::shared_ptr<const LogTable> loadForPrinting(LogDocument &document, const QString &log,
-                                                SourceDigest digest = SourceDigest::None)
+// The PDF record of one log, <log's base name>.pdf in folder (absolute), on
+// paper. Returns its path; throws when the log fails or the file exists.
+QString writeRecordInto(const QString &log, const QString &folder, const RegionalFormat &format, PaperSize paper)
 {
-    document.load(log, digest);
-    std::shared_ptr<const LogTable> table = document.sharedTable();
-    if (table->recordCount() <= 0)
-        throw AppError(nothingToPrintText());
-    return table;
-}
-
-// The window's chart, over the same table that the printed records read.
-void drawLogChart(Chart &chart, const std::shared_ptr<const LogTable> &table)
-{
-    const LogChartSeries series = designLogChart(chart);
-    prepareLogChart(chart, series);
-    chart.beginUpdate();
-    setLogChartValues(series, logChartValues(table));
-    chart.endUpdate();
-}
-
-} // namespace
-
-QString writeLogReport(const QString &log, QSize size, const QString &folder, const RegionalFormat &format)
-{
-    LogDocument document;
-    const std::shared_ptr<const LogTable> table = loadForPrinting(document, log);
-    Chart chart;
-    drawLogChart(chart, table);
-
-    const QString into = folder.isEmpty()                   ? localTempFolder()
-                         : folder.endsWith(QLatin1Char('/')) ? folder
-                                                            : folder + QLatin1Char('/');
-    const std::optional<ReportFiles> files =
-        writeReportFiles(into, {size, [&chart, size] { return chart.renderToImage(size); }},
-                         document.preparationName(), document.preparationDate(), ReportTableLines(table, format));
-    if (!files)
-        throw AppError(QCoreApplication::translate("ReportJobs", "The chart image vanished from \"%1\" before the page "
-                                                                 "was written.")
-                           .arg(into));
-    return QDir::toNativeSeparators(files->pagePath);
-}
-
-QString writeLogPdf(const QString &log, const QString &folder, const RegionalFormat &format, PaperSize paper)
-{
-    LogPdfJob job;
-    job.log = log;
-    job.path = QDir(folder).filePath(reportPdfName(log));
-    job.format = format;
-    job.paper = paper;
-    job.program = QStringLiteral("quintara-report");
-    job.version = QStringLiteral(QUINTARA_VERSION);
-    writeLogPdf(job);
-    return QDir::toNativeSeparators(job.path);
-}
-
-namespace {
-
-QString summaryOf(const QString &log)
-{
-    LogDocument document;
-    document.load(log);
-    return runSummaryLine(log, document.preparationName(), document.preparationDate(), document.table(),
-                          document.unusedLines().total());
+    RecordRequest request;
+    request.log = log;
+    request.path = QDir(folder).filePath(reportPdfName(log));
+    request.format = format;
+    request.paper = paper;
+    request.maker = recordMaker(QStringLiteral("quintara-report"), QStringLiteral(QUINTARA_VERSION));
+    writeLogRecord(request);
+    return QDir::toNativeSeparators(request.path);
 }
 
 } // namespace
@@ -95,19 +34,16 @@ LogJobs::LogJobs(const ReportOptions &options, const RegionalFormat &format)
 {
     m_pool.setMaxThreadCount(QThread::idealThreadCount());
     for (const QString &log : options.logs) {
-        m_outcomes << threadChecker::handOver([&] {
-            return QtConcurrent::run(&m_pool, [log, mode = options.mode, size = options.size, folder = options.folder,
-                                               paper = options.paper, format] {
-                const threadChecker::JobScope inJob;
-                switch (mode) {
-                case ReportOptions::Mode::Summary:
-                    return summaryOf(log);
-                case ReportOptions::Mode::Pdf:
-                    return writeLogPdf(log, folder, format, paper);
-                default:
-                    return writeLogReport(log, size, folder, format);
-                }
-            });
+        m_outcomes << startJob<QString>(&m_pool, [log, mode = options.mode, size = options.size,
+                                                  folder = options.folder, paper = options.paper, format] {
+            switch (mode) {
+            case ReportOptions::Mode::Summary:
+                return logSummaryLine(log);
+            case ReportOptions::Mode::Pdf:
+                return writeRecordInto(log, folder, format, paper);
+            default:
+                return writeLogPage(log, size, folder, format);
+            }
         });
     }
 }
@@ -115,8 +51,7 @@ LogJobs::LogJobs(const ReportOptions &options, const RegionalFormat &format)
 LogJobs::~LogJobs()
 {
     // Only waits: every outcome, error or line, is read through outcome().
-    m_pool.waitForDone();
-    threadChecker::jobsSeen();
+    waitForJobs(m_pool);
 }
 
 LogOutcome LogJobs::outcome(qsizetype index) const

@@ -37,12 +37,3 @@ private:
     QThreadPool m_pool;
     QList<QFuture<QString>> m_outcomes;
 };
-
-// The page of one log, as a job writes it: the log read, its chart drawn at
-// size, the image and the page written into folder (absolute, or empty for
-// the temporary folder). Returns the page's path; throws when the log fails.
-QString writeLogReport(const QString &log, QSize size, const QString &folder, const RegionalFormat &format);
-
-// The PDF record of one log, <log's base name>.pdf in folder (absolute), on
-// paper. Returns its path; throws when the log fails or the file exists.
-QString writeLogPdf(const QString &log, const QString &folder, const RegionalFormat &format, PaperSize paper);

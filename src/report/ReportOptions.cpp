@@ -31,12 +31,16 @@ QString reportUsage()
         "second in its highest band, as the grid colours it, and lines_not_used the\n"
         "lines of the log other than its start and name lines that gave no record.\n"
         "With --verify it says whether LOG is the log that RECORD was made from, by\n"
-        "the size and SHA-256 the record carries: exit status 0 when it is, 1 when\n"
-        "it is not.\n"
+        "the size and SHA-256 the record carries, and who made the record: exit\n"
+        "status 0 when it is, 1 when it is not (changed, grown or shrunk since), 2\n"
+        "when it cannot tell (a file missing or unreadable, RECORD no batch record)\n"
+        "or for bad arguments. It ties a log to a record; it does not prove that the\n"
+        "record itself was not altered.\n"
         "\n"
         "Logs are handled side by side on every core; output keeps the order given.\n"
         "A log that fails has its error on standard error. Exit status: 0 when every\n"
-        "log was handled, 1 when one failed, 2 for bad arguments.\n");
+        "log was handled, 1 when one failed, 2 for bad arguments. An interrupt\n"
+        "(Ctrl+C) removes the files not yet whole and says so on standard error.\n");
 }
 
 namespace {

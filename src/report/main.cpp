@@ -9,7 +9,7 @@
 #include "chart/ProgramFont.h"
 #include "core/AppError.h"
 #include "core/CommandLine.h"
-#include "core/PartFile.h"
+#include "core/PartFileCleanup.h"
 #include "core/RunSummary.h"
 #include "core/Translations.h"
 #include "report/ReportJobs.h"
@@ -65,8 +65,8 @@ int printOutcomes(const LogJobs &jobs, const ReportOptions &options)
 
 // Output that did not arrive is a failure like any other: a full disk or a
 // closed pipe behind standard output must not pass for a run that printed
-// its lines. Returns the exit status.
-int finishOutput(int status)
+// its lines. Returns the exit status: lost, failed.
+int finishOutput(int status, int failed = 1)
 {
     errno = 0;
     if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && standardOutputError == 0)
@@ -76,7 +76,7 @@ int finishOutput(int status)
                           + QCoreApplication::translate("quintara-report", "cannot write to standard output: %1")
                                 .arg(QString::fromLocal8Bit(std::strerror(standardOutputError)))
                           + QLatin1Char('\n'));
-        return 1;
+        return failed;
     }
     return status;
 }
@@ -144,13 +144,16 @@ int main(int argc, char *argv[])
     }
 
     if (options.mode == ReportOptions::Mode::Verify) {
+        // As cmp answers: 0 the same, 1 not the same, 2 no answer (a file
+        // missing or unreadable, or no record), so that a script never
+        // takes trouble for a verdict.
         try {
             const RecordVerification result = verifyRecord(options.record, options.logs.constFirst());
             print(stdout, result.message + QLatin1Char('\n'));
-            return finishOutput(result.outcome == RecordVerification::Outcome::Matches ? 0 : 1);
+            return finishOutput(result.outcome == RecordVerification::Outcome::Matches ? 0 : 1, 2);
         } catch (...) {
             print(stderr, QStringLiteral("quintara-report: %1\n").arg(errorText(std::current_exception())));
-            return finishOutput(1);
+            return finishOutput(2, 2);
         }
     }
 

@@ -1,11 +1,9 @@
 #include "ui/MainWindow.h"
 
 #include "core/FutureResult.h"
-#include "print/ReportRows.h"
 #include "core/RunSummary.h"
-#include "core/ThreadChecker.h"
 #include "core/TempFiles.h"
-#include "print/ReportPage.h"
+#include "jobs/PageJob.h"
 #include "ui/ErrorBox.h"
 #include "ui/LogChart.h"
 #include "ui/LogTableModel.h"
@@ -19,15 +17,11 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTimer>
 #include <QUrl>
-#include <QtConcurrent/QtConcurrentRun>
-
-#ifdef Q_OS_WIN
-#include "platform/Win32Platform.h"
-#endif
 
 namespace {
 
@@ -50,57 +44,46 @@ MainWindow::MainWindow(QStringList arguments, QWidget *parent)
     setObjectName(QStringLiteral("MainWindow"));
     createComponents();
     connect(&m_loadWatcher, &QFutureWatcherBase::finished, this, [this] { loadEnded(); });
-    connect(&m_recordWatcher, &QFutureWatcherBase::finished, this, [this] { recordFinalStep(); });
-    updateButtons();
+    connect(&m_recordWatcher, &QFutureWatcherBase::finished, this, [this] { recordEnded(); });
+    setState(State::Starting);
 }
 
 MainWindow::~MainWindow()
 {
-    // A load's end is not shown with no window left: the job is told to
-    // stop, and what it read goes with it. An error that ended it goes to
-    // the program's error output, as there is no window to show it in.
+    // A job's end is not shown with no window left, but it is waited for:
+    // it reads what it owns, and a record is written to its end (only Cancel
+    // stops one; a close waits for it, so only a window deleted outright is
+    // still writing one here). An error that ended it goes to the program's
+    // error output, as there is no window to show it in.
     m_loadWatcher.disconnect(this);
-    if (m_loading) {
-        if (!m_loadWatcher.isFinished())
-            m_loadWatcher.cancel();
-        try {
-            futureResult(QFuture<void>(m_loadWatcher.future()));
-        } catch (...) {
-            qWarning("%s", qUtf8Printable(errorText(std::current_exception())));
-        }
-    }
-    // A record is written to its end: only Cancel stops one. A close waits
-    // for it, so only a window deleted outright is still writing one here;
-    // with no window left, its failure goes to the program's error output.
     m_recordWatcher.disconnect(this);
-    if (m_savingRecord) {
-        try {
+    try {
+        if (m_state == State::Loading)
+            futureResult(m_loadWatcher.future());
+        if (m_state == State::WritingRecord)
             futureResult(m_recordWatcher.future());
-        } catch (...) {
-            if (!m_recordCanceled)
-                qWarning("%s", qUtf8Printable(errorText(std::current_exception())));
-        }
+    } catch (...) {
+        if (!m_recordCanceled)
+            qWarning("%s", qUtf8Printable(errorText(std::current_exception())));
     }
-    threadChecker::jobsSeen();
 }
 
-void MainWindow::updateButtons()
+void MainWindow::setState(State state)
 {
-    const bool enabled = m_initialized && !m_loading && !m_savingRecord;
-    m_openButton->setEnabled(enabled);
-    m_printButton->setEnabled(enabled);
-    m_recordButton->setEnabled(enabled);
+    m_state = state;
+    const bool idle = isIdle();
+    m_openButton->setEnabled(idle);
+    m_printButton->setEnabled(idle);
+    m_recordButton->setEnabled(idle);
 }
 
 void MainWindow::setPreparationName(const QString &value)
 {
-    m_preparationName = value;
     showValue(m_preparationNameValue, value.isEmpty() ? QStringLiteral("Non rilevato") : value);
 }
 
 void MainWindow::setPreparationDate(const QString &value)
 {
-    m_preparationDate = value;
     showValue(m_preparationDateValue, value.isEmpty() ? QStringLiteral("Non rilevato") : value);
 }
 
@@ -113,7 +96,6 @@ void MainWindow::showValue(QLabel *label, const QString &text)
 
 void MainWindow::setLogFileName(const QString &value)
 {
-    m_logFileName = value;
     // A window title treats "[*]" as the place of a modified mark and drops
     // it; doubled, it shows as written.
     QString shown = value;
@@ -124,16 +106,15 @@ void MainWindow::setLogFileName(const QString &value)
 void MainWindow::startUp()
 {
     m_startTimer->stop();
-    initChart();
-    m_initialized = true;
-    updateButtons();
+    prepareLogChart(m_chart->model(), m_series);
+    setState(State::Idle);
     if (!m_arguments.isEmpty() && namesAFile(m_arguments.first()))
         loadLogFile(m_arguments.first());
 }
 
 void MainWindow::openLog()
 {
-    if (!m_initialized || m_loading || m_savingRecord)
+    if (!isIdle())
         return;
     if (m_openDialog->exec() != QDialog::Accepted)
         return;
@@ -146,32 +127,23 @@ void MainWindow::openLog()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (m_loading) {
-        // The load is told to stop; the window closes once it has. (Qt 6.4
-        // marks a finished future cancelled too, which would hide its end.)
-        m_closeAfterLoad = true;
-        if (!m_loadWatcher.isFinished())
-            m_loadWatcher.cancel();
+    if (m_state == State::Loading || m_state == State::WritingRecord) {
+        // The job asked for ends first (a record is written whole); the
+        // window closes once it has.
+        m_closeRequested = true;
         event->ignore();
         return;
     }
-    if (m_savingRecord) {
-        // The record asked for is written whole first; the window closes
-        // once it is.
-        m_closeAfterRecord = true;
-        event->ignore();
-        return;
-    }
+    setState(State::Closing);
     setAttribute(Qt::WA_DeleteOnClose);
     event->accept();
 }
 
 void MainWindow::loadLogFile(const QString &path)
 {
-    if (!m_initialized || m_loading)
+    if (!isIdle())
         return;
-    m_loading = true;
-    updateButtons();
+    setState(State::Loading);
     // The caption names the new file at once, the labels wait for its header
     // lines, and nothing of the previous log is shown under its name: its
     // table, and with it its memory, goes before the new one is read. A load
@@ -181,24 +153,22 @@ void MainWindow::loadLogFile(const QString &path)
     setPreparationName(QString());
     setPreparationDate(QString());
     m_model->setTable(nullptr);
-    m_table = std::make_shared<const LogTable>();
+    m_log = LoadedLog();
     Chart &chart = m_chart->model();
     chart.beginUpdate();
     for (LogSeries series : AllLogSeries)
         m_series[series]->clearPoints();
     chart.endUpdate();
     m_chart->setAccessibleDescription(noRunDescription());
-    m_loadWatcher.setFuture(startLogLoad(path, m_loadJob));
+    m_loadWatcher.setFuture(startLoad(path, m_readLog));
 }
 
 void MainWindow::loadEnded()
 {
-    const QFuture<LogView> done = m_loadWatcher.future();
-    m_loading = false;
-    if (m_closeAfterLoad) {
-        // The load was told to stop because the window is going: whatever it
-        // read is not shown.
-        updateButtons();
+    const QFuture<LoadedLog> done = m_loadWatcher.future();
+    setState(State::Idle);
+    if (m_closeRequested) {
+        // The window is going: whatever the load read is not shown.
         QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
@@ -211,27 +181,26 @@ void MainWindow::loadEnded()
             throw;
         }
     });
-    // However the load ended, the window takes requests again.
-    updateButtons();
+    emit loadFinished();
 }
 
-void MainWindow::showLog(const LogView &view)
+void MainWindow::showLog(LoadedLog log)
 {
-    m_table = view.log.table;
-    setPreparationName(view.log.preparationName);
-    setPreparationDate(view.log.preparationDate);
-    // A log without records leaves the chart as the load's start left it:
-    // empty.
-    if (m_table->recordCount() > 0) {
+    m_log = std::move(log);
+    setPreparationName(m_log.preparationName);
+    setPreparationDate(m_log.preparationDate);
+    const std::shared_ptr<const LogTable> &table = m_log.table;
+    // A log without records leaves the chart as the load's start left it,
+    // empty, and the grid detached.
+    if (table->recordCount() > 0) {
         Chart &chart = m_chart->model();
         chart.beginUpdate();
-        setLogChartValues(m_series, view.chart);
+        setLogChartValues(m_series, logChartValues(table));
         chart.endUpdate();
+        m_model->setTable(table);
     }
     m_chart->setAccessibleDescription(
-        runDescription(m_preparationName, *m_table, RegionalFormat::fromLocale(QLocale())));
-    // A log without records leaves the grid detached.
-    m_model->setTable(m_table->recordCount() > 0 ? m_table : nullptr);
+        runDescription(m_log.preparationName, *table, RegionalFormat::fromLocale(QLocale())));
     // The first record, wherever the grid's sort order shows it.
     const int first = m_model->rowOfRecord(0);
     if (first >= 0) {
@@ -239,32 +208,39 @@ void MainWindow::showLog(const LogView &view)
         m_grid->setCurrentIndex(current);
         m_grid->scrollTo(current);
     }
-    emit loadFinished();
 }
 
-void MainWindow::initChart()
+bool MainWindow::hasRecordsToPrint()
 {
-    prepareLogChart(m_chart->model(), m_series);
-}
-
-bool MainWindow::readyToPrint()
-{
-    if (!m_initialized || m_loading || m_savingRecord)
-        return false;
-    if (m_table->recordCount() <= 0) {
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), nothingToPrintText(),
-                        QMessageBox::Ok, this);
-        box.exec();
-        return false;
-    }
-    return true;
+    if (m_log.table->recordCount() > 0)
+        return true;
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Information"), nothingToPrintText(), QMessageBox::Ok,
+                    this);
+    box.exec();
+    return false;
 }
 
 void MainWindow::print()
 {
-    if (!readyToPrint())
+    if (!isIdle() || !hasRecordsToPrint())
         return;
+    setState(State::Printing);
+    const auto printed = qScopeGuard([this] { setState(State::Idle); });
     writeReport();
+}
+
+void MainWindow::writeReport()
+{
+    // The chart as it is on screen, at its size there in the screen's pixels.
+    const QSize size = m_chart->size();
+    const qreal ratio = m_chart->devicePixelRatioF();
+    const Chart &chart = m_chart->model();
+    const std::optional<ReportFiles> files =
+        writeLogPage(m_log, {size, [&chart, size, ratio] { return chart.renderToImage(size, ratio); }},
+                     localTempFolder(), RegionalFormat::fromLocale(QLocale()));
+    // The handler's result is not looked at: the files stay either way.
+    if (files)
+        openWithDefaultHandler(files->pagePath);
 }
 
 QString MainWindow::proposedRecordPath(const QString &logPath)
@@ -279,7 +255,7 @@ QString MainWindow::proposedRecordPath(const QString &logPath)
 
 void MainWindow::saveRecord()
 {
-    if (!readyToPrint())
+    if (!isIdle() || !hasRecordsToPrint())
         return;
     const QFileInfo proposed(proposedRecordPath(m_logPath));
     m_recordDialog->setDirectory(proposed.absolutePath());
@@ -295,27 +271,16 @@ void MainWindow::saveRecord()
     writeRecord(path, QFileInfo::exists(path) ? ExistingFile::Replaced : ExistingFile::Kept);
 }
 
-namespace {
-
-// How a record's job stops when its Cancel is pressed: between two pages.
-struct RecordCanceled
-{
-};
-
-} // namespace
-
 void MainWindow::writeRecord(const QString &path, ExistingFile existing)
 {
-    LogPdfJob job;
-    job.log = m_logPath;
-    job.path = path;
-    job.format = RegionalFormat::fromLocale(QLocale());
-    job.existing = existing;
-    job.program = QCoreApplication::applicationName();
-    job.version = QCoreApplication::applicationVersion();
+    RecordRequest request;
+    request.log = m_logPath;
+    request.path = path;
+    request.format = RegionalFormat::fromLocale(QLocale());
+    request.existing = existing;
+    request.maker = recordMaker(QCoreApplication::applicationName(), QCoreApplication::applicationVersion());
     m_recordPath = path;
-    m_savingRecord = true;
-    updateButtons();
+    setState(State::WritingRecord);
 
     // Shown only when the record takes more than a second.
     m_recordProgress = new QProgressDialog(this);
@@ -341,24 +306,13 @@ void MainWindow::writeRecord(const QString &path, ExistingFile existing)
                 progress->setLabelText(
                     tr("Writing the PDF record: page %1 of %2").arg(written).arg(progress->maximum()));
             });
-
-    m_recordWatcher.setFuture(threadChecker::handOver([&] {
-        return QtConcurrent::run([job, recordJob = m_recordJob](QPromise<void> &promise) {
-            const threadChecker::JobScope inJob;
-            recordJob(job, [&promise](int written, int pages) {
-                promise.setProgressRange(0, pages);
-                promise.setProgressValue(written);
-                if (promise.isCanceled())
-                    throw RecordCanceled();
-            });
-        });
-    }));
+    m_recordWatcher.setFuture(startRecord(request, m_writeRecord));
 }
 
-void MainWindow::recordFinalStep()
+void MainWindow::recordEnded()
 {
     const QFuture<void> future = m_recordWatcher.future();
-    m_savingRecord = false;
+    setState(State::Idle);
     if (m_recordProgress) {
         m_recordWatcher.disconnect(m_recordProgress);
         m_recordProgress->hide();
@@ -370,36 +324,15 @@ void MainWindow::recordFinalStep()
     if (!m_recordCanceled) {
         runGuarded(this, [this, &future] {
             futureResult(future);
-            m_reportOpener(m_recordPath);
+            openWithDefaultHandler(m_recordPath);
         });
     }
-    updateButtons();
     emit recordFinished();
-    if (m_closeAfterRecord)
+    if (m_closeRequested)
         QTimer::singleShot(0, this, &QWidget::close);
-}
-
-void MainWindow::writeReport()
-{
-    // The chart as it is on screen, at its size there in the screen's pixels.
-    const QSize size = m_chart->size();
-    const qreal ratio = m_chart->devicePixelRatioF();
-    const Chart &chart = m_chart->model();
-    const std::optional<ReportFiles> files =
-        writeReportFiles(localTempFolder(), {size, [&chart, size, ratio] { return chart.renderToImage(size, ratio); }},
-                         m_preparationName, m_preparationDate,
-                         ReportTableLines(m_table, RegionalFormat::fromLocale(QLocale())));
-    if (!files)
-        return;
-    // The handler's result is not looked at: the files stay either way.
-    m_reportOpener(files->pagePath);
 }
 
 void MainWindow::openWithDefaultHandler(const QString &path)
 {
-#ifdef Q_OS_WIN
-    win32::openWithDefaultHandler(path.toStdWString());
-#else
     QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-#endif
 }

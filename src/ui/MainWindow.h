@@ -1,18 +1,15 @@
 #pragma once
 
-#include "chart/LogLoad.h"
 #include "chart/LogChartDesign.h"
-#include "core/LogTable.h"
-#include "print/LogPdf.h"
+#include "core/LoadedLog.h"
+#include "jobs/LoadJob.h"
+#include "jobs/RecordJob.h"
 
 #include <QFileDialog>
 #include <QFutureWatcher>
 #include <QKeySequence>
 #include <QStringList>
 #include <QWidget>
-
-#include <functional>
-#include <memory>
 
 class LogChart;
 class LogTableModel;
@@ -27,53 +24,36 @@ class QTimer;
 // The main window: the tool band with Open, Print and Registro PDF, the chart
 // on the left, and on the right the preparation's name and date above the
 // record grid.
-// Its handlers only sequence the work; the load job, the report page and the
-// PDF record do it.
+// Its handlers only sequence the work; the use cases in jobs/ do it: the
+// load and the record as jobs off the main thread, the page at once.
 class MainWindow : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(QString preparationName READ preparationName WRITE setPreparationName)
-    Q_PROPERTY(QString preparationDate READ preparationDate WRITE setPreparationDate)
-    Q_PROPERTY(QString logFileName READ logFileName WRITE setLogFileName)
 
 public:
+    // What the window is doing. Until its deferred start-up it is Starting;
+    // every handler acts only when it is Idle.
+    enum class State { Starting, Idle, Loading, Printing, WritingRecord, Closing };
+
     // arguments: the command line after the program's own path; only the
     // first one is read, as the log to open.
     explicit MainWindow(QStringList arguments, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    QString preparationName() const { return m_preparationName; }
-    void setPreparationName(const QString &value);
-    QString preparationDate() const { return m_preparationDate; }
-    void setPreparationDate(const QString &value);
-    QString logFileName() const { return m_logFileName; }
-    void setLogFileName(const QString &value);
+    State state() const { return m_state; }
+    bool isIdle() const { return m_state == State::Idle; }
 
-    // Read access for tests and benchmarks.
-    const LogTable &logTable() const { return *m_table; }
+    // What is shown, for tests and benchmarks.
+    const LogTable &logTable() const { return *m_log.table; }
     LogChart *chart() const { return m_chart; }
-    // True from the start of a load until what it read is shown.
-    bool isLoading() const { return m_loading; }
     // The load under way, if any.
-    QFuture<LogView> load() const { return m_loading ? m_loadWatcher.future() : QFuture<LogView>(); }
+    QFuture<LoadedLog> load() const { return m_state == State::Loading ? m_loadWatcher.future() : QFuture<LoadedLog>(); }
 
-    // The job a load runs off the main thread; replaceable so that a test
-    // can make it fail or hold it up.
-    void setLoadJob(LogLoadJob job) { m_loadJob = std::move(job); }
+    // How a load reads its log (readLog), and how a record is written
+    // (writeLogRecord): a test makes them fail or hold them up.
+    void setLogReader(LogReader read) { m_readLog = std::move(read); }
+    void setRecordWriter(RecordWriter write) { m_writeRecord = std::move(write); }
 
-    // Hands a written report page, or a saved record, to the desktop;
-    // replaceable so that a test can record the call instead of starting a
-    // browser or a PDF viewer.
-    using ReportOpener = std::function<void(const QString &path)>;
-    void setReportOpener(ReportOpener opener) { m_reportOpener = std::move(opener); }
-    static void openWithDefaultHandler(const QString &path);
-
-    // Writes a log's PDF record off the main thread; replaceable so that a
-    // test can hold it up or make it fail.
-    using RecordJob = std::function<void(const LogPdfJob &job, const ReportPdfProgress &progress)>;
-    void setRecordJob(RecordJob job) { m_recordJob = std::move(job); }
-    // True from the moment a record is being written until its end is handled.
-    bool isSavingRecord() const { return m_savingRecord; }
     // The record's save dialog, and its progress once it shows; for tests.
     QFileDialog *recordDialog() const { return m_recordDialog; }
     QProgressDialog *recordProgress() const { return m_recordProgress; }
@@ -83,7 +63,7 @@ public:
 
 signals:
     // A load has ended and what it read is shown: chart and grid show the
-    // records.
+    // records, or the error was shown.
     void loadFinished();
     // A record's job has ended and its end was handled (saved, failed or
     // cancelled).
@@ -103,38 +83,43 @@ private:
     // Shows text in a value label, and gives it to a screen reader as the
     // label's description.
     static void showValue(QLabel *label, const QString &text);
-    void updateButtons();
+    void setState(State state);
+
+    // The header values and the caption: an empty value shows as "Non
+    // rilevato".
+    void setPreparationName(const QString &value);
+    void setPreparationDate(const QString &value);
+    void setLogFileName(const QString &value);
 
     // Event handlers.
     void startUp();
     void openLog();
     void print();
     void saveRecord();
-    // Whether Print or Registro PDF may go on now; with no records, says so.
-    bool readyToPrint();
+    // With no records, says so; true when there is something to print.
+    bool hasRecordsToPrint();
 
     void loadLogFile(const QString &path);
     void loadEnded();
-    void showLog(const LogView &view);
-    void initChart();
+    void showLog(LoadedLog log);
     void writeReport();
     void writeRecord(const QString &path, ExistingFile existing);
-    void recordFinalStep();
+    void recordEnded();
+    // Hands a written page or record to the desktop's handler for its type.
+    static void openWithDefaultHandler(const QString &path);
 
     QStringList m_arguments;
-    ReportOpener m_reportOpener = &MainWindow::openWithDefaultHandler;
+    State m_state = State::Starting;
+    // A close asked for while a job ran: the window closes once it has ended.
+    bool m_closeRequested = false;
 
-    QString m_preparationName;
-    QString m_preparationDate;
-    QString m_logFileName;
-    QString m_logPath;  // the shown log's file, which its record reads again
+    // The shown log: its table is shared with the grid, the chart's series
+    // and the report's lines. Empty until the first load; a load empties it
+    // as it starts.
+    LoadedLog m_log;
+    QString m_logPath;  // as the user chose it; its record reads it again
 
-    // The open log's records: a finished table, shared with the grid, the
-    // chart's series and the report's lines. Closed and empty until the
-    // first load.
-    std::shared_ptr<const LogTable> m_table = std::make_shared<const LogTable>();
     LogTableModel *m_model = nullptr;
-
     QFrame *m_toolBar = nullptr;
     QPushButton *m_openButton = nullptr;
     QPushButton *m_printButton = nullptr;
@@ -156,22 +141,16 @@ private:
 
     LogChartSeries m_series;
 
-    bool m_initialized = false;  // the deferred start-up has run
-    bool m_loading = false;      // from a load's start until what it read is shown
-    bool m_closeAfterLoad = false;
-    LogLoadJob m_loadJob = readLogView;
-    // The load under way. It owns what it reads, so the window may go while
-    // it runs: the destructor cancels it and waits. (A watcher rather than
-    // then(this, ...): Qt 6.4 runs a context's cancel handler on a window
-    // being destroyed.)
-    QFutureWatcher<LogView> m_loadWatcher;
-
-    bool m_savingRecord = false;
-    bool m_closeAfterRecord = false;
-    bool m_recordCanceled = false;  // by its user, with the progress dialog's Cancel
-    RecordJob m_recordJob = [](const LogPdfJob &job, const ReportPdfProgress &progress) { writeLogPdf(job, progress); };
-    QString m_recordPath;
-    // The record being written: it owns what it reads, and the window waits
-    // for it before it goes.
+    // The jobs: each owns what it reads, so the window may go while one
+    // runs; the destructor waits for it. (Watchers rather than then(this,
+    // ...): Qt 6.4 runs a context's cancel handler on a window being
+    // destroyed.)
+    LogReader m_readLog = [](const QString &path) { return readLog(path); };
+    QFutureWatcher<LoadedLog> m_loadWatcher;
+    RecordWriter m_writeRecord = [](const RecordRequest &request, const PdfProgress &progress) {
+        writeLogRecord(request, progress);
+    };
     QFutureWatcher<void> m_recordWatcher;
+    bool m_recordCanceled = false;  // by its user, with the progress dialog's Cancel
+    QString m_recordPath;
 };

@@ -151,7 +151,7 @@ void MainWindow::createComponents()
 
     m_model = new LogTableModel(this);
     m_model->setObjectName(QStringLiteral("model"));
-    m_model->setTable(m_table);
+    m_model->setTable(m_log.table);
     m_grid->setModel(m_model);
     m_model->setRowBackground(&overTemperatureRowColour);
     m_grid->setColumnHidden(LogTableModel::RecId, true);

@@ -23,8 +23,6 @@ public:
     // fits.
     static int resolveWidth(int requested, int maximum);
 
-    bool isDragging() const { return m_dragging; }
-
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;

@@ -568,7 +568,7 @@ class Texts:
     test is Italian and the file has one, finished or not (lrelease keeps
     unfinished ones unless told -nounfinished), else the English source."""
 
-    CONTEXTS = ("ReportPdf", "LogChart")
+    CONTEXTS = ("ReportPdf", "LogChart", "PdfPages", "SignOff")
 
     def __init__(self, ts_path, use_translation):
         self.table = {}

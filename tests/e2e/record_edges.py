@@ -189,9 +189,10 @@ class Edges:
                            "they hold more than padding.", c(line), c(len(log.tail) - 1))
         self.says(page, said, "where the NUL ended the text")
         # The records before the NUL, and none after it.
-        layout = self.pdf.layout(1)
-        expect(any(squeeze(self.t.tr("Records")) in squeeze(l) and l.split()[-1] == c(100)
-                   for l in layout.splitlines()), "the record does not count the 100 records before the NUL")
+        label = squeeze(self.t.tr("Records"))
+        counted = [squeeze(line)[len(label):].split()[0] for line in self.pdf.layout(1).splitlines()
+                   if squeeze(line).startswith(label + " ")]
+        expect(counted == [c(100)], f"the record counts {counted} records, not the 100 before the NUL")
 
     def windows_name(self):
         _, page = self.record("windows-1252", windows_name_log())

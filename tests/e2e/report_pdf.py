@@ -23,8 +23,10 @@ import functools
 import json
 import math
 import os
+import pwd
 import re
 import shutil
+import socket
 import subprocess
 import sys
 import time
@@ -438,7 +440,7 @@ def check_page_count(case):
            f"{pdf.pages} pages; page 1, {len(case.episode_pages)} of episodes and {len(case.record_plan)} of "
            f"records make {wanted}")
     for p in (1, pdf.pages):
-        footer = fill(T.tr("page %1 of %2"), FMT.count(p), FMT.count(pdf.pages))
+        footer = fill(T.tr("page %1 of %2", context="PdfPages"), FMT.count(p), FMT.count(pdf.pages))
         expect(re.search(template_regex(footer) + r"\s*$", pdf.layout(p).rstrip()),
                f"page {p}'s footer does not say \"{footer}\"")
 
@@ -515,6 +517,16 @@ def duration_text(seconds):
     return f"{seconds // 3600}{sep}{seconds // 60 % 60:02d}{sep}{seconds % 60:02d}"
 
 
+def record_maker():
+    """The account and the computer the program runs as and on, as it finds
+    them: the effective user's entry, else $USER or $LOGNAME; the host name."""
+    try:
+        user = pwd.getpwuid(os.geteuid()).pw_name
+    except KeyError:
+        user = os.environ.get("USER") or os.environ.get("LOGNAME") or ""
+    return user, socket.gethostname()
+
+
 def check_source(case):
     page1 = case.pdf.layout(1)
     path = os.path.abspath(case.log)
@@ -528,9 +540,12 @@ def check_source(case):
     m = re.search(r"^\s*" + template_regex(T.tr("Last modified")) + r"\s+" + DATE_TIME, page1, re.M)
     expect(m and parse_date_time(m) == modified,
            f"page 1's \"{T.tr('Last modified')}\" is {m and m.group(0).strip()}, not {modified}")
-    made = re.search(template_regex(T.tr("%1 by %2 %3"), p1=DATE_TIME, p2=re.escape("quintara-report"),
-                                    p3=re.escape(VERSION)) + r"\s*$", page1, re.M)
-    expect(made, f"page 1 does not say the record was made by quintara-report {VERSION}")
+    user, computer = (name or T.tr("unknown", comment="a user or a computer") for name in record_maker())
+    made = re.search(template_regex(T.tr("%1 by %2 %3, user %4 on computer %5"), p1=DATE_TIME,
+                                    p2=re.escape("quintara-report"), p3=re.escape(VERSION), p4=re.escape(user),
+                                    p5=re.escape(computer)) + r"\s*$", page1, re.M)
+    expect(made, f"page 1 does not say the record was made by quintara-report {VERSION}, user {user} on computer "
+                 f"{computer}")
 
 
 def check_footers(case):
@@ -539,7 +554,7 @@ def check_footers(case):
     for p in pages_read(case):
         lines = [line for line in case.pdf.layout(p).splitlines() if line.strip()]
         footer = lines[-1] if lines else ""
-        page = fill(T.tr("page %1 of %2"), FMT.count(p), FMT.count(case.pdf.pages))
+        page = fill(T.tr("page %1 of %2", context="PdfPages"), FMT.count(p), FMT.count(case.pdf.pages))
         expect(re.fullmatch(r"\s*" + re.escape(name) + r"\s+SHA-256 " + digest + r"\s+" + template_regex(page) + r"\s*",
                             footer), f"page {p}'s footer is \"{squeeze(footer)}\", not {name}, SHA-256 {digest}, "
                                      f"\"{page}\"")
@@ -548,7 +563,8 @@ def check_footers(case):
 def check_xmp_source(case):
     facts = source_facts(case.pdf)
     wanted = {"logPath": os.path.abspath(case.log), "logSize": str(os.path.getsize(case.log)),
-              "logSha256": sha256_of(case.log), "program": "quintara-report", "programVersion": VERSION}
+              "logSha256": sha256_of(case.log), "program": "quintara-report", "programVersion": VERSION,
+              "madeByUser": record_maker()[0], "madeOnComputer": record_maker()[1]}
     for key, value in wanted.items():
         expect(facts.get(key) == value, f"the XMP's {key} is {facts.get(key)!r}, not {value!r}")
     modified = datetime.datetime.fromisoformat(facts.get("logModified", "1970-01-01T00:00:00+00:00"))
@@ -558,7 +574,7 @@ def check_xmp_source(case):
 
 def check_made_time(case):
     page1 = case.pdf.layout(1)
-    m = re.search(template_regex(T.tr("%1 by %2 %3"), p1=DATE_TIME), page1)
+    m = re.search(template_regex(T.tr("%1 by %2 %3, user %4 on computer %5"), p1=DATE_TIME), page1)
     expect(m, "page 1 has no time the record was made")
     made = parse_date_time(re.search(DATE_TIME, m.group(0))).timestamp()
     expect(case.made_from <= made <= case.made_to,
@@ -935,16 +951,16 @@ def check_sign_off(case):
     last = pdf.pages
     text = pdf.layout(last)
     words = pdf.words(last)
-    sign_off = [w for w in words if w.text == T.tr("Sign-off").split()[0]]
-    expect(sign_off, f"the last page (page {last}) has no \"{T.tr('Sign-off')}\"")
+    sign_off = [w for w in words if w.text == T.tr("Sign-off", context="SignOff").split()[0]]
+    expect(sign_off, f"the last page (page {last}) has no \"{T.tr('Sign-off', context='SignOff')}\"")
     top = sign_off[-1].y0
     for role in ("Performed by", "Reviewed by", "Approved by"):
-        fields = r"\s+".join(template_regex(T.tr(f)) for f in ("Name", "Signature", "Date"))
-        expect(re.search(r"^\s*" + template_regex(T.tr(role)) + r"\s+" + fields, text, re.M),
-               f"the sign-off lacks \"{T.tr(role)}\" with {T.tr('Name')}, {T.tr('Signature')}, {T.tr('Date')}")
+        fields = r"\s+".join(template_regex(T.tr(f, context="SignOff")) for f in ("Name", "Signature", "Date"))
+        expect(re.search(r"^\s*" + template_regex(T.tr(role, context="SignOff")) + r"\s+" + fields, text, re.M),
+               f"the sign-off lacks \"{T.tr(role, context='SignOff')}\" with its name, signature and date")
     for p in pages_read(case):
         if p != last:
-            expect(not re.search(r"^\s*" + template_regex(T.tr("Performed by")) + r"\s", pdf.layout(p), re.M),
+            expect(not re.search(r"^\s*" + template_regex(T.tr("Performed by", context="SignOff")) + r"\s", pdf.layout(p), re.M),
                    f"page {p}, not the last, has a sign-off")
     records = [w for w in words if re.fullmatch(r"\d\d:\d\d:\d\d", w.text)]
     expect(all(w.y1 < top for w in records), "the sign-off is drawn over records")
@@ -964,7 +980,7 @@ def check_no_overwrite(case):
     before = sha256_of(case.pdf.path)
     result = run_report(["--pdf", "--dir", out, case.log, other])
     expect(result.returncode == 1, f"an existing PDF gave exit status {result.returncode}, not 1")
-    exists = template_regex(T.tr('The file "%1" already exists.'), p1=re.escape(case.pdf.path))
+    exists = template_regex(T.tr('The file "%1" already exists.', context="PdfFile"), p1=re.escape(case.pdf.path))
     expect(re.search(re.escape(os.path.basename(case.log)) + r": " + exists, result.stderr),
            f"no error naming the existing PDF: {result.stderr.strip()!r}")
     expect(sha256_of(case.pdf.path) == before, "the existing PDF was changed")

@@ -1,9 +1,12 @@
 #!/usr/bin/env python3
 """quintara-report's batch records as an archive takes them: the example's, a
 day's and a week's PDF validated by PDFBox Preflight as PDF/A-1b, and
-quintara-report --verify tying a record to its log (0), and to nothing else:
-a log changed by one byte (1), a PDF that carries no record's facts (1), a
-missing operand (2).
+quintara-report --verify tying a record to its log (0), also when copied
+elsewhere, and to nothing else: a log changed by one byte or cut short (1);
+and no verdict, but trouble (2), for a PDF that carries no record's facts, a
+missing log or a missing operand. PDF/A-1b holds the record's own facts in
+XMP (its maker's user and computer among them) only when an extension schema
+describes every one of them, which Preflight checks.
 
     report_pdfa.py QUINTARA_REPORT SOURCE_DIR ARTEFACT_DIR
 
@@ -113,10 +116,19 @@ def main():
             fail("the copy of the log did not change")
         verify("with the week's record and a copy of its log with one byte changed", 1, week_pdf, changed)
 
+        shorter = os.path.join(logs, "shorter.log")
+        with open(week_log, "rb") as f, open(shorter, "wb") as cut:
+            cut.write(f.read()[:-1])
+        verify("with the week's record and a copy of its log one byte shorter", 1, week_pdf, shorter)
+        moved = os.path.join(session.folder("moved"), "week.log")
+        shutil.copy(week_log, moved)
+        verify("with the week's record and a copy of its log in another folder", 0, week_pdf, moved)
+
         empty = os.path.join(out, "empty.pdf")
         if session.run(["qpdf", "--empty", empty]).returncode != 0:
             fail("qpdf --empty failed")
-        verify("with a PDF that carries no record's facts", 1, empty, week_log)
+        verify("with a PDF that carries no record's facts", 2, empty, week_log)
+        verify("with the week's record and a log that is not there", 2, week_pdf, os.path.join(logs, "none.log"))
         verify("with the record and no log", 2, week_pdf)
 
     if findings:

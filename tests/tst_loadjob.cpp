@@ -1,16 +1,16 @@
-// The load a window runs off the main thread: the log read and the five
-// series' values as views of its finished table, the job's cancel, and its
-// error carried to whoever reads its result.
+// The load a window runs off the main thread: the log read, its error (with
+// what the header lines gave) carried to whoever reads its result, and the
+// five series' values as views of its finished table.
 #include "TestSupport.h"
 
-#include "chart/LogLoad.h"
+#include "chart/LogChartDesign.h"
 #include "chart/LogSeries.h"
 #include "core/AppError.h"
 #include "core/FutureResult.h"
+#include "jobs/LoadJob.h"
 
 #include <QtTest>
 
-#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -38,7 +38,7 @@ std::shared_ptr<const LogTable> tableOf(const std::vector<LogRecord> &records)
 
 } // namespace
 
-class TestLogLoad : public QObject
+class TestLoadJob : public QObject
 {
     Q_OBJECT
 
@@ -50,10 +50,10 @@ private slots:
     void loadViewsTheTable();
     void errorReachesTheReader_data();
     void errorReachesTheReader();
-    void cancelStopsTheWalk();
+    void failedReadKeepsItsHeader();
 };
 
-void TestLogLoad::seriesValues_data()
+void TestLoadJob::seriesValues_data()
 {
     QTest::addColumn<bool>("running");
     QTest::addColumn<int>("phase");
@@ -66,7 +66,7 @@ void TestLogLoad::seriesValues_data()
     QTest::newRow("phase 0") << false << 0 << 70.0 << true << QList<double>{0, 50, 0, 0, 25};
 }
 
-void TestLogLoad::seriesValues()
+void TestLoadJob::seriesValues()
 {
     QFETCH(bool, running);
     QFETCH(int, phase);
@@ -84,7 +84,7 @@ void TestLogLoad::seriesValues()
     QCOMPARE(seen, points);
 }
 
-void TestLogLoad::valuesAcrossBlocks()
+void TestLoadJob::valuesAcrossBlocks()
 {
     // More records than one block of the table and one run of a read: a run
     // that starts in one block and ends in the next reads the right records.
@@ -110,7 +110,7 @@ void TestLogLoad::valuesAcrossBlocks()
     QCOMPARE(hi, double(n - 1));
 }
 
-void TestLogLoad::rangeSkipsWhatIsNotFinite()
+void TestLoadJob::rangeSkipsWhatIsNotFinite()
 {
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -127,22 +127,23 @@ void TestLogLoad::rangeSkipsWhatIsNotFinite()
     QVERIFY(!LogSeriesValues(none, LogSeries::Temperature).finiteRange(lo, hi));
 }
 
-void TestLogLoad::loadViewsTheTable()
+void TestLoadJob::loadViewsTheTable()
 {
     // The chart's values hold no copy: dropping every other owner leaves the
     // table alive through them, and they still read it.
-    LogView view = futureResult(startLogLoad(dataFile("20231220.log")));
-    QCOMPARE(view.log.preparationName, QStringLiteral("Prova A"));
-    QCOMPARE(view.log.table->recordCount(), 3);
-    const double second = view.log.table->record(1).temperature;
-    const std::weak_ptr<const LogTable> watch = view.log.table;
-    view.log.table.reset();
+    LoadedLog log = futureResult(startLoad(dataFile("20231220.log"), [](const QString &path) { return readLog(path); }));
+    QCOMPARE(log.preparationName, QStringLiteral("Prova A"));
+    QCOMPARE(log.table->recordCount(), 3);
+    const double second = log.table->record(1).temperature;
+    const LogChartValues chart = logChartValues(log.table);
+    const std::weak_ptr<const LogTable> watch = log.table;
+    log.table.reset();
     QVERIFY(!watch.expired());
-    QCOMPARE(view.chart[size_t(LogSeries::Temperature)]->count(), 3);
-    QCOMPARE(view.chart[size_t(LogSeries::Temperature)]->at(1), second);
+    QCOMPARE(chart[size_t(LogSeries::Temperature)]->count(), 3);
+    QCOMPARE(chart[size_t(LogSeries::Temperature)]->at(1), second);
 }
 
-void TestLogLoad::errorReachesTheReader_data()
+void TestLoadJob::errorReachesTheReader_data()
 {
     QTest::addColumn<int>("failure");
     QTest::addColumn<QString>("path");
@@ -152,18 +153,18 @@ void TestLogLoad::errorReachesTheReader_data()
     QTest::newRow("a date line that cannot be read") << 2 << dataFile("20231221.log");
 }
 
-void TestLogLoad::errorReachesTheReader()
+void TestLoadJob::errorReachesTheReader()
 {
     QFETCH(int, failure);
     QFETCH(QString, path);
     // A load that fails is an error for whoever reads the result, as it was
     // thrown: never a shorter log that looks whole.
-    QFuture<LogView> future = startLogLoad(path, [failure](const QString &log, const std::function<bool()> &canceled) {
+    QFuture<LoadedLog> future = startLoad(path, [failure](const QString &log) {
         if (failure == 1)
             throw std::bad_alloc();
         if (failure == 0)
-            throw AppError(QStringLiteral("walk failed"));
-        return readLogView(log, canceled);
+            throw AppError(QStringLiteral("read failed"));
+        return readLog(log);
     });
     if (failure == 1) {
         QVERIFY_THROWS_EXCEPTION(std::bad_alloc, futureResult(future));
@@ -173,40 +174,34 @@ void TestLogLoad::errorReachesTheReader()
             QFAIL("no error");
         } catch (const AppError &error) {
             if (failure == 0)
-                QCOMPARE(error.text(), QStringLiteral("walk failed"));
+                QCOMPARE(error.text(), QStringLiteral("read failed"));
             else
                 QVERIFY(!error.text().isEmpty());
         }
     }
 }
 
-void TestLogLoad::cancelStopsTheWalk()
+void TestLoadJob::failedReadKeepsItsHeader()
 {
-    // A long table: the walk hears the cancel between runs and ends without
-    // a result.
-    std::vector<LogRecord> records(size_t(LogRecords::BlockSize) * 4, record(true, 1, 20, 60, true));
-    const auto table = tableOf(records);
-    std::atomic<int> asked = 0;
-    std::atomic<bool> started = false;
-    QFuture<LogView> future = startLogLoad(QString(), [&](const QString &, const std::function<bool()> &canceled) {
-        started = true;
-        while (!canceled())
-            QThread::msleep(1);
-        LogView view;
-        view.chart = logChartValues(table, [&] {
-            ++asked;
-            return canceled();
-        });
-        return view;
-    });
-    QTRY_VERIFY(started);
-    future.cancel();
-    future.waitForFinished();
-    QVERIFY(future.isCanceled());
-    QCOMPARE(future.resultCount(), 0);
-    // Each of the five series stopped at its first question.
-    QCOMPARE(asked.load(), int(AllLogSeries.size()));
+    // The start line's time is unusable after the name line was read: the
+    // error says what the header lines gave, for the window's labels; a file
+    // that cannot be opened gave nothing.
+    try {
+        futureResult(startLoad(dataFile("20231221.log"), [](const QString &path) { return readLog(path); }));
+        QFAIL("no error");
+    } catch (const LogReadError &error) {
+        QCOMPARE(error.text(), QStringLiteral("Invalid argument to time encode"));
+        QCOMPARE(error.preparationName(), QStringLiteral("Rotto"));
+        QCOMPARE(error.preparationDate(), QStringLiteral("20/12/2023"));
+    }
+    try {
+        readLog(dataFile("missing.log"));
+        QFAIL("no error");
+    } catch (const LogReadError &error) {
+        QVERIFY(error.preparationName().isEmpty());
+        QVERIFY(error.preparationDate().isEmpty());
+    }
 }
 
-QTEST_GUILESS_MAIN(TestLogLoad)
-#include "tst_logload.moc"
+QTEST_GUILESS_MAIN(TestLoadJob)
+#include "tst_loadjob.moc"
