@@ -299,7 +299,7 @@ class Session:
             for f in (out, err):
                 f.seek(0)
                 data = f.read()
-                captured.append(data.decode("utf-8", errors="replace") if text else data)
+                captured.append(_decoded(data) if text else data)
         return subprocess.CompletedProcess(arguments, process.returncode, *captured)
 
     # -- The program under test ----------------------------------------------
@@ -333,6 +333,15 @@ class Session:
         left = self.left_in(*folders)
         if left:
             fail(f"the program left files behind in its {what}: {' '.join(left)}")
+
+
+def _decoded(data):
+    """Output as text: UTF-8, or else Windows-1252, which a Windows program
+    under wine writes to a file or a pipe."""
+    try:
+        return data.decode("utf-8")
+    except UnicodeDecodeError:
+        return data.decode("cp1252", errors="replace")
 
 
 def _umask():
