@@ -12,17 +12,18 @@ constexpr qreal Unbounded = 10000.0;
 
 } // namespace
 
-TextFlow::TextFlow(const QPaintDevice *device, qreal width) : m_device(device), m_width(width) {}
+TextFlow::TextFlow(QPainter &painter, qreal width) : m_painter(&painter), m_width(width) {}
 
 QRectF TextFlow::bounds(const QFont &font, const QRectF &room, int flags, const QString &text) const
 {
-    // QFontMetricsF needs a device it does not change.
-    return QFontMetricsF(font, const_cast<QPaintDevice *>(m_device)).boundingRect(room, flags, text);
+    m_painter->setFont(font);
+    return QFontMetricsF(m_painter->font()).boundingRect(room, flags, text);
 }
 
 qreal TextFlow::lineHeight(const QFont &font) const
 {
-    return QFontMetricsF(font, const_cast<QPaintDevice *>(m_device)).height() + 1;
+    m_painter->setFont(font);
+    return QFontMetricsF(m_painter->font()).height() + 1;
 }
 
 void TextFlow::title(const QString &text, const QFont &font, qreal lineHeight, qreal advance)

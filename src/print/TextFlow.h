@@ -7,19 +7,21 @@
 
 #include <functional>
 
-class QPaintDevice;
 class QPainter;
 
 // A column of text laid out top to bottom, measured as it is made and drawn
 // afterwards: how tall a section of a page is never depends on drawing it.
-// Each item is measured with the fonts of the device it will be drawn on
-// (a PDF writer's 72 dots per inch, not the screen's), so that what is
-// measured is what is drawn.
+// Each item is measured with the font as the painter it will be drawn with
+// sets it (at the device's 72 dots per inch, and as the PDF engine lays
+// text out: Windows' own font engine measures a font it was handed
+// unresolved with other metrics), so that what is measured is what is
+// drawn.
 class TextFlow
 {
 public:
-    // width: the column's; the flow starts at its own top left.
-    TextFlow(const QPaintDevice *device, qreal width);
+    // width: the column's; the flow starts at its own top left. painter:
+    // the one that will draw it, which measuring leaves with another font.
+    TextFlow(QPainter &painter, qreal width);
 
     qreal width() const { return m_width; }
     qreal height() const { return m_height; }
@@ -61,7 +63,7 @@ private:
     };
     QRectF bounds(const QFont &font, const QRectF &room, int flags, const QString &text) const;
 
-    const QPaintDevice *m_device;
+    QPainter *m_painter;
     qreal m_width;
     qreal m_height = 0.0;
     QList<Item> m_items;
