@@ -6,16 +6,15 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class QPainter;
+class QTextLayout;
 
 // A column of text laid out top to bottom, measured as it is made and drawn
 // afterwards: how tall a section of a page is never depends on drawing it.
-// Each item is measured with the font as the painter it will be drawn with
-// sets it (at the device's 72 dots per inch, and as the PDF engine lays
-// text out: Windows' own font engine measures a font it was handed
-// unresolved with other metrics), so that what is measured is what is
-// drawn.
+// The font engine breaks the lines; how far apart they stand is the
+// flow's own, the same on every system.
 class TextFlow
 {
 public:
@@ -49,6 +48,8 @@ public:
 
     // One line's height in font: what a row takes at least.
     qreal lineHeight(const QFont &font) const;
+    // The height of lines lines of text in font.
+    static qreal textHeight(const QFont &font, int lines);
 
     void draw(QPainter &painter, QPointF origin) const;
 
@@ -56,12 +57,15 @@ private:
     struct Item
     {
         QRectF rect;
-        QFont font;
+        std::shared_ptr<QTextLayout> layout;
         int flags = 0;
-        QString text;
         std::function<void(QPainter &, const QRectF &)> mark;
     };
-    QRectF bounds(const QFont &font, const QRectF &room, int flags, const QString &text) const;
+    std::shared_ptr<QTextLayout> layOut(const QFont &font, qreal width, int flags, const QString &text) const;
+    // Text in rect, on as many lines as it takes.
+    void add(const QRectF &rect, const QFont &font, int flags, const QString &text);
+    // Text from room's top left in its width; returns the height it takes.
+    qreal addWrapped(const QRectF &room, const QFont &font, int flags, const QString &text);
 
     QPainter *m_painter;
     qreal m_width;
