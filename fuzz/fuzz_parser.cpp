@@ -63,8 +63,10 @@ void checkEncodingsAgree(QByteArrayView bytes, const ParsedLog &plain)
         return;
     const QString text = readText(bytes);
 
-    // Only a decoding that is carried out tells whether it met an error.
-    QStringDecoder utf8(QStringConverter::Utf8);
+    // Only a decoding that is carried out tells whether it met an error;
+    // stateless, so that a character the end cuts short counts as one, as
+    // it does for the reader (which takes such a file for Windows-1252).
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     const QString asUtf8 = utf8.decode(bytes);
     if (!utf8.hasError()) {
         ParsedLog marked;
