@@ -114,3 +114,20 @@ inline QSizeF paintSize(PaperSize paper)
 }
 
 } // namespace RecordLayout
+
+namespace ReviewLayout {
+
+// The periodic review's table of runs: a row per run, its cells cut short
+// with "…" where they would not fit.
+constexpr qreal RunRowHeight = 8.5;
+constexpr qreal RunHeadingHeight = 2 * RunRowHeight;
+constexpr qreal RunFontPoints = 5.8;
+constexpr qreal RunHeadingFontPoints = 5.5;
+// Start, preparation, recipe, duration, records, lowest, highest, the three
+// bands, episodes, lines not used, log file, SHA-256, flags (the rest).
+constexpr qreal RunColumnWidths[] = {60, 64, 16, 30, 26, 26, 26, 22, 22, 22, 28, 20, 52, 50};
+constexpr qreal ChartHeight = 150.0;  // one control chart, its title and key included
+constexpr qreal ChartGap = 10.0;
+constexpr int ChartsFrom = 5;         // runs a recipe needs for its control charts
+
+} // namespace ReviewLayout
