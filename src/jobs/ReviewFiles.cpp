@@ -4,6 +4,7 @@
 #include "core/PartFile.h"
 #include "core/StartJob.h"
 #include "core/WrittenFiles.h"
+#include "jobs/ReviewCsv.h"
 #include "jobs/ReviewJob.h"
 #include "print/ReviewPdf.h"
 
@@ -13,11 +14,6 @@
 #include <QPromise>
 
 namespace {
-
-// How a review stops when asked to: between two files or two pages.
-struct ReviewCanceled
-{
-};
 
 QString alreadyExistsText(const QString &path)
 {

@@ -2,6 +2,7 @@
 
 #include "core/DisplayFormat.h"
 #include "core/Review.h"
+#include "jobs/ReviewJob.h"
 #include "print/PaperSize.h"
 #include "print/PdfFile.h"
 #include "print/RecordMetadata.h"

@@ -128,6 +128,5 @@ constexpr qreal RunHeadingFontPoints = 5.5;
 constexpr qreal RunColumnWidths[] = {60, 64, 16, 30, 26, 26, 26, 22, 22, 22, 28, 20, 52, 50};
 constexpr qreal ChartHeight = 150.0;  // one control chart, its title and key included
 constexpr qreal ChartGap = 10.0;
-constexpr int ChartsFrom = 5;         // runs a recipe needs for its control charts
 
 } // namespace ReviewLayout

@@ -13,7 +13,7 @@
 // logs, each with its reason, and the duplicates (one SHA-256 under more
 // than one path), each with its paths;
 // then each recipe (addReviewRecipes) with its summary and, from
-// ReviewLayout::ChartsFrom runs on, its four control charts;
+// Recipe::ChartedRuns runs on, its four control charts;
 // then the table of runs, one row each, tied to its log by file name and
 // SHA-256 (addReviewRuns), the flagged runs with their reasons, "End of
 // review" and the sign-off. Every page's footer names the review's file

@@ -32,15 +32,11 @@ ControlChartPicture picture(const ReviewDocument &document, const ControlChart &
     ControlChartPicture shown;
     shown.title = title;
     shown.unit = unit;
-    for (std::size_t i = 0; i < chart.values.size(); ++i) {
-        shown.values.push_back(chart.values[i] * scale);
-        int flags = 0;
-        if (chart.flags[i] & ControlChart::BeyondLimit)
-            flags |= ControlChartPicture::BeyondLimit;
-        if (chart.flags[i] & ControlChart::InRunOfEight)
-            flags |= ControlChartPicture::InRunOfEight;
-        shown.flags.push_back(flags);
-        shown.dates << text.date(document.review.runs[size_t(chart.runs[i])].start.date());
+    for (const ControlChart::Point &point : chart.points) {
+        shown.values.push_back(point.value * scale);
+        shown.flags.push_back((point.beyondLimit ? ControlChartPicture::BeyondLimit : 0)
+                              | (point.inRun ? ControlChartPicture::InRunOfEight : 0));
+        shown.dates << text.date(document.review.runs[size_t(point.run)].start.date());
     }
     shown.centre = chart.centre * scale;
     shown.upper = chart.upper * scale;
@@ -107,7 +103,7 @@ void addReviewRecipes(PageFlow &pages, const ReviewDocument &document)
 
         if (!recipe.peakExcess) {
             TextFlow note = document.flow();
-            note.paragraph(Texts::tr("Fewer than %1 runs: no control charts.").arg(ChartsFrom), body());
+            note.paragraph(Texts::tr("Fewer than %1 runs: no control charts.").arg(Recipe::ChartedRuns), body());
             addFlow(pages, note);
             continue;
         }
