@@ -569,6 +569,13 @@ standard error.
     </message>
 </context>
 <context>
+    <name>Sha256</name>
+    <message>
+        <source>The system&apos;s SHA-256 is not available.</source>
+        <translation>Lo SHA-256 del sistema non è disponibile.</translation>
+    </message>
+</context>
+<context>
     <name>SignOff</name>
     <message>
         <source>Performed by</source>
