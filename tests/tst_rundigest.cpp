@@ -77,6 +77,13 @@ void TestRunDigest::figures_data()
         << "start 2024-03-05T10:00:00; records 3, 2 s; 85.0..114.9; over 0/0/0; after lowering 0/0/0; "
            "episodes 0, planned 0; unused 0; nul no, with data no; restart no; peak 0.000000; over 2 unplanned 0; "
            "heat-up none; recipe 1:115.0;2:85.0";
+    // A stopped machine writes its set point as it likes (0 here): only a
+    // running record ends the heat-up.
+    QTest::newRow("a stop on the way up")
+        << QStringList{Start, Name, "R1 100.0/115.0", "S1 090.0/000.0", "R1 115.0/115.0"}
+        << "start 2024-03-05T10:00:00; records 3, 2 s; 90.0..115.0; over 0/0/0; after lowering 0/0/0; "
+           "episodes 0, planned 0; unused 0; nul no, with data no; restart no; peak 0.000000; over 2 unplanned 0; "
+           "heat-up 2; recipe 1:115.0";
     // Reached at once: no heat-up to speak of.
     QTest::newRow("running at its set point from the first record")
         << QStringList{Start, Name, "R1 115.0/115.0", "R1 115.0/115.0"}
