@@ -202,6 +202,10 @@ Review reviewRuns(const ReviewRequest &request, const std::function<void(qint64 
     QHash<QByteArray, size_t> bySha256;  // into kept
     std::vector<RunDigest> kept;
     std::vector<QStringList> copies;  // parallel to kept
+    // Room for every run at once: grown by doubling, the digests would
+    // stand twice in memory at the last growth.
+    kept.reserve(size_t(found.files.size()));
+    copies.reserve(size_t(found.files.size()));
     bool stop = false;
     while (!stop || !reading.empty()) {
         while (!stop && next < found.files.size() && reading.size() < inHand) {
@@ -230,6 +234,7 @@ Review reviewRuns(const ReviewRequest &request, const std::function<void(qint64 
     if (stop)
         throw ReviewCanceled();
 
+    review.runs.reserve(kept.size());
     for (size_t i = 0; i < kept.size(); ++i) {
         if (copies[i].size() > 1)
             review.duplicates.push_back(std::move(copies[i]));
