@@ -569,6 +569,48 @@ standard error.
     </message>
 </context>
 <context>
+    <name>ReviewJob</name>
+    <message>
+        <source>a folder that cannot be read</source>
+        <translation>una cartella che non si può leggere</translation>
+    </message>
+    <message>
+        <source>no start line</source>
+        <translation>nessuna riga di avvio</translation>
+    </message>
+    <message>
+        <source>no record after its start line</source>
+        <translation>nessuna registrazione dopo la riga di avvio</translation>
+    </message>
+    <message>
+        <source>a start date that is no calendar date</source>
+        <translation>una data di avvio che non è una data di calendario</translation>
+    </message>
+    <message>
+        <source>No log or folder to review was given.</source>
+        <translation>Non è stato indicato nessun log né cartella da riesaminare.</translation>
+    </message>
+    <message>
+        <source>None of the logs and folders to review exists: %1.</source>
+        <translation>Nessuno dei log e delle cartelle da riesaminare esiste: %1.</translation>
+    </message>
+    <message>
+        <source>The period to review ends on %1, before it begins on %2.</source>
+        <translation>Il periodo da riesaminare finisce il %1, prima di cominciare il %2.</translation>
+    </message>
+    <message>
+        <source>The review was canceled.</source>
+        <translation>Il riesame è stato annullato.</translation>
+    </message>
+</context>
+<context>
+    <name>Sha256</name>
+    <message>
+        <source>The system&apos;s SHA-256 is not available.</source>
+        <translation>Lo SHA-256 del sistema non è disponibile.</translation>
+    </message>
+</context>
+<context>
     <name>SignOff</name>
     <message>
         <source>Performed by</source>
