@@ -8,7 +8,7 @@
 // meanwhile so that it does not end the process. Windows has no such limit
 // for a process, so there the cases that need one skip with
 // NoFileSizeLimit; the Windows installer check fills the disk for the
-// installed program instead (scripts/windows/installer-check.sh).
+// installed program instead (scripts/windows/installer-check.py).
 
 #include <QString>
 #include <QtGlobal>

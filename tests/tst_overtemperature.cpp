@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+#include <memory>
+
 class TestOverTemperature : public QObject
 {
     Q_OBJECT
@@ -48,10 +50,15 @@ void TestOverTemperature::exactLimits()
     QFETCH(OverTemperature, level);
     for (const LimitPair &pair : limitPairs(limit, tenthsBeyond)) {
         const OverTemperature found = overTemperature(true, pair.temperature, pair.setPoint);
-        QVERIFY2(found == level, qPrintable(QStringLiteral("%1 at set point %2: %3")
-                                                .arg(pair.temperature, 0, 'f', 1)
-                                                .arg(pair.setPoint, 0, 'f', 1)
-                                                .arg(QString::fromLatin1(toString(found)))));
+        if (found == level)
+            continue;
+        // QTest::toString hands over a buffer the caller frees; building the
+        // message only on a miss keeps a sweep of thousands of pairs cheap.
+        const std::unique_ptr<char[]> name(toString(found));
+        QFAIL(qPrintable(QStringLiteral("%1 at set point %2: %3")
+                             .arg(pair.temperature, 0, 'f', 1)
+                             .arg(pair.setPoint, 0, 'f', 1)
+                             .arg(QString::fromLatin1(name.get()))));
     }
 }
 

@@ -17,6 +17,8 @@
 
 #include <cerrno>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -102,6 +104,7 @@ private slots:
     void commitFailureGivesTheReason();
     void interruptRemovesPartFiles_data();
     void interruptRemovesPartFiles();
+    void interruptWhilePartFilesAreMade();
 };
 
 void TestPartFile::initTestCase()
@@ -460,6 +463,55 @@ void TestPartFile::interruptRemovesPartFiles()
         QCOMPARE(readAll(folder + QStringLiteral("/taken.pdf")), QByteArray("someone else's"));
     } else {
         QCOMPARE(entriesIn(folder), QStringList());
+    }
+#endif
+}
+
+void TestPartFile::interruptWhilePartFilesAreMade()
+{
+#ifdef Q_OS_WIN
+    QSKIP("a console's interrupt cannot be sent to the test alone");
+#else
+    // Threads that make part files one after another, as the report's jobs
+    // do, are interrupted at a moment of their own: whether a part file was
+    // being created, was just there or not yet in the table, none is left.
+    for (int round = 0; round < 25; ++round) {
+        QTemporaryDir dir;
+        const QString folder = dir.path();
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            try {
+                installPartFileCleanup();
+                std::vector<std::thread> makers;
+                for (int t = 0; t < 4; ++t) {
+                    makers.emplace_back([folder, t] {
+                        try {
+                            for (int n = 0;; ++n) {
+                                PartFile part(folder + QStringLiteral("/%1-%2.pdf").arg(t).arg(n));
+                                part.device().write("cut", 3);
+                            }
+                        } catch (const AppError &) {
+                            // Once the interrupt has begun no part file is
+                            // made: the thread waits for the end.
+                            for (;;)
+                                ::pause();
+                        }
+                    });
+                }
+                ::usleep(useconds_t(2000 + round * 400));
+                ::raise(SIGTERM);
+                ::_exit(0);
+            } catch (...) {
+                ::_exit(4);
+            }
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM, qPrintable(QString::number(status)));
+        QVERIFY2(entriesIn(folder).isEmpty(), qPrintable(QStringLiteral("round %1: %2")
+                                                            .arg(round)
+                                                            .arg(entriesIn(folder).join(QLatin1Char(' ')))));
     }
 #endif
 }

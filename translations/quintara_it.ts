@@ -89,6 +89,10 @@
         <source>interrupted; no unfinished file was left.</source>
         <translation>interrotto; non è rimasto alcun file incompleto.</translation>
     </message>
+    <message>
+        <source>The program was interrupted.</source>
+        <translation>Il programma è stato interrotto.</translation>
+    </message>
 </context>
 <context>
     <name>PdfFile</name>

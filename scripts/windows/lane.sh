@@ -4,7 +4,8 @@
 #      that shared/windows holds), where warnings are errors (CMakeLists.txt);
 #   2. runs every test under wine, through CTest, under English and again
 #      under Italian regional settings;
-#   3. makes the installer and checks what it installs (installer-check.sh).
+#   3. makes the installer and checks what it installs (installer-check.py, on
+#      the end-to-end tests' harness).
 # Everything lands in build/windows/; artefacts/ there keeps the installer, the
 # report the installed program wrote and a screenshot of its window.
 #
@@ -97,7 +98,7 @@ fi
 nice cmake --build "$linux_build" -j2 --target quintara-report >/dev/null
 
 step "What the installer installs"
-"$here/scripts/windows/installer-check.sh" "$installer" "$prefix" "$linux_build/quintara-report" \
+python3 "$here/scripts/windows/installer-check.py" "$installer" "$prefix" "$linux_build/quintara-report" \
   "$here" "$artefacts" "$out/quintara.exe" "$out/quintara-report.exe"
 
 suites=$(cd "$out" && ctest -N | sed -n 's/^Total Tests: //p')

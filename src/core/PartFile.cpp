@@ -232,14 +232,22 @@ PartFile::PartFile(const QString &finalPath)
         // exists: once it does, nothing throws until it is in the table.
         auto writer = std::make_unique<Writer>();
         LivePartFile entry(path);
+        // In the table before it exists, and created while an interrupt
+        // waits: an interrupt at any moment finds it, or finds no file.
+        const int slot = entry.add();
         bool taken = false;
-        const QString reason = writer->create(path, taken);
+        QString reason;
+        {
+            const LivePartFile::Creation creation;
+            reason = writer->create(path, taken);
+        }
         if (reason.isEmpty()) {
-            m_slot = entry.add();
+            m_slot = slot;
             m_partPath = path;
             m_writer = std::move(writer);
             return;
         }
+        LivePartFile::remove(slot);
         if (!taken)
             throw AppError(cannotCreateText(finalPath, reason));
     }

@@ -4,6 +4,8 @@
 // since no library offers a signal-safe registry of files.
 #include "core/PartFileCleanup.h"
 
+#include "core/AppError.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -17,6 +19,7 @@
 #include "platform/Win32Platform.h"
 #else
 #include <csignal>
+#include <ctime>
 #include <unistd.h>
 #endif
 
@@ -95,8 +98,34 @@ const QByteArray *interruptNote()
     return filesNamed.load() > 0 ? &notes->someNamed : &notes->unsure;
 }
 
+// An interrupt has begun: no part file may be created from now on. And the
+// part files being created right now, which the table already names but
+// which may not exist yet: the interrupt waits for them, so that none comes
+// into being after the table was cleared. Both are atomics, the only
+// thing a signal handler may share with the threads it interrupts.
+std::atomic<bool> interrupted{false};
+std::atomic<int> creating{0};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+void waitForCreations()
+{
+    // Bounded: the handler may run on the very thread that is creating one,
+    // which cannot go on until it returns; its file, if it is there already,
+    // goes with the table.
+    for (int waited = 0; waited < 1000 && creating.load() > 0; ++waited) {
+#ifdef Q_OS_WIN
+        win32::sleepMilliseconds(1);
+#else
+        const struct timespec millisecond = {0, 1'000'000};
+        ::nanosleep(&millisecond, nullptr);
+#endif
+    }
+}
+
 void removePartFilesAndSaySo()
 {
+    interrupted = true;
+    waitForCreations();
     removeLivePartFiles();
     const QByteArray *note = interruptNote();
     if (!note)
@@ -175,6 +204,20 @@ int LivePartFile::add()
     }
     delete[] path;
     return -1;
+}
+
+LivePartFile::Creation::Creation()
+{
+    ++creating;
+    if (interrupted.load()) {
+        --creating;
+        throw AppError(QCoreApplication::translate("PartFile", "The program was interrupted."));
+    }
+}
+
+LivePartFile::Creation::~Creation()
+{
+    --creating;
 }
 
 void LivePartFile::remove(int slot)

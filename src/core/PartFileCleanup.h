@@ -5,11 +5,11 @@
 #include <utility>
 
 // A part file's entry in the table of the files this process is writing,
-// which an interrupt removes (installPartFileCleanup). The entry is made
-// before its file exists, since making it may fail for want of memory, and
-// put in the table once the file is there; a file leaves the table once it
-// is removed or given its name. Commits are counted, for what an interrupt
-// says.
+// which an interrupt removes (installPartFileCleanup). The entry is made,
+// since making it may fail for want of memory, and put in the table before
+// its file is created (see Creation); a file leaves the table once it is
+// removed or given its name, or when it could not be created. Commits are
+// counted, for what an interrupt says.
 class LivePartFile
 {
 public:
@@ -34,6 +34,19 @@ public:
     // A commit has begun, and one has given a file its name.
     static void commitBegun();
     static void fileNamed();
+
+    // A part file coming into being, from before its file is created (its
+    // entry already in the table) until the file is there or has failed: an
+    // interrupt waits for it before it clears the table. Throws AppError
+    // once an interrupt has begun, when no file may be created any more.
+    class Creation
+    {
+    public:
+        Creation();
+        ~Creation();
+        Creation(const Creation &) = delete;
+        Creation &operator=(const Creation &) = delete;
+    };
 
 private:
     NativeChar *m_path;

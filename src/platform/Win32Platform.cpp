@@ -446,4 +446,9 @@ std::vector<std::wstring> commandLineArguments()
     return arguments;
 }
 
+void sleepMilliseconds(unsigned milliseconds)
+{
+    Sleep(milliseconds);
+}
+
 } // namespace win32

@@ -170,6 +170,10 @@ bool deleteFile(const wchar_t *path);
 // process. cleanup runs on a thread of its own that the system starts.
 void onConsoleInterrupt(void (*cleanup)());
 
+// Waits milliseconds (Sleep): what a console's handler may do while another
+// thread finishes what it was doing.
+void sleepMilliseconds(unsigned milliseconds);
+
 // ---- The user --------------------------------------------------------------
 
 // The name of the account the program runs as (GetUserNameW), or an empty

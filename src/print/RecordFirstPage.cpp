@@ -33,8 +33,8 @@ void sectionTitle(TextFlow &flow, const QString &title)
 
 } // namespace
 
-RecordFirstPage::RecordFirstPage(const RecordDocument &record, const QPaintDevice *device, QSizeF size)
-    : m_record(record), m_device(device), m_size(size), m_heading(device, size.width()),
+RecordFirstPage::RecordFirstPage(const RecordDocument &record, QPainter &painter, QSizeF size)
+    : m_record(record), m_painter(painter), m_size(size), m_heading(painter, size.width()),
       m_source(sourceFlow()), m_summary(summaryFlow((size.width() - ColumnGap) / 2)),
       m_limits(limitsFlow((size.width() - ColumnGap) / 2)), m_dataNotUsed(dataNotUsedFlow())
 {
@@ -67,7 +67,7 @@ TextFlow RecordFirstPage::sourceFlow() const
 {
     const RecordSource &source = m_record.source;
     const RecordText &text = m_record.text;
-    TextFlow flow(m_device, m_size.width());
+    TextFlow flow(m_painter, m_size.width());
     // A path has no spaces to wrap at: it may break anywhere. Words break
     // between them.
     const auto row = [&](const QString &label, const QString &value, int wrap = Qt::TextWrapAnywhere) {
@@ -153,10 +153,11 @@ TextFlow RecordFirstPage::summaryFlow(qreal width) const
 {
     const RunFigures &run = m_record.figures;
     const RecordText &text = m_record.text;
-    TextFlow flow(m_device, width);
+    TextFlow flow(m_painter, width);
     sectionTitle(flow, tr("Run summary"));
-    const auto row = [&](const QString &label, const QString &value, qreal indent = 0) {
-        flow.valueRow(label, value, bodyFont(), SummaryValueWidth, SummaryValueGap, indent);
+    const auto row = [&](const QString &label, const QString &value, qreal indent = 0,
+                         qreal valueWidth = SummaryValueWidth) {
+        flow.valueRow(label, value, bodyFont(), valueWidth, SummaryValueGap, indent);
     };
     row(tr("Records"), text.count(run.records));
     if (run.records > 0) {
@@ -178,7 +179,10 @@ TextFlow RecordFirstPage::summaryFlow(qreal width) const
     for (const OverTemperature level : Bands) {
         const int band = markCount(level) - 1;
         row(text.bandText(level), text.count(run.over[band]));
-        row(tr("of which after a lowered set point"), text.count(run.overAfterLowering[band]), SubRowIndent);
+        // A count needs less room than a moment: the label gets the rest, and
+        // stays on one line whatever the system's font.
+        row(tr("of which after a lowered set point"), text.count(run.overAfterLowering[band]), SubRowIndent,
+            SummaryCountWidth);
     }
     if (run.records > 0) {
         QString share;
@@ -191,7 +195,7 @@ TextFlow RecordFirstPage::summaryFlow(qreal width) const
 TextFlow RecordFirstPage::limitsFlow(qreal width) const
 {
     const RecordText &text = m_record.text;
-    TextFlow flow(m_device, width);
+    TextFlow flow(m_painter, width);
     sectionTitle(flow, tr("Limits and marks"));
     flow.paragraph(tr("While the machine runs, a record whose temperature is more than 2, 4 or 6 °C above its own set "
                       "point is marked and coloured, by the highest limit it passes, as the grid colours it:"),
@@ -277,7 +281,7 @@ QString RecordFirstPage::textCutText(const TextCut &cut) const
 // nothing was left out.
 TextFlow RecordFirstPage::dataNotUsedFlow() const
 {
-    TextFlow flow(m_device, m_size.width());
+    TextFlow flow(m_painter, m_size.width());
     const LoadedLog &log = m_record.log;
     const UnusedLines &unused = log.unused;
     const bool dateIsNoDate = !m_record.text.firstDate().isValid() && !log.preparationDate.isEmpty();

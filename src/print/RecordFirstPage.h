@@ -7,7 +7,6 @@
 
 #include <optional>
 
-class QPaintDevice;
 class QPainter;
 
 // Page 1 of a batch record, laid out as it is made: the heading; the source
@@ -22,8 +21,8 @@ class RecordFirstPage
     Q_DECLARE_TR_FUNCTIONS(ReportPdf)
 
 public:
-    // device: the one it will be drawn on, whose fonts measure it.
-    RecordFirstPage(const RecordDocument &record, const QPaintDevice *device, QSizeF size);
+    // painter: the one that will draw it, which measures it.
+    RecordFirstPage(const RecordDocument &record, QPainter &painter, QSizeF size);
 
     // Where the episodes' table begins.
     qreal episodesTop() const { return m_episodesTop; }
@@ -45,7 +44,7 @@ private:
     void drawChartKey(QPainter &painter, qreal x, qreal y) const;
 
     const RecordDocument &m_record;
-    const QPaintDevice *m_device;
+    QPainter &m_painter;
     QSizeF m_size;
     TextFlow m_heading;
     TextFlow m_source;

@@ -33,6 +33,7 @@ constexpr qreal BlockGap = 6.0;          // between page 1's blocks
 constexpr qreal ColumnGap = 16.0;        // between the summary and the limits
 constexpr qreal SourceLabelWidth = 90.0;
 constexpr qreal SummaryValueWidth = 95.0;
+constexpr qreal SummaryCountWidth = 50.0;  // a row whose value is a count
 constexpr qreal SummaryValueGap = 4.0;
 constexpr qreal SubRowIndent = 10.0;     // a row that counts part of the row above
 constexpr qreal BandsGap = 2.0;          // before the seconds in each band

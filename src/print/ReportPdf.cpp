@@ -34,7 +34,7 @@ void writeReportPdf(const QString &path, const ReportPdfContent &content, PaperS
         spec,
         [&](PdfPages &pages) {
             QPainter &painter = pages.painter();
-            const RecordFirstPage first(*record, painter.device(), pages.size());
+            const RecordFirstPage first(*record, painter, pages.size());
             RecordEpisodes episodes(*record, pages.size());
             episodes.placeOnFirstPage(first.episodesTop());
             RecordRowPages rows(*record, pages.size());

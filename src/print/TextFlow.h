@@ -6,20 +6,21 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 
-class QPaintDevice;
 class QPainter;
+class QTextLayout;
 
 // A column of text laid out top to bottom, measured as it is made and drawn
 // afterwards: how tall a section of a page is never depends on drawing it.
-// Each item is measured with the fonts of the device it will be drawn on
-// (a PDF writer's 72 dots per inch, not the screen's), so that what is
-// measured is what is drawn.
+// The font engine breaks the lines; how far apart they stand is the
+// flow's own, the same on every system.
 class TextFlow
 {
 public:
-    // width: the column's; the flow starts at its own top left.
-    TextFlow(const QPaintDevice *device, qreal width);
+    // width: the column's; the flow starts at its own top left. painter:
+    // the one that will draw it, which measuring leaves with another font.
+    TextFlow(QPainter &painter, qreal width);
 
     qreal width() const { return m_width; }
     qreal height() const { return m_height; }
@@ -47,6 +48,8 @@ public:
 
     // One line's height in font: what a row takes at least.
     qreal lineHeight(const QFont &font) const;
+    // The height of lines lines of text in font.
+    static qreal textHeight(const QFont &font, int lines);
 
     void draw(QPainter &painter, QPointF origin) const;
 
@@ -54,14 +57,17 @@ private:
     struct Item
     {
         QRectF rect;
-        QFont font;
+        std::shared_ptr<QTextLayout> layout;
         int flags = 0;
-        QString text;
         std::function<void(QPainter &, const QRectF &)> mark;
     };
-    QRectF bounds(const QFont &font, const QRectF &room, int flags, const QString &text) const;
+    std::shared_ptr<QTextLayout> layOut(const QFont &font, qreal width, int flags, const QString &text) const;
+    // Text in rect, on as many lines as it takes.
+    void add(const QRectF &rect, const QFont &font, int flags, const QString &text);
+    // Text from room's top left in its width; returns the height it takes.
+    qreal addWrapped(const QRectF &room, const QFont &font, int flags, const QString &text);
 
-    const QPaintDevice *m_device;
+    QPainter *m_painter;
     qreal m_width;
     qreal m_height = 0.0;
     QList<Item> m_items;

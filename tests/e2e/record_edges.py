@@ -17,7 +17,6 @@ import dataclasses
 import os
 import shutil
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
@@ -92,12 +91,12 @@ def impossible_date_log():
 
 
 class Edges:
-    def __init__(self, report, source, work, artefacts, name):
-        self.report, self.work, self.artefacts = report, work, artefacts
+    def __init__(self, report, source, session, artefacts, name):
+        self.report, self.work, self.artefacts = report, session.path, artefacts
         self.locale = name
         self.fmt = RegionalFormat(name)
         self.t = Texts(os.path.join(source, "translations", "quintara_it.ts"), self.fmt.italian)
-        self.env = dict(os.environ, LC_ALL=name, LANG=name, LANGUAGE="")
+        self.env = session.environment(LC_ALL=name, LANG=name, LANGUAGE="")
 
     def tr(self, source, *values, comment=None):
         return fill(self.t.tr(source, comment=comment), *values)
@@ -250,9 +249,9 @@ def main(argv):
     shutil.rmtree(artefacts, ignore_errors=True)
     os.makedirs(artefacts)
     failures = 0
-    with tempfile.TemporaryDirectory(prefix="quintara-edges.") as work:
+    with harness.Session(prefix="quintara-edges.") as session:
         for name in LOCALES:
-            edges = Edges(report, source, work, artefacts, name)
+            edges = Edges(report, source, session, artefacts, name)
             for case, check in (("set-point steps and exact limits", edges.steps), ("restart", edges.restart),
                                 ("foreign and second header lines", edges.foreign),
                                 ("a NUL with data behind it", lambda: edges.nul(False)),

@@ -12,7 +12,8 @@ Every check runs, whatever an earlier one found; the run fails when any of
 them does. The PDFs stay in ARTEFACT_DIR/pdf.
 
 Needs poppler's tools (pdfinfo, pdftotext, pdftoppm, pdffonts), qpdf and
-sha256sum: report_pdf.sh checks for them first.
+sha256sum; without them it exits 77 (skipped), or fails where they are
+required.
 """
 
 import csv
@@ -28,17 +29,18 @@ import shutil
 import socket
 import subprocess
 import sys
-import tempfile
 import time
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
 from harness import (Finding, Pdf, RegionalFormat, Texts, expect, fill, run, squeeze,  # noqa: E402
                      template_regex)
 
 # Set by main(): the program under test and its version, the source tree,
-# the work folder, the texts and the number format of the locale under test.
-REPORT = VERSION = SOURCE = WORK = None
+# the session and its work folder, the texts and the number format of the
+# locale under test.
+REPORT = VERSION = SOURCE = SESSION = WORK = None
 T = FMT = None
 
 # ---------------------------------------------------------------------------
@@ -1052,8 +1054,7 @@ CHECKS = [
 
 
 def run_report(arguments):
-    env = dict(os.environ, XDG_RUNTIME_DIR=os.path.join(WORK, "runtime"))
-    return run([REPORT, *arguments], cwd=WORK, env=env)
+    return run([REPORT, *arguments], cwd=WORK, env=SESSION.environment())
 
 
 def make_case(case, artefacts):
@@ -1084,11 +1085,15 @@ def make_case(case, artefacts):
 
 
 def main(argv):
-    global REPORT, SOURCE, WORK, T, FMT, VERSION
+    global REPORT, SOURCE, SESSION, WORK, T, FMT, VERSION
     if len(argv) != 4:
         print("usage: report_pdf.py QUINTARA_REPORT SOURCE_DIR ARTEFACT_DIR", file=sys.stderr)
         return 2
     REPORT, SOURCE, artefacts = os.path.abspath(argv[1]), os.path.abspath(argv[2]), os.path.abspath(argv[3])
+    harness.require_tools(*harness.POPPLER, "qpdf", "sha256sum")
+    harness.expect_program(REPORT)
+    if not os.path.isdir(os.path.join(SOURCE, "tests", "e2e")):
+        harness.fail(f"no source tree at {SOURCE}")
     FMT = RegionalFormat()
     T = Texts(os.path.join(SOURCE, "translations", "quintara_it.ts"), FMT.italian)
     artefacts = os.path.join(artefacts, "pdf")
@@ -1097,10 +1102,10 @@ def main(argv):
     print(f"locale: messages {FMT.messages}, numbers {FMT.numeric} (decimal \"{FMT.decimal}\", "
           f"group \"{FMT.group}\"); translation file {'read' if T.present else 'absent'}")
 
-    with tempfile.TemporaryDirectory(prefix="quintara-e2e.") as work:
-        WORK = work
-        for folder in ("logs", "out", "runtime"):
-            os.makedirs(os.path.join(work, folder), mode=0o700)
+    with harness.Session() as session:
+        SESSION, WORK = session, session.path
+        for folder in ("logs", "out"):
+            session.folder(folder, mode=0o700)
         VERSION = run([REPORT, "--version"]).stdout.split()[-1]
 
         failures = 0
