@@ -6,6 +6,7 @@
 #include "ui/ReviewDialog.h"
 
 #include <QDateEdit>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStandardPaths>

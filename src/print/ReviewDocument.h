@@ -15,7 +15,7 @@
 
 #include <vector>
 
-class QPaintDevice;
+class QPainter;
 
 // What a periodic review shows: the review of a period and who makes it.
 struct ReviewPdfContent
@@ -29,18 +29,17 @@ struct ReviewPdfContent
 // What the sections of a review's PDF share while they lay themselves out.
 struct ReviewDocument
 {
-    ReviewDocument(const ReviewPdfContent &content, const QDateTime &madeAt, const QPaintDevice *device,
-                   QSizeF size);
+    ReviewDocument(const ReviewPdfContent &content, const QDateTime &madeAt, QPainter &painter, QSizeF size);
 
     const Review &review;
     ReviewText text;
     const ReviewPdfContent &content;
     QDateTime madeAt;
-    const QPaintDevice *device;
+    QPainter *painter;  // the one that draws the pages; flows measure with it
     QSizeF size;
     std::vector<QStringList> flags;  // each run's flag codes (runFlags)
 
-    TextFlow flow() const { return TextFlow(device, size.width()); }
+    TextFlow flow() const { return TextFlow(*painter, size.width()); }
 };
 
 // A measured flow as one block of the pages.

@@ -8,9 +8,9 @@
 
 using namespace RecordLayout;
 
-ReviewDocument::ReviewDocument(const ReviewPdfContent &content, const QDateTime &madeAt, const QPaintDevice *device,
+ReviewDocument::ReviewDocument(const ReviewPdfContent &content, const QDateTime &madeAt, QPainter &painter,
                                QSizeF size)
-    : review(*content.review), text(content.format), content(content), madeAt(madeAt), device(device), size(size)
+    : review(*content.review), text(content.format), content(content), madeAt(madeAt), painter(&painter), size(size)
 {
     flags.reserve(review.runs.size());
     for (int run = 0; run < int(review.runs.size()); ++run)
@@ -48,7 +48,7 @@ void writeReviewPdf(const QString &path, const ReviewPdfContent &content, PaperS
         spec,
         [&](PdfPages &pages) {
             QPainter &painter = pages.painter();
-            const ReviewDocument document(content, madeAt, painter.device(), pages.size());
+            const ReviewDocument document(content, madeAt, painter, pages.size());
             PageFlow flow(TitleHeight, pages.size().height() - FooterHeight);
             addReviewAccount(flow, document);
             addReviewRecipes(flow, document);

@@ -171,7 +171,8 @@ void MainWindow::createComponents()
     m_grid->setTabKeyNavigation(false);
     setTabOrder(m_openButton, m_printButton);
     setTabOrder(m_printButton, m_recordButton);
-    setTabOrder(m_recordButton, m_grid);
+    setTabOrder(m_recordButton, m_reviewButton);
+    setTabOrder(m_reviewButton, m_grid);
     // Fixed row heights keep a week of rows (604,800) cheap to lay out. The
     // header still keeps a record of every row, hidden or not, whatever its
     // sizes: the model makes sure there is room for them before it shows a
