@@ -993,18 +993,6 @@ standard error.
         <translation>Durata</translation>
     </message>
     <message>
-        <source>Records</source>
-        <translation>Registrazioni</translation>
-    </message>
-    <message>
-        <source>Lowest</source>
-        <translation>Minima</translation>
-    </message>
-    <message>
-        <source>Highest</source>
-        <translation>Massima</translation>
-    </message>
-    <message>
         <source>Episodes</source>
         <translation>Episodi</translation>
     </message>
@@ -1036,6 +1024,21 @@ standard error.
     <message>
         <source>End of review</source>
         <translation>Fine della revisione</translation>
+    </message>
+    <message>
+        <source>Records</source>
+        <comment>a narrow column&apos;s heading</comment>
+        <translation>Registr.</translation>
+    </message>
+    <message>
+        <source>Lowest</source>
+        <comment>a narrow column&apos;s heading</comment>
+        <translation>Min.</translation>
+    </message>
+    <message>
+        <source>Highest</source>
+        <comment>a narrow column&apos;s heading</comment>
+        <translation>Max.</translation>
     </message>
 </context>
 <context>

@@ -54,12 +54,14 @@ void drawControlChart(QPainter &p, const QRectF &rect, const ControlChartPicture
     p.setFont(small);
     const QFontMetricsF metrics(p.font());
 
-    // The plot: room for the value labels on the left, the limits' names on
-    // the right, the dates and the key below.
+    // The plot: room for the title and the unit above it, the value labels
+    // on the left, the limits' names on the right, the dates and the key
+    // below.
     const qreal labelWidth = 34;
     const qreal nameWidth = 58;
-    const QRectF plot(rect.left() + labelWidth, rect.top() + 16, rect.width() - labelWidth - nameWidth,
-                      rect.height() - 16 - 24);
+    const qreal above = 26;
+    const QRectF plot(rect.left() + labelWidth, rect.top() + above, rect.width() - labelWidth - nameWidth,
+                      rect.height() - above - 24);
     double lo = std::min(chart.lower, chart.centre);
     double hi = std::max(chart.upper, chart.centre);
     for (const double v : chart.values) {
@@ -83,18 +85,22 @@ void drawControlChart(QPainter &p, const QRectF &rect, const ControlChartPicture
     p.setBrush(Qt::NoBrush);
     p.drawRect(plot);
 
-    // The centre line and the limits, each named with its value.
-    const auto level = [&](double v, Qt::PenStyle style, const QString &name) {
+    // The centre line and the limits, each named with its value; where the
+    // limits lie close to the centre (runs that hardly vary), their names
+    // move apart from the centre's so that all three stay legible.
+    const qreal nameHeight = 12;
+    const qreal centreY = yOf(chart.centre);
+    const auto level = [&](double v, Qt::PenStyle style, const QString &name, qreal nameY) {
         const qreal y = yOf(v);
         p.setPen(QPen(Qt::black, 0.6, style));
         p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         p.setPen(Qt::black);
-        p.drawText(QRectF(plot.right() + 3, y - 6, nameWidth - 3, 12), Qt::AlignLeft | Qt::AlignVCenter,
-                   name + QLatin1Char(' ') + number(v, chart.decimals, chart.decimalSeparator));
+        p.drawText(QRectF(plot.right() + 3, nameY - nameHeight / 2, nameWidth - 3, nameHeight),
+                   Qt::AlignLeft | Qt::AlignVCenter, name + QLatin1Char(' ') + number(v, chart.decimals, chart.decimalSeparator));
     };
-    level(chart.upper, Qt::DashLine, chart.upperText);
-    level(chart.centre, Qt::SolidLine, chart.centreText);
-    level(chart.lower, Qt::DashLine, chart.lowerText);
+    level(chart.upper, Qt::DashLine, chart.upperText, std::min(yOf(chart.upper), centreY - nameHeight + 2));
+    level(chart.centre, Qt::SolidLine, chart.centreText, centreY);
+    level(chart.lower, Qt::DashLine, chart.lowerText, std::max(yOf(chart.lower), centreY + nameHeight - 2));
 
     // Value labels: the plot's ends.
     p.setPen(Qt::black);
@@ -102,7 +108,7 @@ void drawControlChart(QPainter &p, const QRectF &rect, const ControlChartPicture
         p.drawText(QRectF(rect.left(), yOf(v) - 6, labelWidth - 3, 12), Qt::AlignRight | Qt::AlignVCenter,
                    number(v, chart.decimals, chart.decimalSeparator));
     }
-    p.drawText(QRectF(rect.left(), plot.top() - 12, labelWidth - 3, 10), Qt::AlignRight | Qt::AlignVCenter, chart.unit);
+    p.drawText(QRectF(rect.left(), plot.top() - 11, labelWidth - 3, 10), Qt::AlignRight | Qt::AlignVCenter, chart.unit);
 
     // The runs, joined in time order.
     if (n > 1) {

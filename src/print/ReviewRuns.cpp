@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <cmath>
 #include <numeric>
 
 using namespace RecordLayout;
@@ -42,9 +43,21 @@ void drawCells(QPainter &p, const QStringList &cells, qreal top, qreal height, q
         const QRectF cell(edges[size_t(c)] + 1, top, edges[size_t(c) + 1] - edges[size_t(c)] - 2, height);
         const bool number = c >= 3 && c <= 11;
         const int align = (heading ? Qt::AlignHCenter : number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-        const QString text = heading ? cells[c] : metrics.elidedText(cells[c], Qt::ElideRight, cell.width());
-        p.drawText(cell, align | (heading ? Qt::TextWordWrap : 0), text);
+        const bool wraps = heading || c == ColumnCount - 1;
+        const QString text = wraps ? cells[c] : metrics.elidedText(cells[c], Qt::ElideRight, cell.width());
+        p.drawText(cell, align | (wraps ? Qt::TextWordWrap : 0), text);
     }
+}
+
+// A row's height: one line, and a line step more for each further line its
+// flags wrap to.
+qreal rowHeight(const QFontMetricsF &metrics, const QString &flags, qreal width)
+{
+    const auto edges = columnEdges(width);
+    const qreal cellWidth = edges[ColumnCount] - edges[ColumnCount - 1] - 2;
+    const qreal height = metrics.boundingRect(QRectF(0, 0, cellWidth, 1e6), Qt::TextWordWrap, flags).height();
+    const int lines = std::max(1, int(std::lround(height / metrics.lineSpacing())));
+    return RunRowHeight + (lines - 1) * RunLineStep;
 }
 
 } // namespace
@@ -69,12 +82,13 @@ void addReviewRuns(PageFlow &pages, const ReviewDocument &document)
         addFlow(pages, intro);
 
         const QStringList headings = {Texts::tr("Start"), Texts::tr("Preparation"), Texts::tr("Recipe"),
-                                      Texts::tr("Duration"), Texts::tr("Records"), Texts::tr("Lowest"),
-                                      Texts::tr("Highest"), QStringLiteral("2–4"), QStringLiteral("4–6"),
+                                      Texts::tr("Duration"), Texts::tr("Records", "a narrow column's heading"), Texts::tr("Lowest", "a narrow column's heading"),
+                                      Texts::tr("Highest", "a narrow column's heading"), QStringLiteral("2–4"), QStringLiteral("4–6"),
                                       QStringLiteral(">6"), Texts::tr("Episodes"), Texts::tr("Lines not used"),
                                       Texts::tr("Log file"), QStringLiteral("SHA-256"), Texts::tr("Flags")};
         const QFont headingFont = textFont(RunHeadingFontPoints, true);
         const QFont rowFont = textFont(RunFontPoints);
+        const QFontMetricsF rowMetrics(rowFont, document.painter->device());
         pages.startTable(RunHeadingHeight, [headings, headingFont, width](QPainter &p, QPointF at) {
             p.setPen(Qt::black);
             p.setFont(headingFont);
@@ -98,12 +112,13 @@ void addReviewRuns(PageFlow &pages, const ReviewDocument &document)
                                        QStringLiteral("%1 (%2)").arg(text.count(run.episodes), text.count(run.plannedEpisodes)),
                                        text.count(run.linesNotUsed), QFileInfo(run.path).fileName(),
                                        QString::fromLatin1(run.sha256.toHex().left(12)), flags.join(QStringLiteral(", "))};
-            pages.add(RunRowHeight, [cells, rowFont, width](QPainter &p, QPointF at) {
+            const qreal height = rowHeight(rowMetrics, cells.last(), width);
+            pages.add(height, [cells, rowFont, width, height](QPainter &p, QPointF at) {
                 p.setPen(Qt::black);
                 p.setFont(rowFont);
-                drawCells(p, cells, at.y(), RunRowHeight, width, false);
+                drawCells(p, cells, at.y(), height, width, false);
                 p.setPen(QPen(QColor(0x80, 0x80, 0x80), 0.3));
-                p.drawLine(QPointF(0, at.y() + RunRowHeight), QPointF(width, at.y() + RunRowHeight));
+                p.drawLine(QPointF(0, at.y() + height), QPointF(width, at.y() + height));
             });
         }
         pages.endTable();
