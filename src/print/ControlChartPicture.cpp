@@ -15,9 +15,13 @@ namespace {
 
 QString number(double value, int decimals, const QString &separator)
 {
+    // A value that rounds to zero from below (a limit's sum a hair under
+    // it) reads as zero, not "-0,00".
+    if (std::abs(value) * std::pow(10.0, decimals) < 0.5)
+        value = 0.0;
     QString text = QString::number(value, 'f', decimals);
     text.replace(QLatin1Char('.'), separator);
-    return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
+    return text;
 }
 
 void drawMark(QPainter &p, QPointF at, int flags)
