@@ -29,6 +29,7 @@ import os
 import pty
 import pwd
 import re
+import resource
 import select
 import shutil
 import socket
@@ -590,6 +591,25 @@ class Review:
             expect(result.stdout == "" and not os.listdir(folder),
                    f"{' '.join(arguments)}: it still writes {result.stdout.split()} {os.listdir(folder)}")
 
+    def size_limit(self):
+        """A file size limit (ulimit -f) that the PDF outgrows: the write
+        fails with the system's reason, as on a full disk, exit status 1,
+        and nothing is left in the folder, not even a hidden part."""
+        folder = self.session.folder("limit", self.locale)
+        limit = 16 * 1024
+
+        def limited():
+            resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+
+        result = self.session.run([self.report, "--review", "--quiet", "--dir", folder, *self.logs.paths],
+                                  env=self.env, timeout=120, preexec_fn=limited)
+        expect(result.returncode == 1, f"past the size limit: exit status {result.returncode}, not 1 "
+                                       f"({result.stderr.strip()[:200]})")
+        expect(os.path.join(folder, "review_") in result.stderr,
+               f"past the size limit: standard error does not name the review: {result.stderr.strip()[:300]}")
+        expect(result.stdout == "" and not os.listdir(folder),
+               f"past the size limit: it still writes {result.stdout.split()} {os.listdir(folder)}")
+
     def period_ends(self):
         """Both ends of the period included, by the start line's date: a run
         that starts on the last day a few seconds before midnight is in, one
@@ -667,7 +687,8 @@ def main():
                       ("end and sign-off", review.closing), ("page footers", review.footers),
                       ("no minus zero", review.no_negative_zero), ("PDF/A-1b", review.pdfa),
                       ("an existing review kept", review.kept), ("progress on a terminal only", review.progress),
-                      ("bad periods refused", review.bad_periods), ("the period's ends", review.period_ends)]
+                      ("bad periods refused", review.bad_periods),
+                      ("a file size limit", review.size_limit), ("the period's ends", review.period_ends)]
             if len(reviews) > 1:
                 checks.append(("the CSV the same in every locale", lambda r=review: expect(
                     r.csv_path and reviews[0].csv_path and open(r.csv_path, "rb").read()
