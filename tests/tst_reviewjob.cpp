@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include "core/LogTextReader.h"
+#include "jobs/ReviewFiles.h"
 #include "jobs/ReviewJob.h"
 
 #include <QDir>
@@ -58,6 +59,8 @@ private slots:
     void linkedFolderSearchedOnce();
     void badRequest_data();
     void badRequest();
+    void baseName_data();
+    void baseName();
 
 private:
     QTemporaryDir m_dir;
@@ -295,6 +298,53 @@ void TestReviewJob::badRequest()
         QVERIFY2(QRegularExpression(QLatin1Char('^') + error + QLatin1Char('$')).match(thrown.text()).hasMatch(),
                  qPrintable(thrown.text()));
     }
+}
+
+void TestReviewJob::baseName_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QList<QDate>>("runs");  // the start dates of the runs found, in order
+    QTest::addColumn<QString>("expected");
+
+    const QDate jan1(2024, 1, 1), dec31(2024, 12, 31), mar5(2024, 3, 5), apr30(2024, 4, 30);
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    QTest::newRow("a period: its ends") << jan1 << dec31 << QList<QDate>{mar5, apr30}
+                                        << "review_2024-01-01_2024-12-31";
+    QTest::newRow("no period: the first and last runs") << QDate() << QDate() << QList<QDate>{mar5, apr30}
+                                                        << "review_2024-03-05_2024-04-30";
+    QTest::newRow("from only: to the last run") << jan1 << QDate() << QList<QDate>{mar5, apr30}
+                                                << "review_2024-01-01_2024-04-30";
+    QTest::newRow("to only: from the first run") << QDate() << dec31 << QList<QDate>{mar5, apr30}
+                                                 << "review_2024-03-05_2024-12-31";
+    // A start in the future with no runs must not name a period that ends
+    // before it begins.
+    QTest::newRow("from only, no runs") << QDate(2090, 1, 1) << QDate() << QList<QDate>{}
+                                        << "review_2090-01-01_2090-01-01";
+    QTest::newRow("to only, no runs") << QDate() << QDate(2000, 1, 1) << QList<QDate>{}
+                                      << "review_2000-01-01_2000-01-01";
+    QTest::newRow("nothing at all") << QDate() << QDate() << QList<QDate>{}
+                                    << QStringLiteral("review_%1_%1").arg(today);
+}
+
+void TestReviewJob::baseName()
+{
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QList<QDate>, runs);
+    QFETCH(QString, expected);
+
+    Review review;
+    if (from.isValid())
+        review.from = from;
+    if (to.isValid())
+        review.to = to;
+    for (const QDate &date : runs) {
+        RunDigest run;
+        run.start = QDateTime(date, QTime(7, 0));
+        review.runs.push_back(run);
+    }
+    QCOMPARE(reviewBaseName(review), expected);
 }
 
 QTEST_GUILESS_MAIN(TestReviewJob)

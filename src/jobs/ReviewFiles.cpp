@@ -32,9 +32,13 @@ QString reviewBaseName(const Review &review)
         if (!last.isValid())
             last = review.runs.back().start.date();
     }
-    const QDate today = QDate::currentDate();
-    return QStringLiteral("review_%1_%2")
-        .arg((first.isValid() ? first : today).toString(Qt::ISODate), (last.isValid() ? last : today).toString(Qt::ISODate));
+    // An open end with no run to close it takes the other end, so that the
+    // name never runs backwards; with neither, the review is today's.
+    if (!first.isValid())
+        first = last.isValid() ? last : QDate::currentDate();
+    if (!last.isValid())
+        last = first;
+    return QStringLiteral("review_%1_%2").arg(first.toString(Qt::ISODate), last.toString(Qt::ISODate));
 }
 
 ReviewFiles writeReviewFiles(const ReviewFilesRequest &request,
