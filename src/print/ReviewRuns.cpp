@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <memory>
 #include <numeric>
 
 using namespace RecordLayout;
@@ -60,6 +61,47 @@ qreal rowHeight(const QFontMetricsF &metrics, const QString &flags, qreal width)
     return RunRowHeight + (lines - 1) * RunLineStep;
 }
 
+// Each run's recipe, by its index among the review's recipes.
+std::vector<int> recipesOfRuns(const Review &review)
+{
+    std::vector<int> recipeOf(review.runs.size(), -1);
+    for (std::size_t r = 0; r < review.recipes.size(); ++r)
+        for (const int run : review.recipes[r].runs)
+            recipeOf[size_t(run)] = int(r);
+    return recipeOf;
+}
+
+QString flagsCell(const ReviewDocument &document, std::size_t run)
+{
+    QStringList flags;
+    for (const QString &code : document.flags[run])
+        flags << document.text.flagShort(code);
+    return flags.join(QStringLiteral(", "));
+}
+
+QStringList runCells(const ReviewDocument &document, const std::vector<int> &recipeOf, std::size_t i)
+{
+    const RunDigest &run = document.review.runs[i];
+    const ReviewText &text = document.text;
+    return {text.dateTime(run.start), run.preparationName, ReviewText::recipeTag(recipeOf[i]),
+            text.duration(run.durationSeconds), text.count(run.records), text.tenths(run.lowest),
+            text.tenths(run.highest), text.count(run.over[0]), text.count(run.over[1]), text.count(run.over[2]),
+            QStringLiteral("%1 (%2)").arg(text.count(run.episodes), text.count(run.plannedEpisodes)),
+            text.count(run.linesNotUsed), QFileInfo(run.path).fileName(),
+            QString::fromLatin1(run.sha256.toHex().left(12)), flagsCell(document, i)};
+}
+
+QString flaggedRunText(const ReviewDocument &document, std::size_t i)
+{
+    const RunDigest &run = document.review.runs[i];
+    QStringList reasons;
+    for (const QString &code : document.flags[i])
+        reasons << document.text.flagLong(code);
+    return Texts::tr("%1, %2 (%3, SHA-256 %4): %5.", "a flagged run: start, name, log, hash, reasons")
+        .arg(document.text.dateTime(run.start), run.preparationName, QFileInfo(run.path).fileName(),
+             QString::fromLatin1(run.sha256.toHex().left(12)), reasons.join(QStringLiteral("; ")));
+}
+
 } // namespace
 
 void addReviewRuns(PageFlow &pages, const ReviewDocument &document)
@@ -96,27 +138,16 @@ void addReviewRuns(PageFlow &pages, const ReviewDocument &document)
             p.setPen(QPen(Qt::black, 0.4));
             p.drawLine(QPointF(0, at.y() + RunHeadingHeight), QPointF(width, at.y() + RunHeadingHeight));
         });
-        std::vector<int> recipeOf(review.runs.size(), -1);
-        for (std::size_t r = 0; r < review.recipes.size(); ++r)
-            for (const int run : review.recipes[r].runs)
-                recipeOf[size_t(run)] = int(r);
+        // A row's cells are made again when its page is drawn rather than
+        // kept from the layout: ten thousand runs' cells would outweigh the
+        // rest of the review.
+        const auto recipeOf = std::make_shared<const std::vector<int>>(recipesOfRuns(review));
         for (std::size_t i = 0; i < review.runs.size(); ++i) {
-            const RunDigest &run = review.runs[i];
-            QStringList flags;
-            for (const QString &code : document.flags[i])
-                flags << text.flagShort(code);
-            const QStringList cells = {text.dateTime(run.start), run.preparationName,
-                                       ReviewText::recipeTag(recipeOf[i]), text.duration(run.durationSeconds),
-                                       text.count(run.records), text.tenths(run.lowest), text.tenths(run.highest),
-                                       text.count(run.over[0]), text.count(run.over[1]), text.count(run.over[2]),
-                                       QStringLiteral("%1 (%2)").arg(text.count(run.episodes), text.count(run.plannedEpisodes)),
-                                       text.count(run.linesNotUsed), QFileInfo(run.path).fileName(),
-                                       QString::fromLatin1(run.sha256.toHex().left(12)), flags.join(QStringLiteral(", "))};
-            const qreal height = rowHeight(rowMetrics, cells.last(), width);
-            pages.add(height, [cells, rowFont, width, height](QPainter &p, QPointF at) {
+            const qreal height = rowHeight(rowMetrics, flagsCell(document, i), width);
+            pages.add(height, [&document, recipeOf, i, rowFont, width, height](QPainter &p, QPointF at) {
                 p.setPen(Qt::black);
                 p.setFont(rowFont);
-                drawCells(p, cells, at.y(), height, width, false);
+                drawCells(p, runCells(document, *recipeOf, i), at.y(), height, width, false);
                 p.setPen(QPen(QColor(0x80, 0x80, 0x80), 0.3));
                 p.drawLine(QPointF(0, at.y() + height), QPointF(width, at.y() + height));
             });
@@ -131,17 +162,17 @@ void addReviewRuns(PageFlow &pages, const ReviewDocument &document)
         pages.setSection(Texts::tr("Flagged runs"));
         pages.space(BlockGap * 2);
         addFlow(pages, sectionTitleFlow(document, Texts::tr("Flagged runs: %1").arg(text.count(qint64(flagged.size())))));
+        // Each flagged run's paragraph is measured now and laid out again
+        // when drawn: a laid-out paragraph kept for every one of thousands
+        // of runs would hold megabytes until the last page.
         for (const int i : flagged) {
-            const RunDigest &run = review.runs[size_t(i)];
-            QStringList reasons;
-            for (const QString &code : document.flags[size_t(i)])
-                reasons << text.flagLong(code);
-            TextFlow line = document.flow();
-            line.paragraph(Texts::tr("%1, %2 (%3, SHA-256 %4): %5.", "a flagged run: start, name, log, hash, reasons")
-                               .arg(text.dateTime(run.start), run.preparationName, QFileInfo(run.path).fileName(),
-                                    QString::fromLatin1(run.sha256.toHex().left(12)), reasons.join(QStringLiteral("; "))),
-                           body);
-            addFlow(pages, line);
+            TextFlow measured = document.flow();
+            measured.paragraph(flaggedRunText(document, size_t(i)), body);
+            pages.add(measured.height(), [&document, i, body, width](QPainter &p, QPointF at) {
+                TextFlow line(p, width);
+                line.paragraph(flaggedRunText(document, size_t(i)), body);
+                line.draw(p, at);
+            });
         }
     }
 
