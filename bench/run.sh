@@ -10,7 +10,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 
 build="$here/build/bench"
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DQUINTARA_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target quintara-report bench_parse bench_build bench_chart bench_window bench_report bench_record
+cmake --build "$build" -j"$(nproc)" --target quintara-report bench_parse bench_build bench_chart bench_window bench_report bench_record bench_review
 
 logs="$build/logs"
 mkdir -p "$logs"
@@ -26,6 +26,16 @@ for log in "$logs/20240101.log" "$logs/20240108.log"; do
   ./bench_window "$log" 5
 done
 ./bench_chart
+# A period's review: a thousand three-hour logs, a day apart.
+reviewed="$logs/review"
+if [[ ! -f $reviewed/999.log ]]; then
+  mkdir -p "$reviewed"
+  for seed in $(seq 0 999); do
+    day=$(date -u -d "2023-01-01 + $seed days" +%Y-%m-%d)
+    python3 "$here/examples/make_log.py" --hours 3 --seed "$seed" --start "$day 07:00:00" -o "$reviewed/$seed.log"
+  done
+fi
+./bench_review "$reviewed" 3
 ./bench_report "$logs/20240101.log" 5 "$build/quintara-report"
 # The window's PDF record against the command's, pair by pair, and how long
 # the window's event loop stands still while a week's record is written.

@@ -84,8 +84,8 @@ the set point. Print writes the chart and a coloured table of all records as
 an HTML report and opens it in the web browser.
 .
 The quintara-report command writes the same report without a window.")
-# Qt and the C++ runtime are found from the programs themselves; what they
-# load at run time is not. Without the platform plugins the window cannot
+# Qt, libcrypto (libssl3) and the C++ runtime are found from the programs
+# themselves; what they load at run time is not. Without the platform plugins the window cannot
 # open. The layout is made for Tahoma, which Debian does not have: Liberation
 # Sans is the stand-in of the same width, DejaVu Sans the last resort.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -44,8 +45,13 @@ public:
     // Whether the completion list was open when the typed name was confirmed.
     bool completionListShown = false;
 
+    // What to do with another dialog the window opens (the periodic
+    // review's, say): fill it in and accept it, or leave it to be rejected.
+    std::function<bool(QDialog *dialog)> answerDialog = [](QDialog *) { return false; };
+
     QList<SeenBox> boxes;
     int fileDialogs = 0;
+    int otherDialogs = 0;
 
     ModalWatcher()
     {
@@ -79,8 +85,25 @@ private:
                 box->done(0);
             return;
         }
-        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+        if (qobject_cast<QDialog *>(modal) && !qobject_cast<QFileDialog *>(modal)
+            && !qobject_cast<QProgressDialog *>(modal)) {
+            auto *dialog = static_cast<QDialog *>(modal);
             if (dialog == m_accepting)
+                return;
+            ++otherDialogs;
+            if (!answerDialog(dialog)) {
+                dialog->reject();
+                return;
+            }
+            m_accepting = dialog;
+            QTimer::singleShot(0, dialog, [this, dialog] {
+                dialog->accept();
+                m_accepting = nullptr;
+            });
+            return;
+        }
+        if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+            if (static_cast<QDialog *>(dialog) == m_accepting)
                 return;
             ++fileDialogs;
             const QString path = answerFileDialog();
@@ -143,5 +166,5 @@ private:
     }
 
     QTimer m_timer;
-    QPointer<QFileDialog> m_accepting;  // answered, and about to be accepted
+    QPointer<QDialog> m_accepting;  // answered, and about to be accepted
 };

@@ -156,6 +156,26 @@ inline QByteArray logDataLine(bool running, int phase, double temperature, doubl
            + logField(setPoint) + (heater ? " P=075 H" : " P=000 -");
 }
 
+// A log of lines: "R1 115.0/115.0" is a data line, running (R) or stopped
+// (S), of phase 1, at 115.0 °C with its set point at 115.0; any other line
+// is written as it is, in Latin-1. Lines end in CR LF.
+inline QByteArray machineLog(const QStringList &lines)
+{
+    static const QRegularExpression data(QStringLiteral("^([RS])(\\d) ([-0-9.]+)/([-0-9.]+)$"));
+    QByteArray log;
+    for (const QString &line : lines) {
+        const QRegularExpressionMatch match = data.match(line);
+        if (match.hasMatch()) {
+            log += logDataLine(match.captured(1) == QLatin1String("R"), match.captured(2).toInt(),
+                               match.captured(3).toDouble(), match.captured(4).toDouble(), false);
+        } else {
+            log += line.toLatin1();
+        }
+        log += "\r\n";
+    }
+    return log;
+}
+
 // How far above its set point a record is, and what each layer makes of it.
 struct OverTemperatureCase
 {

@@ -90,6 +90,8 @@ void TestAccessibility::readByAssistiveTechnology_data()
         QTest::addRow("PDF record, %s", when)
             << loaded << "recordButton" << QAccessible::Button << "Salva registro PDF"
             << "Salva il registro di lavorazione della preparazione in PDF" << "Ctrl+S";
+        QTest::addRow("review, %s", when) << loaded << "reviewButton" << QAccessible::Button << "Revisione periodica"
+                                          << "Revisione periodica" << "Ctrl+R";
         QTest::addRow("grid, %s", when) << loaded << "grid" << QAccessible::Table << "Registrazioni" << ""
                                         << "";
     }
@@ -235,9 +237,9 @@ void TestAccessibility::tabOrder_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<QStringList>("order");  // where the focus goes from Open, key by key
 
-    QTest::newRow("Tab") << int(Qt::Key_Tab) << QStringList{"printButton", "recordButton", "grid", "openButton"};
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << QStringList{"printButton", "recordButton", "reviewButton", "grid", "openButton"};
     QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab)
-                               << QStringList{"grid", "recordButton", "printButton", "openButton"};
+                               << QStringList{"grid", "reviewButton", "recordButton", "printButton", "openButton"};
 }
 
 void TestAccessibility::tabOrder()

@@ -18,6 +18,8 @@ private slots:
     void overTemperatureRule();
     void exactLimits_data();
     void exactLimits();
+    void reachesSetPoint_data();
+    void reachesSetPoint();
 };
 
 void TestOverTemperature::overTemperatureRule_data()
@@ -58,6 +60,33 @@ void TestOverTemperature::exactLimits()
                              .arg(pair.setPoint, 0, 'f', 1)
                              .arg(QString::fromLatin1(name.get()))));
     }
+}
+
+void TestOverTemperature::reachesSetPoint_data()
+{
+    // Values as written; the test stores them as the parser does.
+    QTest::addColumn<double>("temperature");
+    QTest::addColumn<double>("setPoint");
+    QTest::addColumn<bool>("reaches");
+
+    QTest::newRow("exactly at it") << 115.0 << 115.0 << true;
+    // 62.3 has no exact single; both images are the same one.
+    QTest::newRow("at it, no exact single") << 62.3 << 62.3 << true;
+    QTest::newRow("a tenth below") << 114.9 << 115.0 << false;
+    // The images of 84.999 and 85 differ by a little less than a thousandth.
+    QTest::newRow("a thousandth below") << 84.999 << 85.0 << false;
+    QTest::newRow("a thousandth above") << 85.001 << 85.0 << true;
+    QTest::newRow("far above") << 130.0 << 115.0 << true;
+    QTest::newRow("negative, at it") << -8.2 << -8.2 << true;
+    QTest::newRow("negative, below") << -8.3 << -8.2 << false;
+}
+
+void TestOverTemperature::reachesSetPoint()
+{
+    QFETCH(double, temperature);
+    QFETCH(double, setPoint);
+    QFETCH(bool, reaches);
+    QCOMPARE(::reachesSetPoint(double(float(temperature)), double(float(setPoint))), reaches);
 }
 
 QTEST_GUILESS_MAIN(TestOverTemperature)

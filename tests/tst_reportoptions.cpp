@@ -26,6 +26,8 @@ private slots:
     void paper();
     void badLines_data();
     void badLines();
+    void review_data();
+    void review();
 
 private:
     // The tests run in <m_base>/work, so that a relative folder has a known
@@ -207,6 +209,47 @@ void TestReportOptions::paper()
     QCOMPARE(parsed.options.paper, paper);
 }
 
+void TestReportOptions::review_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("from");  // ISO, or empty for none
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<bool>("quiet");
+    QTest::addColumn<PaperSize>("paper");
+    QTest::addColumn<QStringList>("paths");
+    QTest::newRow("every run found") << QStringList{"--review", "logs"} << "" << "" << false << PaperSize::A4
+                                     << QStringList{"logs"};
+    QTest::newRow("a period, quiet, on letter, logs and folders")
+        << QStringList{"--from", "2024-01-01", "a.log", "--review", "--to", "2024-12-31", "--quiet", "logs",
+                       "--paper", "letter"}
+        << "2024-01-01" << "2024-12-31" << true << PaperSize::Letter << QStringList{"a.log", "logs"};
+    QTest::newRow("one day") << QStringList{"--review", "--from", "2024-02-29", "--to", "2024-02-29", "logs"}
+                             << "2024-02-29" << "2024-02-29" << false << PaperSize::A4 << QStringList{"logs"};
+    QTest::newRow("from a day on") << QStringList{"--review", "--from", "2023-12-20", "logs"} << "2023-12-20" << ""
+                                   << false << PaperSize::A4 << QStringList{"logs"};
+}
+
+void TestReportOptions::review()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    QFETCH(bool, quiet);
+    QFETCH(PaperSize, paper);
+    QFETCH(QStringList, paths);
+    const ParsedOptions parsed = parseReportOptions(arguments);
+    QCOMPARE(parsed.error, QString());
+    QCOMPARE(parsed.options.mode, ReportOptions::Mode::Review);
+    const auto iso = [](const std::optional<QDate> &date) { return date ? date->toString(Qt::ISODate) : QString(); };
+    QCOMPARE(iso(parsed.options.from), from);
+    QCOMPARE(iso(parsed.options.to), to);
+    QCOMPARE(parsed.options.quiet, quiet);
+    QCOMPARE(parsed.options.paper, paper);
+    QCOMPARE(parsed.options.logs, paths);
+    // Into the current folder unless told.
+    QCOMPARE(parsed.options.folder, QDir::currentPath());
+}
+
 void TestReportOptions::badLines_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -254,7 +297,26 @@ void TestReportOptions::badLines_data()
     QTest::newRow("--summary with --paper") << QStringList{"--summary", "a.log", "--paper", "a4"} << summaryWithFiles;
     QTest::newRow("--pdf with --size") << QStringList{"--pdf", "--size", "640x360", "a.log"}
                                        << "--pdf draws the chart to the paper's width: --size does not apply";
-    QTest::newRow("--paper without --pdf") << QStringList{"--paper", "a4", "a.log"} << "--paper applies to --pdf only";
+    QTest::newRow("--paper without --pdf") << QStringList{"--paper", "a4", "a.log"}
+                                           << "--paper applies to --pdf and --review only";
+    // The review's own options.
+    const QString reviewAlone =
+        QStringLiteral("--review writes a review of its own: --size, --pdf, --summary and --verify do not apply");
+    QTest::newRow("--review and nothing to read") << QStringList{"--review", "--from", "2024-01-01"}
+                                                  << "no log or folder given";
+    QTest::newRow("--review with --pdf") << QStringList{"--review", "--pdf", "logs"} << reviewAlone;
+    QTest::newRow("--review with --size") << QStringList{"--review", "--size", "640x360", "logs"} << reviewAlone;
+    QTest::newRow("--from without --review") << QStringList{"--from", "2024-01-01", "a.log"}
+                                             << "--from, --to and --quiet apply to --review only";
+    QTest::newRow("--quiet without --review") << QStringList{"--pdf", "--quiet", "a.log"}
+                                              << "--from, --to and --quiet apply to --review only";
+    QTest::newRow("a period that ends before it begins")
+        << QStringList{"--review", "--from", "2024-02-01", "--to", "2024-01-31", "logs"}
+        << "the period ends (2024-01-31) before it begins (2024-02-01)";
+    for (const char *date : {"2024-02-30", "01/02/2024", "2024-1-5", "20240105", "", "yesterday"})
+        QTest::addRow("--to '%s'", date) << QStringList{"--review", "--to", date, "logs"}
+                                         << QStringLiteral("--to wants a date as YYYY-MM-DD, not '%1'").arg(date);
+    QTest::newRow("--from at the end") << QStringList{"--review", "logs", "--from"} << "--from needs a value";
     QTest::newRow("--paper at the end") << QStringList{"--pdf", "a.log", "--paper"} << "--paper needs a value";
     for (const char *paper : {"a5", "A4 ", "", "legal"})
         QTest::addRow("--paper '%s'", paper) << QStringList{"--pdf", "--paper", paper, "a.log"}

@@ -67,6 +67,14 @@
         <source>Writing the PDF record: page %1 of %2</source>
         <translation>Scrittura del registro PDF: pagina %1 di %2</translation>
     </message>
+    <message>
+        <source>Reading the logs…</source>
+        <translation>Lettura dei log…</translation>
+    </message>
+    <message>
+        <source>Reading the logs: %1 of %2</source>
+        <translation>Lettura dei log: %1 di %2</translation>
+    </message>
 </context>
 <context>
     <name>PageJob</name>
@@ -191,10 +199,6 @@
         <translation>--pdf disegna il grafico largo quanto la carta: --size non si applica</translation>
     </message>
     <message>
-        <source>--paper applies to --pdf only</source>
-        <translation>--paper si applica solo a --pdf</translation>
-    </message>
-    <message>
         <source>no log given</source>
         <translation>nessun log indicato</translation>
     </message>
@@ -215,6 +219,8 @@
        quintara-report --pdf [--dir DIR] [--paper a4|letter] LOG...
        quintara-report --summary LOG...
        quintara-report --verify RECORD.pdf LOG
+       quintara-report --review [--from DATE] [--to DATE] [--dir DIR]
+                       [--paper a4|letter] [--quiet] PATH...
        quintara-report --help | --version
 
 Writes each log&apos;s chart image (WxH pixels, default 1400x800) and report page
@@ -234,6 +240,24 @@ status 0 when it is, 1 when it is not (changed, grown or shrunk since), 2
 when it cannot tell (a file missing or unreadable, RECORD no batch record)
 or for bad arguments. It ties a log to a record; it does not prove that the
 record itself was not altered.
+With --review it reads every log of the PATHs (logs, or folders searched
+for *.log) whose start date lies in the period from --from to --to, both
+included (YYYY-MM-DD; without them, every run found), and writes the
+periodic review review_&lt;first&gt;_&lt;last&gt;.pdf (PDF/A-1b) and a CSV of the same
+name into DIR (default: the current folder), and prints both paths. On a
+terminal it shows how many logs it has read on standard error; --quiet
+keeps it quiet. The CSV has one line per run, &quot;.&quot; as the decimal point:
+path,file,sha256,start,name,recipe,duration_s,records,min_c,max_c,over2_s,
+over4_s,over6_s,over2_after_lowering_s,over4_after_lowering_s,
+over6_after_lowering_s,episodes,planned_episodes,lines_not_used,
+peak_excess_unplanned_c,heat_up_s,flags
+where start is YYYY-MM-DDThh:mm:ss, sha256 the log&apos;s whole SHA-256, recipe
+the set points each phase ran at, the *_after_lowering_s the seconds of
+each band that follow a lowered set point, peak_excess_unplanned_c and
+heat_up_s (from the first running record to phase 1&apos;s set point) what the
+control charts show, and flags, empty for a run without any, some of
+beyond_limit, run_of_8, unplanned_episode, lines_not_used, nul and restart
+joined by &quot;;&quot;. An existing review of that name is an error, and is kept.
 
 Logs are handled side by side on every core; output keeps the order given.
 A log that fails has its error on standard error. Exit status: 0 when every
@@ -244,6 +268,8 @@ log was handled, 1 when one failed, 2 for bad arguments. An interrupt
      quintara-report --pdf [--dir CARTELLA] [--paper a4|letter] LOG...
      quintara-report --summary LOG...
      quintara-report --verify REGISTRO.pdf LOG
+     quintara-report --review [--from DATA] [--to DATA] [--dir CARTELLA]
+                     [--paper a4|letter] [--quiet] PERCORSO...
      quintara-report --help | --version
 
 Scrive in CARTELLA (predefinita: la cartella temporanea) l&apos;immagine del grafico
@@ -265,6 +291,25 @@ stato di uscita 0 se lo è, 1 se non lo è (modificato, cresciuto o accorciato d
 allora), 2 se non può dirlo (un file mancante o illeggibile, REGISTRO che non è
 un registro di lavorazione) o per argomenti errati. Lega un log a un registro;
 non dimostra che il registro stesso non sia stato alterato.
+Con --review legge ogni log dei PERCORSI (log, o cartelle in cui cercare i
+*.log) la cui data di avvio cade nel periodo da --from a --to, estremi inclusi
+(AAAA-MM-GG; senza di essi, ogni lavorazione trovata), scrive la revisione
+periodica review_&lt;prima&gt;_&lt;ultima&gt;.pdf (PDF/A-1b) e un CSV con lo stesso nome
+in CARTELLA (predefinita: la cartella corrente) e stampa i due percorsi. Su un
+terminale mostra sullo standard error quanti log ha letto; --quiet lo fa
+tacere. Il CSV ha una riga per lavorazione, con &quot;.&quot; come separatore decimale:
+path,file,sha256,start,name,recipe,duration_s,records,min_c,max_c,over2_s,
+over4_s,over6_s,over2_after_lowering_s,over4_after_lowering_s,
+over6_after_lowering_s,episodes,planned_episodes,lines_not_used,
+peak_excess_unplanned_c,heat_up_s,flags
+dove start è AAAA-MM-GGThh:mm:ss, sha256 l&apos;intero SHA-256 del log, recipe i
+set point a cui ha lavorato ogni fase, gli *_after_lowering_s i secondi di
+ogni fascia che seguono un set point abbassato, peak_excess_unplanned_c e
+heat_up_s (dalla prima registrazione in marcia al set point della fase 1)
+ciò che mostrano le carte di controllo, e flags, vuoto per una lavorazione
+senza segnalazioni, alcuni tra beyond_limit, run_of_8, unplanned_episode,
+lines_not_used, nul e restart uniti da &quot;;&quot;. Una revisione con quel nome che
+esiste già è un errore, e resta com&apos;è.
 
 I log sono elaborati in parallelo su tutti i core; l&apos;output segue l&apos;ordine dato.
 L&apos;errore di un log non riuscito va sullo standard error. Stato di uscita: 0 se
@@ -272,6 +317,30 @@ ogni log è stato elaborato, 1 se uno non è riuscito, 2 per argomenti errati.
 Un&apos;interruzione (Ctrl+C) rimuove i file non ancora completi e lo dice sullo
 standard error.
 </translation>
+    </message>
+    <message>
+        <source>%1 wants a date as YYYY-MM-DD, not &apos;%2&apos;</source>
+        <translation>%1 vuole una data nella forma AAAA-MM-GG, non &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>--from, --to and --quiet apply to --review only</source>
+        <translation>--from, --to e --quiet si applicano solo a --review</translation>
+    </message>
+    <message>
+        <source>--review writes a review of its own: --size, --pdf, --summary and --verify do not apply</source>
+        <translation>--review scrive una revisione a sé: --size, --pdf, --summary e --verify non si applicano</translation>
+    </message>
+    <message>
+        <source>the period ends (%1) before it begins (%2)</source>
+        <translation>il periodo finisce (%1) prima di cominciare (%2)</translation>
+    </message>
+    <message>
+        <source>--paper applies to --pdf and --review only</source>
+        <translation>--paper si applica solo a --pdf e --review</translation>
+    </message>
+    <message>
+        <source>no log or folder given</source>
+        <translation>nessun log né cartella indicati</translation>
     </message>
 </context>
 <context>
@@ -573,6 +642,413 @@ standard error.
     </message>
 </context>
 <context>
+    <name>ReviewDialog</name>
+    <message>
+        <source>Browse…</source>
+        <translation>Sfoglia…</translation>
+    </message>
+    <message>
+        <source>Folder of the logs</source>
+        <translation>Cartella dei log</translation>
+    </message>
+    <message>
+        <source>From</source>
+        <translation>Dal</translation>
+    </message>
+    <message>
+        <source>To</source>
+        <translation>Al</translation>
+    </message>
+    <message>
+        <source>Choose the folder that holds the logs.</source>
+        <translation>Scegliere la cartella che contiene i log.</translation>
+    </message>
+    <message>
+        <source>The period ends before it begins.</source>
+        <translation>Il periodo finisce prima di cominciare.</translation>
+    </message>
+</context>
+<context>
+    <name>ReviewJob</name>
+    <message>
+        <source>a folder that cannot be read</source>
+        <translation>una cartella che non si può leggere</translation>
+    </message>
+    <message>
+        <source>no start line</source>
+        <translation>nessuna riga di avvio</translation>
+    </message>
+    <message>
+        <source>no record after its start line</source>
+        <translation>nessuna registrazione dopo la riga di avvio</translation>
+    </message>
+    <message>
+        <source>a start date that is no calendar date</source>
+        <translation>una data di avvio che non è una data di calendario</translation>
+    </message>
+    <message>
+        <source>No log or folder to review was given.</source>
+        <translation>Non è stato indicato nessun log né cartella da esaminare.</translation>
+    </message>
+    <message>
+        <source>None of the logs and folders to review exists: %1.</source>
+        <translation>Nessuno dei log e delle cartelle da esaminare esiste: %1.</translation>
+    </message>
+    <message>
+        <source>The period to review ends on %1, before it begins on %2.</source>
+        <translation>Il periodo da esaminare finisce il %1, prima di cominciare il %2.</translation>
+    </message>
+    <message>
+        <source>The review was canceled.</source>
+        <translation>La revisione è stata annullata.</translation>
+    </message>
+</context>
+<context>
+    <name>ReviewPdf</name>
+    <message>
+        <source>Periodic review of every run found</source>
+        <translation>Revisione periodica di ogni lavorazione trovata</translation>
+    </message>
+    <message>
+        <source>Periodic review of the runs %1</source>
+        <translation>Revisione periodica delle lavorazioni %1</translation>
+    </message>
+    <message>
+        <source>from %1 to %2</source>
+        <comment>a period</comment>
+        <translation>dal %1 al %2</translation>
+    </message>
+    <message>
+        <source>from %1 on</source>
+        <translation>dal %1 in poi</translation>
+    </message>
+    <message>
+        <source>up to %1</source>
+        <translation>fino al %1</translation>
+    </message>
+    <message>
+        <source>every run found</source>
+        <translation>ogni lavorazione trovata</translation>
+    </message>
+    <message>
+        <source>%1 and others</source>
+        <translation>%1 e altri</translation>
+    </message>
+    <message>
+        <source>Phase %1 %2</source>
+        <comment>a phase of a recipe and its set points</comment>
+        <translation>Fase %1 %2</translation>
+    </message>
+    <message>
+        <source>no set point while running</source>
+        <translation>nessun set point in marcia</translation>
+    </message>
+    <message>
+        <source>limit</source>
+        <comment>a flag: a point beyond a control limit</comment>
+        <translation>limite</translation>
+    </message>
+    <message>
+        <source>run of 8</source>
+        <comment>a flag</comment>
+        <translation>serie di 8</translation>
+    </message>
+    <message>
+        <source>episode</source>
+        <comment>a flag: an episode outside the planned steps</comment>
+        <translation>episodio</translation>
+    </message>
+    <message>
+        <source>lines</source>
+        <comment>a flag: lines not used</comment>
+        <translation>righe</translation>
+    </message>
+    <message>
+        <source>restart</source>
+        <comment>a flag</comment>
+        <translation>ripartenza</translation>
+    </message>
+    <message>
+        <source>a point beyond a control limit</source>
+        <translation>un punto oltre un limite di controllo</translation>
+    </message>
+    <message>
+        <source>in a run of 8 or more points on one side of the centre line</source>
+        <translation>in una serie di 8 o più punti dallo stesso lato della linea centrale</translation>
+    </message>
+    <message>
+        <source>an over-temperature episode outside the planned steps</source>
+        <translation>un episodio di sovratemperatura fuori dai passi pianificati</translation>
+    </message>
+    <message>
+        <source>lines of its log that gave no record</source>
+        <translation>righe del suo log che non hanno dato una registrazione</translation>
+    </message>
+    <message>
+        <source>a NUL character that ended its log&apos;s text</source>
+        <translation>un carattere NUL che ha terminato il testo del suo log</translation>
+    </message>
+    <message>
+        <source>the machine restarted during the run</source>
+        <translation>la macchina è ripartita durante la lavorazione</translation>
+    </message>
+    <message>
+        <source>What was reviewed</source>
+        <translation>Che cosa è stato esaminato</translation>
+    </message>
+    <message>
+        <source>Paths read</source>
+        <translation>Percorsi letti</translation>
+    </message>
+    <message>
+        <source>Period</source>
+        <translation>Periodo</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <comment>a user or a computer</comment>
+        <translation>sconosciuto</translation>
+    </message>
+    <message>
+        <source>Review made</source>
+        <translation>Revisione creata</translation>
+    </message>
+    <message>
+        <source>%1 by %2 %3, user %4 on computer %5</source>
+        <translation>%1 da %2 %3, utente %4 sul computer %5</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Log files found</source>
+        <translation>File di log trovati</translation>
+    </message>
+    <message>
+        <source>Runs in the period</source>
+        <translation>Lavorazioni nel periodo</translation>
+    </message>
+    <message>
+        <source>Runs outside the period</source>
+        <translation>Lavorazioni fuori dal periodo</translation>
+    </message>
+    <message>
+        <source>Files that are not usable logs</source>
+        <translation>File che non sono log utilizzabili</translation>
+    </message>
+    <message>
+        <source>Copies of a log under another path, counted once</source>
+        <translation>Copie di un log sotto un altro percorso, contate una volta</translation>
+    </message>
+    <message>
+        <source>Recipes</source>
+        <translation>Ricette</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <comment>a file and why it is not a usable log</comment>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>The same log under more than one path</source>
+        <translation>Lo stesso log sotto più di un percorso</translation>
+    </message>
+    <message>
+        <source>%1; counted once, as the first</source>
+        <comment>the paths of one log</comment>
+        <translation>%1; contato una volta, come il primo</translation>
+    </message>
+    <message>
+        <source>No log was found.</source>
+        <translation>Non è stato trovato nessun log.</translation>
+    </message>
+    <message>
+        <source>No run lies in the period.</source>
+        <translation>Nessuna lavorazione cade nel periodo.</translation>
+    </message>
+    <message>
+        <source>mean</source>
+        <translation>media</translation>
+    </message>
+    <message>
+        <source>UCL</source>
+        <comment>upper control limit</comment>
+        <translation>LCS</translation>
+    </message>
+    <message>
+        <source>LCL</source>
+        <comment>lower control limit</comment>
+        <translation>LCI</translation>
+    </message>
+    <message>
+        <source>beyond a control limit</source>
+        <translation>oltre un limite di controllo</translation>
+    </message>
+    <message>
+        <source>in a run of 8 or more on one side of the mean</source>
+        <translation>in una serie di 8 o più dallo stesso lato della media</translation>
+    </message>
+    <message>
+        <source>Recipe %1</source>
+        <translation>Ricetta %1</translation>
+    </message>
+    <message>
+        <source>Recipe %1: %2</source>
+        <translation>Ricetta %1: %2</translation>
+    </message>
+    <message>
+        <source>Runs</source>
+        <translation>Lavorazioni</translation>
+    </message>
+    <message>
+        <source>Runs with an over-temperature episode outside the planned steps</source>
+        <translation>Lavorazioni con un episodio di sovratemperatura fuori dai passi pianificati</translation>
+    </message>
+    <message>
+        <source>Seconds 2–4 °C above the set point</source>
+        <translation>Secondi da 2 a 4 °C sopra il set point</translation>
+    </message>
+    <message>
+        <source>Seconds 4–6 °C above</source>
+        <translation>Secondi da 4 a 6 °C sopra</translation>
+    </message>
+    <message>
+        <source>Seconds more than 6 °C above</source>
+        <translation>Secondi oltre 6 °C sopra</translation>
+    </message>
+    <message>
+        <source>of which after a lowered set point</source>
+        <translation>di cui dopo un set point abbassato</translation>
+    </message>
+    <message>
+        <source>Duration (h:mm:ss): median</source>
+        <translation>Durata (h:mm:ss): mediana</translation>
+    </message>
+    <message>
+        <source>shortest and longest</source>
+        <translation>la più breve e la più lunga</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>da %1 a %2</translation>
+    </message>
+    <message>
+        <source>Fewer than %1 runs: no control charts.</source>
+        <translation>Meno di %1 lavorazioni: nessuna carta di controllo.</translation>
+    </message>
+    <message>
+        <source>Peak excess over the set point, outside the planned steps</source>
+        <translation>Eccesso massimo sul set point, fuori dai passi pianificati</translation>
+    </message>
+    <message>
+        <source>Seconds more than 2 °C above the set point, outside the planned steps</source>
+        <translation>Secondi oltre 2 °C sopra il set point, fuori dai passi pianificati</translation>
+    </message>
+    <message>
+        <source>s</source>
+        <comment>seconds</comment>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>Heat-up: from the first running record to phase 1&apos;s set point</source>
+        <translation>Riscaldamento: dalla prima registrazione in marcia al set point della fase 1</translation>
+    </message>
+    <message>
+        <source>min</source>
+        <comment>minutes</comment>
+        <translation>min</translation>
+    </message>
+    <message>
+        <source>Duration of the run</source>
+        <translation>Durata della lavorazione</translation>
+    </message>
+    <message>
+        <source>h</source>
+        <comment>hours</comment>
+        <translation>h</translation>
+    </message>
+    <message>
+        <source>Runs: %1</source>
+        <translation>Lavorazioni: %1</translation>
+    </message>
+    <message>
+        <source>In the order they started. Temperatures in °C, durations as h:mm:ss; 2–4, 4–6 and &gt;6 the seconds that many °C above the set point; episodes with the planned ones in brackets. Each run&apos;s log is named with the first 12 digits of its SHA-256, which its batch record carries too.</source>
+        <translation>In ordine di avvio. Temperature in °C, durate in h:mm:ss; 2–4, 4–6 e &gt;6 i secondi a tanti °C sopra il set point; episodi con quelli pianificati tra parentesi. Il log di ogni lavorazione è indicato con le prime 12 cifre del suo SHA-256, che riporta anche il suo registro di lavorazione.</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Avvio</translation>
+    </message>
+    <message>
+        <source>Preparation</source>
+        <translation>Preparazione</translation>
+    </message>
+    <message>
+        <source>Recipe</source>
+        <translation>Ricetta</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>Durata</translation>
+    </message>
+    <message>
+        <source>Episodes</source>
+        <translation>Episodi</translation>
+    </message>
+    <message>
+        <source>Lines not used</source>
+        <translation>Righe non usate</translation>
+    </message>
+    <message>
+        <source>Log file</source>
+        <translation>File di log</translation>
+    </message>
+    <message>
+        <source>Flags</source>
+        <translation>Segnalazioni</translation>
+    </message>
+    <message>
+        <source>Flagged runs</source>
+        <translation>Lavorazioni segnalate</translation>
+    </message>
+    <message>
+        <source>Flagged runs: %1</source>
+        <translation>Lavorazioni segnalate: %1</translation>
+    </message>
+    <message>
+        <source>%1, %2 (%3, SHA-256 %4): %5.</source>
+        <comment>a flagged run: start, name, log, hash, reasons</comment>
+        <translation>%1, %2 (%3, SHA-256 %4): %5.</translation>
+    </message>
+    <message>
+        <source>End of review</source>
+        <translation>Fine della revisione</translation>
+    </message>
+    <message>
+        <source>Records</source>
+        <comment>a narrow column&apos;s heading</comment>
+        <translation>Registr.</translation>
+    </message>
+    <message>
+        <source>Lowest</source>
+        <comment>a narrow column&apos;s heading</comment>
+        <translation>Min.</translation>
+    </message>
+    <message>
+        <source>Highest</source>
+        <comment>a narrow column&apos;s heading</comment>
+        <translation>Max.</translation>
+    </message>
+</context>
+<context>
+    <name>Sha256</name>
+    <message>
+        <source>The system&apos;s SHA-256 is not available.</source>
+        <translation>Lo SHA-256 del sistema non è disponibile.</translation>
+    </message>
+</context>
+<context>
     <name>SignOff</name>
     <message>
         <source>Performed by</source>
@@ -602,6 +1078,10 @@ standard error.
         <source>Date</source>
         <translation>Data</translation>
     </message>
+    <message>
+        <source>Prepared by</source>
+        <translation>Preparato da</translation>
+    </message>
 </context>
 <context>
     <name>TempFiles</name>
@@ -626,6 +1106,10 @@ standard error.
     <message>
         <source>cannot write to standard output: %1</source>
         <translation>impossibile scrivere sullo standard output: %1</translation>
+    </message>
+    <message>
+        <source>logs read: %1 of %2</source>
+        <translation>log letti: %1 di %2</translation>
     </message>
 </context>
 </TS>

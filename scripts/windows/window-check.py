@@ -18,6 +18,16 @@ LINUX_REPORT is the Linux quintara-report of the same source.
     into Windows' save dialog and Return write the run's record there, whole
     and alone, with the text of the Linux quintara-report --pdf under
     LOCALE, and hand its path to the .pdf default handler (a recorder);
+  - Revisione (the fourth button) opens a dialog captioned "Revisione
+    periodica" whose folder field has the keyboard and holds the shown log's
+    folder, its Windows path (read with Ctrl+A, Ctrl+C); the Windows path of
+    a folder of the test's typed there, Return, and a path in another folder
+    of the test's typed into Windows' save dialog and Return write the
+    review's PDF and CSV there, whole and alone: the CSV has a row for each
+    run of the twelve months up to today, with its log's Windows path,
+    SHA-256 and start, and none for a run of the year before; the PDF names
+    each of those logs; the .pdf default handler is handed the PDF's Windows
+    path; the dialog is photographed into ARTEFACTS/windows-review-TAG.png;
   - with that temp folder missing, Print shows "Cannot create file "...".
     <system text>", in the language of LOCALE ("Impossibile creare il file
     ..." in Italian; read from the box with Ctrl+C), and writes nothing; the
@@ -31,6 +41,9 @@ failure leaves the screen in ARTEFACTS/windows-failure-TAG.png. Ends with
 "window (TAG): N passed, N failed".
 """
 
+import csv
+import datetime
+import io
 import os
 import re
 import shutil
@@ -44,10 +57,15 @@ import harness  # noqa: E402
 
 QUINTARA = r"C:\Quintara\quintara.exe"
 # The tool band: the magnifying glass 8 pixels in, Print at 104, Registro PDF
-# at 206, each 75 by 75, at the top of the window.
+# at 206, Revisione at 308, each 75 by 75, at the top of the window.
 OPEN = (45, 40)
 PRINT = (141, 40)
 RECORD = (243, 40)
+REVIEW = (345, 40)
+# Days before today the review's runs start on: three in the twelve months
+# up to today, and one before them.
+REVIEW_RUNS = (200, 60, 3)
+REVIEW_BEFORE = 400
 
 
 def main():
@@ -271,6 +289,100 @@ def main():
         shutil.copy(record, os.path.join(artefacts, f"windows-window-record-{tag}.pdf"))
         ok(f"Registro PDF: the record in {winpath(records)}, the text of the Linux one, "
            f"the handler got {handed('pdf')}")
+
+        # ---- Revisione -----------------------------------------------------
+        # A few one-hour runs, a log each, named by its day as the machine
+        # names them.
+        review_logs = session.folder("review-logs")
+        today = datetime.date.today()
+        runs = []  # (the log's name, its start as the CSV writes it)
+        for seed, days in enumerate(REVIEW_RUNS + (REVIEW_BEFORE,), start=1):
+            start = datetime.datetime.combine(today - datetime.timedelta(days=days), datetime.time(9, 0))
+            name = start.strftime("%Y%m%d.log")
+            result = session.run([sys.executable, os.path.join(source, "examples", "make_log.py"), "--hours", "1",
+                                  "--seed", str(seed), "--start", start.strftime("%Y-%m-%d %H:%M:%S"),
+                                  "-o", os.path.join(review_logs, name)])
+            if result.returncode != 0:
+                fail(f"make_log.py could not write {name}: {result.stderr}")
+            runs.append((name, start.strftime("%Y-%m-%dT%H:%M:%S")))
+        in_period, old = runs[:-1], runs[-1][0]
+        reviews = session.folder("reviews")
+        review = os.path.join(reviews, "review.pdf")
+        # The recorder writes down the last file it was handed: the record's
+        # goes, so that only the review's can be there.
+        os.remove(opened["pdf"])
+
+        display.click(window, *REVIEW, "Revisione")
+        asked = dialog_of(window, "Revisione")
+        caption = display.window_name(asked)
+        if caption != "Revisione periodica":
+            fail(f'Revisione opened a dialog captioned "{caption}", not "Revisione periodica"')
+        shot = os.path.join(artefacts, f"windows-review-{tag}.png")
+        still_shot(shot)
+        # The field with the keyboard is the folder's, and it holds the shown
+        # log's folder as Windows writes it.
+        shown_folder = winpath(os.path.dirname(example))
+        display.key("ctrl+a")
+        display.key("ctrl+c")
+        said = []
+        if not harness.wait_until(lambda: said.append(display.run(["xclip", "-o", "-selection", "clipboard"])
+                                                      .stdout.replace("\r", "").rstrip("\0"))
+                                  or said[-1] == shown_folder, 5):
+            fail(f'the review dialog opens with the keyboard in a field that holds "{said[-1]}", not in the '
+                 f'folder field with the shown log\'s folder "{shown_folder}"')
+        ok(f'Revisione: a dialog captioned "{caption}", the keyboard in its folder field, which holds '
+           f"{shown_folder}; photographed in {shot}")
+        display.key("ctrl+a")
+        display.type(winpath(review_logs), delay=30)
+        display.key("Return")
+        found = []
+        if not harness.wait_until(lambda: found.append(display.active_window())
+                                  or found[-1] not in (None, window, asked), 30):
+            fail(f"the folder {winpath(review_logs)} typed into the review dialog and Return showed no save dialog")
+        save = found[-1]
+        still_shot(session.file("review-save-dialog.png"))
+        time.sleep(1)
+        display.xdotool("key", "--clearmodifiers", "Home", "shift+End")
+        display.type(winpath(review), delay=30)
+        # Return again only while the save dialog shows: one more could reach
+        # the progress dialog's Cancel.
+        for _ in range(3):
+            if not display.is_shown(save):
+                break
+            display.key("Return")
+            if harness.wait_until(lambda: handed("pdf") or not display.is_shown(save), 10):
+                break
+        if not harness.wait_until(lambda: handed("pdf"), 60):
+            fail(f"Revisione handed no review over; its folder holds: {' '.join(sorted(os.listdir(reviews)))}")
+        if sorted(os.listdir(reviews)) != ["review.csv", "review.pdf"]:
+            fail(f"the review's folder holds {' '.join(sorted(os.listdir(reviews)))}, not review.csv review.pdf")
+        if handed("pdf") != winpath(review):
+            fail(f'the .pdf handler was handed "{handed("pdf")}", not "{winpath(review)}"')
+        with open(review, "rb") as f:
+            if not f.read().rstrip().endswith(b"%%EOF"):
+                fail("the review's PDF does not end with %%EOF: cut off")
+        if session.run(["pdfinfo", review]).returncode != 0:
+            fail("pdfinfo does not accept the review's PDF")
+        text = session.run(["pdftotext", "-raw", review, "-"])
+        if text.returncode != 0:
+            fail(f"pdftotext cannot read the review's PDF: {text.stderr}")
+        missing = [name for name, _ in in_period if name not in text.stdout]
+        if missing:
+            fail(f"the review's PDF does not name the logs {' '.join(missing)}")
+        with open(os.path.join(reviews, "review.csv"), "rb") as f:
+            data = f.read()
+        if not data.endswith(b"\r\n"):
+            fail("the review's CSV does not end with a whole line: cut off")
+        rows = list(csv.DictReader(io.StringIO(data.decode("utf-8"), newline="")))
+        got = sorted((row.get("path"), row.get("sha256"), row.get("start")) for row in rows)
+        want = sorted((winpath(os.path.join(review_logs, name)), harness.sha256_of(os.path.join(review_logs, name)),
+                       start) for name, start in in_period)
+        if got != want:
+            fail(f"the review's CSV has the runs (path, SHA-256, start) {got}, not {want} (not {old}, "
+                 "which is of the year before)")
+        shutil.copy(review, os.path.join(artefacts, f"windows-window-review-{tag}.pdf"))
+        ok(f"Revisione: review.pdf and review.csv in {winpath(reviews)}, of the {len(in_period)} runs of the "
+           f"twelve months, the handler got {handed('pdf')}")
 
         # ---- Print without the temp folder ---------------------------------
         os.rename(temp, away)

@@ -1,7 +1,13 @@
 #include "core/CommandLine.h"
 
+#include <cstdio>
+
 #ifdef Q_OS_WIN
 #include "platform/Win32Platform.h"
+
+#include <io.h>
+#else
+#include <unistd.h>
 #endif
 
 QStringList commandLineArguments(int argc, char *argv[])
@@ -17,4 +23,13 @@ QStringList commandLineArguments(int argc, char *argv[])
         arguments.append(QString::fromLocal8Bit(argv[i]));
 #endif
     return arguments;
+}
+
+bool standardErrorIsTerminal()
+{
+#ifdef Q_OS_WIN
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return ::isatty(STDERR_FILENO) != 0;
+#endif
 }

@@ -8,3 +8,7 @@
 // name looks like one of them is still the log. On Windows the words come
 // from the command line itself, so that any name arrives intact.
 QStringList commandLineArguments(int argc, char *argv[]);
+
+// Whether standard error is a terminal, where a person watches a long run's
+// progress (and not a file or a pipe, which it would only fill).
+bool standardErrorIsTerminal();

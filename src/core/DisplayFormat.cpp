@@ -261,3 +261,20 @@ void appendPercentTenths(QString &out, qint64 part, qint64 whole, const Regional
     out += format.decimalSeparator;
     out += QChar(u'0' + int(tenths % 10));
 }
+
+void appendCsvField(QString &out, const QString &text)
+{
+    const bool quoted = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"'))
+                        || text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+    if (!quoted) {
+        out += text;
+        return;
+    }
+    out += QLatin1Char('"');
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"'))
+            out += QLatin1Char('"');
+        out += c;
+    }
+    out += QLatin1Char('"');
+}

@@ -46,6 +46,11 @@ QString formatCount(qint64 count, const RegionalFormat &format);
 // double. whole must be positive.
 void appendPercentTenths(QString &out, qint64 part, qint64 whole, const RegionalFormat &format);
 
+// text as a field of a CSV line (RFC 4180): quoted when it holds a comma, a
+// double quote, a CR or an LF, with each inner quote doubled; otherwise as
+// it is, spaces included.
+void appendCsvField(QString &out, const QString &text);
+
 // The same texts as appendTimeOfDay, appendTenths (not grouped) and
 // QString::number, written as ASCII for separators that are ASCII: the
 // report's millions of cells without a string each. Each returns the end of

@@ -2,9 +2,9 @@
 
 #include "core/AppError.h"
 #include "core/LineSplitter.h"
+#include "core/Sha256.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -56,7 +56,7 @@ LogSource LogTextReader::readBytes(QByteArrayView bytes, const LineHandler &onLi
     LogSource source;
     source.size = bytes.size();
     if (digest == SourceDigest::Sha256)
-        source.sha256 = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+        source.sha256 = Sha256::hash(bytes);
 
     LineSplitter splitter(onLine);
     for (qsizetype at = 0; at < bytes.size(); at += LineSplitter::ChunkSize)
@@ -75,9 +75,9 @@ namespace {
 template <typename Read>
 void splitChunks(LogSource &source, const LogTextReader::LineHandler &onLine, SourceDigest digest, Read read)
 {
-    std::optional<QCryptographicHash> hash;
+    std::optional<Sha256> hash;
     if (digest == SourceDigest::Sha256)
-        hash.emplace(QCryptographicHash::Sha256);
+        hash.emplace();
     LineSplitter splitter(onLine);
     QByteArray buffer(LineSplitter::ChunkSize, Qt::Uninitialized);
     for (;;) {

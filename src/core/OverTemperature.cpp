@@ -32,6 +32,12 @@ OverTemperature overTemperature(bool running, double temperature, double setPoin
     return OverTemperature::None;
 }
 
+bool reachesSetPoint(double temperature, double setPoint)
+{
+    // Rounds to 0 thousandths or more: more than half a thousandth below.
+    return (temperature - setPoint) * 1000.0 > -0.5;
+}
+
 QLatin1String overTemperatureColour(OverTemperature level)
 {
     switch (level) {

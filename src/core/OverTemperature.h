@@ -17,5 +17,9 @@ enum class OverTemperature {
 // pass it. Every layer that colours, counts or describes a record asks this.
 OverTemperature overTemperature(bool running, double temperature, double setPoint);
 
+// Whether temperature has reached setPoint, on the same terms: as the log
+// writes them, so that a temperature a thousandth below does not reach it.
+bool reachesSetPoint(double temperature, double setPoint);
+
 // "#FFA500", "#FF4500", "#FF0000", or empty for None.
 QLatin1String overTemperatureColour(OverTemperature level);

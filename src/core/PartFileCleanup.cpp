@@ -255,5 +255,9 @@ void installPartFileCleanup()
         sigaddset(&cleanup.sa_mask, SIGHUP);
         ::sigaction(signal, &cleanup, nullptr);
     }
+    // A write past the file size limit (ulimit -f) then fails with "File too
+    // large" as one on a full disk does, and is reported and its part file
+    // removed, instead of the signal ending the program with the part left.
+    ::signal(SIGXFSZ, SIG_IGN);
 #endif
 }

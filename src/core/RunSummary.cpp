@@ -9,23 +9,6 @@
 
 namespace {
 
-void appendTextField(QString &out, const QString &text)
-{
-    const bool quoted = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"'))
-                        || text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
-    if (!quoted) {
-        out += text;
-        return;
-    }
-    out += QLatin1Char('"');
-    for (const QChar c : text) {
-        if (c == QLatin1Char('"'))
-            out += QLatin1Char('"');
-        out += c;
-    }
-    out += QLatin1Char('"');
-}
-
 // The eleven fields from records to heater_on_pct, as the line has them.
 QStringList runSummaryFigures(const LogTable &table)
 {
@@ -64,11 +47,11 @@ QString runSummaryLine(const QString &logPath, const QString &name, const QStrin
                        qint64 linesNotUsed)
 {
     QString line;
-    appendTextField(line, QFileInfo(logPath).fileName());
+    appendCsvField(line, QFileInfo(logPath).fileName());
     line += QLatin1Char(',');
-    appendTextField(line, name);
+    appendCsvField(line, name);
     line += QLatin1Char(',');
-    appendTextField(line, date);
+    appendCsvField(line, date);
     line += QLatin1Char(',');
     line += runSummaryFigures(table).join(QLatin1Char(','));
     line += QLatin1Char(',');

@@ -25,3 +25,14 @@ void closeWrittenFile(QFile &file, const QString &path)
     if (file.error() != QFileDevice::NoError)
         throw AppError(cannotWriteText(path, file.errorString()));
 }
+
+void writeAll(QIODevice &device, QByteArrayView bytes, const QString &path)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const qint64 written = device.write(bytes.data() + done, bytes.size() - done);
+        if (written <= 0)
+            throw AppError(cannotWriteText(path, device.errorString()));
+        done += qsizetype(written);
+    }
+}

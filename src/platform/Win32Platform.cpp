@@ -1,5 +1,6 @@
 #include "platform/Win32Platform.h"
 
+#include <bcrypt.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -232,6 +233,58 @@ void onConsoleInterrupt(void (*cleanup)())
 {
     if (!consoleCleanup.exchange(cleanup))
         SetConsoleCtrlHandler(cleanUpOnConsoleEvent, TRUE);
+}
+
+// ---- SHA-256 ---------------------------------------------------------------
+
+Sha256Hash::Sha256Hash()
+{
+    BCRYPT_ALG_HANDLE algorithm = nullptr;
+    if (!BCRYPT_SUCCESS(BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0)))
+        return;
+    m_algorithm = algorithm;
+    // No object buffer of ours: the system keeps the hash's state itself.
+    BCRYPT_HASH_HANDLE hash = nullptr;
+    if (BCRYPT_SUCCESS(BCryptCreateHash(algorithm, &hash, nullptr, 0, nullptr, 0, 0)))
+        m_hash = hash;
+}
+
+Sha256Hash::~Sha256Hash()
+{
+    if (m_hash)
+        BCryptDestroyHash(m_hash);
+    if (m_algorithm)
+        BCryptCloseAlgorithmProvider(m_algorithm, 0);
+}
+
+bool Sha256Hash::add(const void *data, size_t size)
+{
+    if (!m_hash)
+        return false;
+    // The system takes at most a ULONG's worth at a time.
+    const unsigned char *bytes = static_cast<const unsigned char *>(data);
+    while (size > 0) {
+        const ULONG part = ULONG(std::min<size_t>(size, 1u << 30));
+        if (!BCRYPT_SUCCESS(BCryptHashData(m_hash, const_cast<PUCHAR>(bytes), part, 0)))
+            return false;
+        bytes += part;
+        size -= part;
+    }
+    return true;
+}
+
+bool Sha256Hash::digest(unsigned char *out) const
+{
+    if (!m_hash)
+        return false;
+    // Finishing a hash ends it: a copy is finished instead, so that adding
+    // may go on.
+    BCRYPT_HASH_HANDLE copy = nullptr;
+    if (!BCRYPT_SUCCESS(BCryptDuplicateHash(m_hash, &copy, nullptr, 0, 0)))
+        return false;
+    const bool finished = BCRYPT_SUCCESS(BCryptFinishHash(copy, out, Size, 0));
+    BCryptDestroyHash(copy);
+    return finished;
 }
 
 // ---- The user --------------------------------------------------------------

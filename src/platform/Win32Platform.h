@@ -1,8 +1,8 @@
 #pragma once
 
 // Everything the program asks of Windows itself, in one place and without Qt:
-// the shell's folders, the ANSI code page, the shared-read open of a log, the files written beside their final
-// name, the user's name and the command line. Plain wide strings in and out,
+// the shell's folders, the ANSI code page, the shared-read open of a log, the SHA-256 of its bytes, the files
+// written beside their final name, the user's name and the command line. Plain wide strings in and out,
 // so that each call can be tried on its own under a test.
 // Built only for Windows.
 
@@ -97,6 +97,32 @@ private:
 
 // The system's description of an error code, without its line end.
 std::wstring systemErrorText(DWORD code);
+
+// ---- SHA-256 ---------------------------------------------------------------
+
+// The SHA-256 of the bytes added, by the system's cryptography (CNG), which
+// uses the processor's SHA instructions where it has them.
+class Sha256Hash
+{
+public:
+    static constexpr int Size = 32;
+
+    Sha256Hash();
+    ~Sha256Hash();
+    Sha256Hash(const Sha256Hash &) = delete;
+    Sha256Hash &operator=(const Sha256Hash &) = delete;
+
+    // False when the system gave no hash; add and digest then fail too.
+    bool isValid() const { return m_hash != nullptr; }
+    bool add(const void *data, size_t size);
+    // The digest of what was added so far into out (Size bytes); more may be
+    // added after it.
+    bool digest(unsigned char *out) const;
+
+private:
+    void *m_algorithm = nullptr;  // BCRYPT_ALG_HANDLE
+    void *m_hash = nullptr;       // BCRYPT_HASH_HANDLE
+};
 
 // ---- Files given their name once whole -----------------------------------
 

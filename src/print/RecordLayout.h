@@ -115,3 +115,21 @@ inline QSizeF paintSize(PaperSize paper)
 }
 
 } // namespace RecordLayout
+
+namespace ReviewLayout {
+
+// The periodic review's table of runs: a row per run, its cells cut short
+// with "…" where they would not fit, but for the flags, which wrap and make
+// their row taller by a line step each.
+constexpr qreal RunRowHeight = 8.5;
+constexpr qreal RunLineStep = 7.25;
+constexpr qreal RunHeadingHeight = 3 * RunLineStep + 3;
+constexpr qreal RunFontPoints = 5.8;
+constexpr qreal RunHeadingFontPoints = 5.5;
+// Start, preparation, recipe, duration, records, lowest, highest, the three
+// bands, episodes, lines not used, log file, SHA-256, flags (the rest).
+constexpr qreal RunColumnWidths[] = {60, 52, 22, 30, 28, 24, 24, 20, 20, 20, 28, 22, 48, 46};
+constexpr qreal ChartHeight = 160.0;  // one control chart, its title and key included
+constexpr qreal ChartGap = 10.0;
+
+} // namespace ReviewLayout

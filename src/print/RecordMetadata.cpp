@@ -141,7 +141,11 @@ QString xmpDateTime(const QDateTime &time)
            + QString::asprintf("%c%02d:%02d", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
 }
 
-QByteArray recordXmp(const RecordSource &source, const QString &title, const QString &creator,
+namespace {
+
+// The packet with the PDF/A identification and the document's information,
+// and the source's facts when there is a source.
+QByteArray xmpPacket(const RecordSource *source, const QString &title, const QString &creator,
                      const QString &producer, const QDateTime &created)
 {
     QByteArray bytes;
@@ -192,14 +196,15 @@ QByteArray recordXmp(const RecordSource &source, const QString &title, const QSt
     xml.writeAttribute(pdfaid, QStringLiteral("part"), QStringLiteral("1"));
     xml.writeAttribute(pdfaid, QStringLiteral("conformance"), QStringLiteral("B"));
 
-    xml.writeEmptyElement(RdfNs, QStringLiteral("Description"));
-    xml.writeNamespace(SourceNs, SourcePrefix);
-    xml.writeAttribute(RdfNs, QStringLiteral("about"), QString());
-    const QHash<QString, QString> values = sourceValues(source);
-    for (const Property &property : Properties)
-        xml.writeAttribute(SourceNs, QLatin1String(property.name), values.value(QLatin1String(property.name)));
-
-    writeExtensionSchema(xml);
+    if (source) {
+        xml.writeEmptyElement(RdfNs, QStringLiteral("Description"));
+        xml.writeNamespace(SourceNs, SourcePrefix);
+        xml.writeAttribute(RdfNs, QStringLiteral("about"), QString());
+        const QHash<QString, QString> values = sourceValues(*source);
+        for (const Property &property : Properties)
+            xml.writeAttribute(SourceNs, QLatin1String(property.name), values.value(QLatin1String(property.name)));
+        writeExtensionSchema(xml);
+    }
 
     xml.writeEndElement();  // RDF
     xml.writeEndElement();  // xmpmeta
@@ -207,6 +212,20 @@ QByteArray recordXmp(const RecordSource &source, const QString &title, const QSt
     // The writer's formatting starts with a line end; the packet's header
     // must come first.
     return bytes.trimmed();
+}
+
+} // namespace
+
+QByteArray recordXmp(const RecordSource &source, const QString &title, const QString &creator,
+                     const QString &producer, const QDateTime &created)
+{
+    return xmpPacket(&source, title, creator, producer, created);
+}
+
+QByteArray documentXmp(const QString &title, const QString &creator, const QString &producer,
+                       const QDateTime &created)
+{
+    return xmpPacket(nullptr, title, creator, producer, created);
 }
 
 std::optional<RecordSource> readRecordSource(QByteArrayView file)

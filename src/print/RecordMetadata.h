@@ -44,6 +44,10 @@ struct RecordSource
 // namespace outside the standard ones.
 QByteArray recordXmp(const RecordSource &source, const QString &title, const QString &creator,
                      const QString &producer, const QDateTime &created);
+// The same for a document that names no log: the identification and the
+// document's information alone.
+QByteArray documentXmp(const QString &title, const QString &creator, const QString &producer,
+                       const QDateTime &created);
 
 // The source's facts of a record, found as XMP's packet scanning finds a
 // packet in any file (the packets' "<?xpacket begin=" ... "<?xpacket end="

@@ -33,20 +33,6 @@ bool breaksBareSource(QChar c)
            || c == u'#' || c == u'%' || c == u'&' || c == u'?' || c == u'\x7F';
 }
 
-// Writes all of bytes or throws. A write cut short (a full disk, a size
-// limit) returns what it managed without a reason; the rest is tried again,
-// and that write fails with the system's reason.
-void writeAll(QIODevice &device, QByteArrayView bytes, const QString &path)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const qint64 written = device.write(bytes.data() + done, bytes.size() - done);
-        if (written <= 0)
-            throw AppError(cannotWriteText(path, device.errorString()));
-        done += qsizetype(written);
-    }
-}
-
 } // namespace
 
 QString nothingToPrintText()

@@ -12,6 +12,11 @@ QStringList SignOff::recordRoles()
     return {tr("Performed by"), tr("Reviewed by"), tr("Approved by")};
 }
 
+QStringList SignOff::reviewRoles()
+{
+    return {tr("Prepared by"), tr("Reviewed by"), tr("Approved by")};
+}
+
 void SignOff::draw(QPainter &painter, qreal width, qreal bottom, const QStringList &roles)
 {
     QPainter &p = painter;

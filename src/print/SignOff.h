@@ -17,6 +17,8 @@ class SignOff
 public:
     // The roles of a batch record: performed, reviewed and approved by.
     static QStringList recordRoles();
+    // The roles of a periodic review: prepared, reviewed and approved by.
+    static QStringList reviewRoles();
 
     // Draws the block with its bottom at bottom (the footer's top).
     static void draw(QPainter &painter, qreal width, qreal bottom, const QStringList &roles);

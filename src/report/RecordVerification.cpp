@@ -3,10 +3,10 @@
 #include "core/AppError.h"
 #include "core/DisplayFormat.h"
 #include "core/LogTextReader.h"
+#include "core/Sha256.h"
 #include "print/RecordMetadata.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -43,7 +43,7 @@ LogDigest digest(const QString &path, qint64 of)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(LogTextReader::cannotOpenText(path, file.errorString()));
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    Sha256 hash;
     LogDigest result;
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (;;) {

@@ -17,6 +17,8 @@ QString reportUsage()
         "       quintara-report --pdf [--dir DIR] [--paper a4|letter] LOG...\n"
         "       quintara-report --summary LOG...\n"
         "       quintara-report --verify RECORD.pdf LOG\n"
+        "       quintara-report --review [--from DATE] [--to DATE] [--dir DIR]\n"
+        "                       [--paper a4|letter] [--quiet] PATH...\n"
         "       quintara-report --help | --version\n"
         "\n"
         "Writes each log's chart image (WxH pixels, default 1400x800) and report page\n"
@@ -36,6 +38,24 @@ QString reportUsage()
         "when it cannot tell (a file missing or unreadable, RECORD no batch record)\n"
         "or for bad arguments. It ties a log to a record; it does not prove that the\n"
         "record itself was not altered.\n"
+        "With --review it reads every log of the PATHs (logs, or folders searched\n"
+        "for *.log) whose start date lies in the period from --from to --to, both\n"
+        "included (YYYY-MM-DD; without them, every run found), and writes the\n"
+        "periodic review review_<first>_<last>.pdf (PDF/A-1b) and a CSV of the same\n"
+        "name into DIR (default: the current folder), and prints both paths. On a\n"
+        "terminal it shows how many logs it has read on standard error; --quiet\n"
+        "keeps it quiet. The CSV has one line per run, \".\" as the decimal point:\n"
+        "path,file,sha256,start,name,recipe,duration_s,records,min_c,max_c,over2_s,\n"
+        "over4_s,over6_s,over2_after_lowering_s,over4_after_lowering_s,\n"
+        "over6_after_lowering_s,episodes,planned_episodes,lines_not_used,\n"
+        "peak_excess_unplanned_c,heat_up_s,flags\n"
+        "where start is YYYY-MM-DDThh:mm:ss, sha256 the log's whole SHA-256, recipe\n"
+        "the set points each phase ran at, the *_after_lowering_s the seconds of\n"
+        "each band that follow a lowered set point, peak_excess_unplanned_c and\n"
+        "heat_up_s (from the first running record to phase 1's set point) what the\n"
+        "control charts show, and flags, empty for a run without any, some of\n"
+        "beyond_limit, run_of_8, unplanned_episode, lines_not_used, nul and restart\n"
+        "joined by \";\". An existing review of that name is an error, and is kept.\n"
         "\n"
         "Logs are handled side by side on every core; output keeps the order given.\n"
         "A log that fails has its error on standard error. Exit status: 0 when every\n"
@@ -55,6 +75,16 @@ std::optional<QSize> sizeFrom(const QString &value)
     if (width < 1 || height < 1 || width > 20000 || height > 20000)
         return std::nullopt;
     return QSize(width, height);
+}
+
+// A day as YYYY-MM-DD.
+std::optional<QDate> dateFrom(const QString &value)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    const QDate date = QDate::fromString(value, Qt::ISODate);
+    if (!pattern.match(value).hasMatch() || !date.isValid())
+        return std::nullopt;
+    return date;
 }
 
 // a4 or letter, in any case.
@@ -102,7 +132,12 @@ ParsedOptions parseReportOptions(const QStringList &arguments)
     const QCommandLineOption pdf(QStringLiteral("pdf"));
     const QCommandLineOption paper(QStringLiteral("paper"), QString(), QStringLiteral("PAPER"));
     const QCommandLineOption verify(QStringLiteral("verify"));
-    const QCommandLineOption *const all[] = {&help, &version, &summary, &size, &dir, &pdf, &paper, &verify};
+    const QCommandLineOption review(QStringLiteral("review"));
+    const QCommandLineOption from(QStringLiteral("from"), QString(), QStringLiteral("DATE"));
+    const QCommandLineOption to(QStringLiteral("to"), QString(), QStringLiteral("DATE"));
+    const QCommandLineOption quiet(QStringLiteral("quiet"));
+    const QCommandLineOption *const all[] = {&help, &version, &summary, &size,   &dir, &pdf,
+                                             &paper, &verify, &review, &from, &to, &quiet};
     // A one-letter name takes one dash, a word two.
     const auto spelledAs = [&all](const QString &word) -> const QCommandLineOption * {
         for (const QCommandLineOption *option : all)
@@ -144,6 +179,9 @@ ParsedOptions parseReportOptions(const QStringList &arguments)
         if (option == &paper && !paperFrom(value))
             return fail(QCoreApplication::translate("ReportOptions", "--paper wants a4 or letter, not '%1'")
                             .arg(value));
+        if ((option == &from || option == &to) && !dateFrom(value))
+            return fail(QCoreApplication::translate("ReportOptions", "%1 wants a date as YYYY-MM-DD, not '%2'")
+                            .arg(word, value));
     }
 
     QCommandLineParser parser;
@@ -157,6 +195,8 @@ ParsedOptions parseReportOptions(const QStringList &arguments)
         return fail(parser.errorText());
     if (parser.isSet(verify))
         options.mode = ReportOptions::Mode::Verify;
+    else if (parser.isSet(review))
+        options.mode = ReportOptions::Mode::Review;
     else if (parser.isSet(summary))
         options.mode = ReportOptions::Mode::Summary;
     else if (parser.isSet(pdf))
@@ -171,6 +211,21 @@ ParsedOptions parseReportOptions(const QStringList &arguments)
     if (parser.isSet(dir))
         options.folder = QDir(parser.value(dir)).absolutePath();
     options.logs = parser.positionalArguments();
+
+    if (parser.isSet(from))
+        options.from = dateFrom(parser.value(from));
+    if (parser.isSet(to))
+        options.to = dateFrom(parser.value(to));
+    options.quiet = parser.isSet(quiet);
+    const bool reviewing = options.mode == ReportOptions::Mode::Review;
+    if (!reviewing && (parser.isSet(from) || parser.isSet(to) || parser.isSet(quiet)))
+        return fail(QCoreApplication::translate("ReportOptions", "--from, --to and --quiet apply to --review only"));
+    if (reviewing && (parser.isSet(size) || parser.isSet(pdf) || parser.isSet(summary) || parser.isSet(verify)))
+        return fail(QCoreApplication::translate("ReportOptions", "--review writes a review of its own: --size, --pdf, "
+                                                                 "--summary and --verify do not apply"));
+    if (options.from && options.to && *options.to < *options.from)
+        return fail(QCoreApplication::translate("ReportOptions", "the period ends (%1) before it begins (%2)")
+                        .arg(options.to->toString(Qt::ISODate), options.from->toString(Qt::ISODate)));
 
     if (options.mode == ReportOptions::Mode::Verify) {
         if (parser.isSet(size) || parser.isSet(dir) || parser.isSet(pdf) || parser.isSet(paper) || parser.isSet(summary))
@@ -190,12 +245,14 @@ ParsedOptions parseReportOptions(const QStringList &arguments)
     if (options.mode == ReportOptions::Mode::Pdf && parser.isSet(size))
         return fail(QCoreApplication::translate("ReportOptions",
                                                 "--pdf draws the chart to the paper's width: --size does not apply"));
-    if (options.mode != ReportOptions::Mode::Pdf && parser.isSet(paper))
-        return fail(QCoreApplication::translate("ReportOptions", "--paper applies to --pdf only"));
-    if (options.mode == ReportOptions::Mode::Pdf && options.folder.isEmpty())
+    if (options.mode != ReportOptions::Mode::Pdf && !reviewing && parser.isSet(paper))
+        return fail(QCoreApplication::translate("ReportOptions", "--paper applies to --pdf and --review only"));
+    if ((options.mode == ReportOptions::Mode::Pdf || reviewing) && options.folder.isEmpty())
         options.folder = QDir::currentPath();
-    if (options.logs.isEmpty())
-        return fail(QCoreApplication::translate("ReportOptions", "no log given"));
+    if (options.logs.isEmpty()) {
+        return fail(reviewing ? QCoreApplication::translate("ReportOptions", "no log or folder given")
+                              : QCoreApplication::translate("ReportOptions", "no log given"));
+    }
     if (options.mode == ReportOptions::Mode::Pdf) {
         // Found now, not when the second log's record finds the first's in
         // its place: a run that cannot do what it was asked writes nothing.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,10 @@
 //   quintara-report --summary LOG...                  one CSV line per log
 //   quintara-report --verify RECORD.pdf LOG           whether LOG is the log
 //                                                     RECORD was made from
+//   quintara-report --review [--from DATE] [--to DATE] [--dir DIR]
+//                   [--paper a4|letter] [--quiet] PATH...
+//                                                     the periodic review of
+//                                                     the runs of a period
 //   quintara-report --help | --version
 //
 // Each option has the one spelling shown, and --help also -h: any other word
@@ -23,7 +28,7 @@
 // whose name starts with "-" can follow it.
 struct ReportOptions
 {
-    enum class Mode { Report, Pdf, Summary, Verify, Help, Version };
+    enum class Mode { Report, Pdf, Summary, Verify, Review, Help, Version };
 
     Mode mode = Mode::Report;
     QSize size{1400, 800};
@@ -35,7 +40,13 @@ struct ReportOptions
     QString folder;
     // --verify: the record, as given; its log is the one entry of logs.
     QString record;
+    // The logs; for --review, logs and folders.
     QStringList logs;
+    // --review: the period, both ends included (none: every run found),
+    // and whether its progress is kept off standard error.
+    std::optional<QDate> from;
+    std::optional<QDate> to;
+    bool quiet = false;
 };
 
 // The options, or the message for arguments that make no sense (exit
@@ -43,7 +54,9 @@ struct ReportOptions
 // fault, or a call for help or the version before it, decides; only then
 // do --verify with any other option or without exactly a record and a log,
 // --summary with --size, --dir, --paper or --pdf, --pdf with --size,
-// --paper without --pdf, no log, and two logs whose PDFs would have one
+// --paper without --pdf or --review, --review with --size, --pdf,
+// --summary or --verify, --from, --to or --quiet without --review, a period
+// that ends before it begins, no log, and two logs whose PDFs would have one
 // name, count as faults. That last is said before anything is written:
 //   "<log> and <other log> would both write <name>.pdf"
 // where names are compared as the file system does, without regard to case

@@ -12,6 +12,8 @@
 #include "core/PartFileCleanup.h"
 #include "core/RunSummary.h"
 #include "core/Translations.h"
+#include "jobs/RecordJob.h"
+#include "jobs/ReviewFiles.h"
 #include "report/ReportJobs.h"
 #include "report/RecordVerification.h"
 #include "report/ReportOptions.h"
@@ -19,6 +21,7 @@
 #include "QuintaraVersion.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFontMetrics>
 #include <QGuiApplication>
 
@@ -27,6 +30,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #ifdef Q_OS_WIN
 #include "platform/Win32Platform.h"
@@ -92,6 +99,39 @@ void quietStartUpWarning(QtMsgType type, const QMessageLogContext &context, cons
     standardMessageHandler(type, context, message);
 }
 
+// The periodic review: its two files' paths on standard output, and on a
+// terminal the logs read so far on standard error, on one line that each
+// count writes over. Returns the exit status.
+int writeReview(const ReportOptions &options)
+{
+    ReviewFilesRequest request;
+    request.review = {options.logs, options.from, options.to};
+    request.folder = options.folder;
+    request.paper = options.paper;
+    request.format = RegionalFormat::fromLocale(QLocale());
+    request.maker = recordMaker(QStringLiteral("quintara-report"), QStringLiteral(QUINTARA_VERSION));
+    const bool showProgress = !options.quiet && standardErrorIsTerminal();
+    bool shown = false;
+    const auto progress = [&shown](qint64 read, qint64 of) {
+        print(stderr, QLatin1Char('\r')
+                          + QCoreApplication::translate("quintara-report", "logs read: %1 of %2").arg(read).arg(of));
+        shown = true;
+    };
+    try {
+        const ReviewFiles files = showProgress ? writeReviewFiles(request, progress) : writeReviewFiles(request);
+        if (shown)
+            print(stderr, QStringLiteral("\n"));
+        print(stdout, QDir::toNativeSeparators(files.pdfPath) + QLatin1Char('\n') + QDir::toNativeSeparators(files.csvPath)
+                          + QLatin1Char('\n'));
+        return 0;
+    } catch (...) {
+        if (shown)
+            print(stderr, QStringLiteral("\n"));
+        print(stderr, QStringLiteral("quintara-report: %1\n").arg(errorText(std::current_exception())));
+        return 1;
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -107,7 +147,8 @@ int main(int argc, char *argv[])
     const ParsedOptions wanted = parseReportOptions(arguments);
     const bool draws = wanted.error.isEmpty()
                        && (wanted.options.mode == ReportOptions::Mode::Report
-                           || wanted.options.mode == ReportOptions::Mode::Pdf);
+                           || wanted.options.mode == ReportOptions::Mode::Pdf
+                           || wanted.options.mode == ReportOptions::Mode::Review);
     std::unique_ptr<QCoreApplication> application;
     if (draws) {
         // Draws without a display; fonts still come from the system.
@@ -166,6 +207,20 @@ int main(int argc, char *argv[])
     // From here on files are written: an interrupt removes the part files
     // of those not yet whole, and still ends the run as it would have.
     installPartFileCleanup();
+
+    if (options.mode == ReportOptions::Mode::Review) {
+#ifdef __GLIBC__
+        // Each log a review reads takes a few megabytes of buffers and table
+        // for a moment. glibc's defaults hand such blocks back to the system
+        // as soon as they are freed and fault them in again for the next
+        // log: for a thousand logs that is most of the review's system time
+        // and a third of its processor time. Keeping up to a few megabytes
+        // freed for reuse halves both, for ~4 MB more at the peak.
+        ::mallopt(M_MMAP_THRESHOLD, 4 << 20);
+        ::mallopt(M_TRIM_THRESHOLD, 8 << 20);
+#endif
+        return finishOutput(writeReview(options));
+    }
 
     const LogJobs jobs(options, RegionalFormat::fromLocale(QLocale()));
     // Finding the chart's font reads the system's font configuration, a good

@@ -7,6 +7,7 @@
 #include "ui/ErrorBox.h"
 #include "ui/LogChart.h"
 #include "ui/LogTableModel.h"
+#include "ui/ReviewDialog.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -45,6 +46,7 @@ MainWindow::MainWindow(QStringList arguments, QWidget *parent)
     createComponents();
     connect(&m_loadWatcher, &QFutureWatcherBase::finished, this, [this] { loadEnded(); });
     connect(&m_recordWatcher, &QFutureWatcherBase::finished, this, [this] { recordEnded(); });
+    connect(&m_reviewWatcher, &QFutureWatcherBase::finished, this, [this] { reviewEnded(); });
     setState(State::Starting);
 }
 
@@ -57,13 +59,16 @@ MainWindow::~MainWindow()
     // error output, as there is no window to show it in.
     m_loadWatcher.disconnect(this);
     m_recordWatcher.disconnect(this);
+    m_reviewWatcher.disconnect(this);
     try {
         if (m_state == State::Loading)
             futureResult(m_loadWatcher.future());
         if (m_state == State::WritingRecord)
             futureResult(m_recordWatcher.future());
+        if (m_state == State::WritingReview)
+            futureResult(m_reviewWatcher.future());
     } catch (...) {
-        if (!m_recordCanceled)
+        if (!m_canceled)
             qWarning("%s", qUtf8Printable(errorText(std::current_exception())));
     }
 }
@@ -75,6 +80,7 @@ void MainWindow::setState(State state)
     m_openButton->setEnabled(idle);
     m_printButton->setEnabled(idle);
     m_recordButton->setEnabled(idle);
+    m_reviewButton->setEnabled(idle);
 }
 
 void MainWindow::setPreparationName(const QString &value)
@@ -127,7 +133,7 @@ void MainWindow::openLog()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (m_state == State::Loading || m_state == State::WritingRecord) {
+    if (m_state == State::Loading || m_state == State::WritingRecord || m_state == State::WritingReview) {
         // The job asked for ends first (a record is written whole); the
         // window closes once it has.
         m_closeRequested = true;
@@ -281,53 +287,113 @@ void MainWindow::writeRecord(const QString &path, ExistingFile existing)
     request.maker = recordMaker(QCoreApplication::applicationName(), QCoreApplication::applicationVersion());
     m_recordPath = path;
     setState(State::WritingRecord);
-
-    // Shown only when the record takes more than a second.
-    m_recordProgress = new QProgressDialog(this);
-    m_recordProgress->setObjectName(QStringLiteral("recordProgress"));
-    m_recordProgress->setWindowModality(Qt::WindowModal);
-    m_recordProgress->setMinimumDuration(1000);
-    m_recordProgress->setAutoClose(false);
-    m_recordProgress->setAutoReset(false);
-    m_recordProgress->setLabelText(tr("Writing the PDF record…"));
-    m_recordProgress->setCancelButtonText(tr("Cancel"));
-    m_recordProgress->setValue(0);
-    m_recordCanceled = false;
-    connect(m_recordProgress, &QProgressDialog::canceled, this, [this] {
-        m_recordCanceled = true;
-        m_recordWatcher.cancel();
+    showProgress(tr("Writing the PDF record…"), m_recordWatcher, [](int written, int pages) {
+        return tr("Writing the PDF record: page %1 of %2").arg(written).arg(pages);
     });
-    connect(&m_recordWatcher, &QFutureWatcherBase::progressRangeChanged, m_recordProgress, &QProgressDialog::setRange);
+    m_recordWatcher.setFuture(startRecord(request, m_writeRecord));
+}
+
+void MainWindow::showProgress(const QString &label, QFutureWatcherBase &watcher,
+                              const std::function<QString(int done, int of)> &progressLabel)
+{
+    // Shown only when the job takes more than a second.
+    m_progress = new QProgressDialog(this);
+    m_progress->setObjectName(QStringLiteral("recordProgress"));
+    m_progress->setWindowModality(Qt::WindowModal);
+    m_progress->setMinimumDuration(1000);
+    m_progress->setAutoClose(false);
+    m_progress->setAutoReset(false);
+    m_progress->setLabelText(label);
+    m_progress->setCancelButtonText(tr("Cancel"));
+    m_progress->setValue(0);
+    m_canceled = false;
+    connect(m_progress, &QProgressDialog::canceled, this, [this, &watcher] {
+        m_canceled = true;
+        watcher.cancel();
+    });
+    connect(&watcher, &QFutureWatcherBase::progressRangeChanged, m_progress, &QProgressDialog::setRange);
     // The watcher may still report progress after the end has been handled
     // and the dialog let go: the handler speaks to its own dialog only.
-    connect(&m_recordWatcher, &QFutureWatcherBase::progressValueChanged, m_recordProgress,
-            [progress = m_recordProgress](int written) {
-                progress->setValue(written);
-                progress->setLabelText(
-                    tr("Writing the PDF record: page %1 of %2").arg(written).arg(progress->maximum()));
+    connect(&watcher, &QFutureWatcherBase::progressValueChanged, m_progress,
+            [progress = m_progress, progressLabel](int done) {
+                progress->setValue(done);
+                progress->setLabelText(progressLabel(done, progress->maximum()));
             });
-    m_recordWatcher.setFuture(startRecord(request, m_writeRecord));
+}
+
+void MainWindow::endProgress(QFutureWatcherBase &watcher)
+{
+    setState(State::Idle);
+    if (m_progress) {
+        watcher.disconnect(m_progress);
+        m_progress->hide();
+        m_progress->deleteLater();
+        m_progress = nullptr;
+    }
 }
 
 void MainWindow::recordEnded()
 {
     const QFuture<void> future = m_recordWatcher.future();
-    setState(State::Idle);
-    if (m_recordProgress) {
-        m_recordWatcher.disconnect(m_recordProgress);
-        m_recordProgress->hide();
-        m_recordProgress->deleteLater();
-        m_recordProgress = nullptr;
-    }
+    endProgress(m_recordWatcher);
     // A record cancelled by its user has left no file and says nothing. (A
     // job that failed counts as cancelled to Qt too, and has its error.)
-    if (!m_recordCanceled) {
+    if (!m_canceled) {
         runGuarded(this, [this, &future] {
             futureResult(future);
             openWithDefaultHandler(m_recordPath);
         });
     }
     emit recordFinished();
+    if (m_closeRequested)
+        QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void MainWindow::review()
+{
+    if (!isIdle())
+        return;
+    // The shown log's folder, or the user's documents; the twelve months up
+    // to today.
+    ReviewDialog dialog(this);
+    const QFileInfo log(m_logPath);
+    dialog.setFolder(!m_logPath.isEmpty() && QFileInfo(log.absolutePath()).isDir()
+                         ? log.absolutePath()
+                         : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+
+    ReviewFilesRequest request;
+    request.review = {QStringList{dialog.folder()}, dialog.from(), dialog.to()};
+    Review named;
+    named.from = dialog.from();
+    named.to = dialog.to();
+    const QFileInfo folder(dialog.folder());
+    const QString into = folder.isWritable() ? folder.absoluteFilePath()
+                                             : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    m_reviewSaveDialog->setDirectory(into);
+    m_reviewSaveDialog->selectFile(reviewBaseName(named) + QStringLiteral(".pdf"));
+    if (m_reviewSaveDialog->exec() != QDialog::Accepted || m_reviewSaveDialog->selectedFiles().isEmpty())
+        return;
+    request.pdfPath = m_reviewSaveDialog->selectedFiles().constFirst();
+    // The dialog has asked before it let an existing file be chosen.
+    request.existing = QFileInfo::exists(request.pdfPath) ? ExistingFile::Replaced : ExistingFile::Kept;
+    request.folder = QFileInfo(request.pdfPath).absolutePath();
+    request.format = RegionalFormat::fromLocale(QLocale());
+    request.maker = recordMaker(QCoreApplication::applicationName(), QCoreApplication::applicationVersion());
+    setState(State::WritingReview);
+    showProgress(tr("Reading the logs…"), m_reviewWatcher,
+                 [](int read, int of) { return tr("Reading the logs: %1 of %2").arg(read).arg(of); });
+    m_reviewWatcher.setFuture(startReview(request));
+}
+
+void MainWindow::reviewEnded()
+{
+    const QFuture<ReviewFiles> future = m_reviewWatcher.future();
+    endProgress(m_reviewWatcher);
+    if (!m_canceled)
+        runGuarded(this, [&future] { openWithDefaultHandler(futureResult(future).pdfPath); });
+    emit reviewFinished();
     if (m_closeRequested)
         QTimer::singleShot(0, this, &QWidget::close);
 }

@@ -4,6 +4,7 @@
 #include "core/LoadedLog.h"
 #include "jobs/LoadJob.h"
 #include "jobs/RecordJob.h"
+#include "jobs/ReviewFiles.h"
 
 #include <QFileDialog>
 #include <QFutureWatcher>
@@ -33,7 +34,7 @@ class MainWindow : public QWidget
 public:
     // What the window is doing. Until its deferred start-up it is Starting;
     // every handler acts only when it is Idle.
-    enum class State { Starting, Idle, Loading, Printing, WritingRecord, Closing };
+    enum class State { Starting, Idle, Loading, Printing, WritingRecord, WritingReview, Closing };
 
     // arguments: the command line after the program's own path; only the
     // first one is read, as the log to open.
@@ -54,9 +55,10 @@ public:
     void setLogReader(LogReader read) { m_readLog = std::move(read); }
     void setRecordWriter(RecordWriter write) { m_writeRecord = std::move(write); }
 
-    // The record's save dialog, and its progress once it shows; for tests.
+    // The record's save dialog, and the progress of a record or a review
+    // once it shows; for tests.
     QFileDialog *recordDialog() const { return m_recordDialog; }
-    QProgressDialog *recordProgress() const { return m_recordProgress; }
+    QProgressDialog *recordProgress() const { return m_progress; }
     // Where the save dialog starts for the log shown: the log's folder when
     // it can be written, the user's documents otherwise.
     static QString proposedRecordPath(const QString &logPath);
@@ -68,6 +70,8 @@ signals:
     // A record's job has ended and its end was handled (saved, failed or
     // cancelled).
     void recordFinished();
+    // The same for a periodic review.
+    void reviewFinished();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -77,7 +81,7 @@ private:
     QFileDialog *createFileDialog(const char *name, const QString &filter, const QString &suffix,
                                   QFileDialog::AcceptMode mode);
     QPushButton *createToolButton(const char *name, const QString &image, const QString &caption,
-                                  QKeySequence::StandardKey shortcut, int left, int top);
+                                  const QKeySequence &shortcut, int left, int top);
     QFrame *createValueRow(const char *rowName, const char *captionName, const QString &caption,
                            const char *valuePanelName, const char *valueName, QLabel *&value);
     // Shows text in a value label, and gives it to a screen reader as the
@@ -96,6 +100,7 @@ private:
     void openLog();
     void print();
     void saveRecord();
+    void review();
     // With no records, says so; true when there is something to print.
     bool hasRecordsToPrint();
 
@@ -105,6 +110,12 @@ private:
     void writeReport();
     void writeRecord(const QString &path, ExistingFile existing);
     void recordEnded();
+    void reviewEnded();
+    // The progress of a job that writes a document, shown after a second,
+    // with a Cancel that cancels watcher's job.
+    void showProgress(const QString &label, QFutureWatcherBase &watcher,
+                      const std::function<QString(int done, int of)> &progressLabel);
+    void endProgress(QFutureWatcherBase &watcher);
     // Hands a written page or record to the desktop's handler for its type.
     static void openWithDefaultHandler(const QString &path);
 
@@ -124,6 +135,7 @@ private:
     QPushButton *m_openButton = nullptr;
     QPushButton *m_printButton = nullptr;
     QPushButton *m_recordButton = nullptr;
+    QPushButton *m_reviewButton = nullptr;
     QFrame *m_dataView = nullptr;
     QFrame *m_chartPanel = nullptr;
     LogChart *m_chart = nullptr;
@@ -136,7 +148,8 @@ private:
     QTableView *m_grid = nullptr;
     QFileDialog *m_openDialog = nullptr;
     QFileDialog *m_recordDialog = nullptr;
-    QProgressDialog *m_recordProgress = nullptr;
+    QFileDialog *m_reviewSaveDialog = nullptr;
+    QProgressDialog *m_progress = nullptr;
     QTimer *m_startTimer = nullptr;
 
     LogChartSeries m_series;
@@ -151,6 +164,7 @@ private:
         writeLogRecord(request, progress);
     };
     QFutureWatcher<void> m_recordWatcher;
-    bool m_recordCanceled = false;  // by its user, with the progress dialog's Cancel
+    QFutureWatcher<ReviewFiles> m_reviewWatcher;
+    bool m_canceled = false;  // the record or review, by its user, with the progress dialog's Cancel
     QString m_recordPath;
 };

@@ -86,9 +86,12 @@ void MainWindow::createComponents()
     m_recordButton = createToolButton("recordButton", QStringLiteral(":/images/record.png"),
                                     QStringLiteral("Salva registro PDF"), QKeySequence::Save, 206, 2);
     m_recordButton->setAccessibleDescription(QStringLiteral("Salva il registro di lavorazione della preparazione in PDF"));
+    m_reviewButton = createToolButton("reviewButton", QStringLiteral(":/images/review.png"),
+                                      QStringLiteral("Revisione periodica"), QKeySequence(Qt::CTRL | Qt::Key_R), 308, 2);
     connect(m_openButton, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { openLog(); }); });
     connect(m_printButton, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { print(); }); });
     connect(m_recordButton, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { saveRecord(); }); });
+    connect(m_reviewButton, &QPushButton::clicked, this, [this] { runGuarded(this, [this] { review(); }); });
     windowLayout->addWidget(m_toolBar);
 
     // Chart | splitter | grid panel.
@@ -168,7 +171,8 @@ void MainWindow::createComponents()
     m_grid->setTabKeyNavigation(false);
     setTabOrder(m_openButton, m_printButton);
     setTabOrder(m_printButton, m_recordButton);
-    setTabOrder(m_recordButton, m_grid);
+    setTabOrder(m_recordButton, m_reviewButton);
+    setTabOrder(m_reviewButton, m_grid);
     // Fixed row heights keep a week of rows (604,800) cheap to lay out. The
     // header still keeps a record of every row, hidden or not, whatever its
     // sizes: the model makes sure there is room for them before it shows a
@@ -196,6 +200,9 @@ void MainWindow::createComponents()
     // Save dialog of the PDF record: it asks before a file is replaced.
     m_recordDialog = createFileDialog("recordDialog", QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"),
                                      QFileDialog::AcceptSave);
+    // Save dialog of the periodic review; its CSV goes beside it.
+    m_reviewSaveDialog = createFileDialog("reviewSaveDialog", QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"),
+                                          QFileDialog::AcceptSave);
 
     m_startTimer = new QTimer(this);
     m_startTimer->setObjectName(QStringLiteral("startTimer"));
@@ -226,7 +233,7 @@ QFileDialog *MainWindow::createFileDialog(const char *name, const QString &filte
 }
 
 QPushButton *MainWindow::createToolButton(const char *name, const QString &image, const QString &caption,
-                                          QKeySequence::StandardKey shortcut, int left, int top)
+                                          const QKeySequence &shortcut, int left, int top)
 {
     auto *button = new QPushButton(m_toolBar);
     button->setObjectName(QString::fromLatin1(name));
