@@ -181,8 +181,16 @@ void checkRecordLines(const QStringList &lines, qsizetype first, const LogRecord
     QString colour;
     checkTenths(cellText(lines[first + 4], &colour), record.temperature, format);
     // Only a running machine more than two degrees over its set point is
-    // coloured.
-    FUZZ_CHECK(colour.isEmpty() == !(record.running && record.temperature > record.setPoint + 2));
+    // coloured, the difference taken as written, to thousandths: where the
+    // values are small enough for their single-precision images to hold
+    // three decimals, that decides; beyond, at least a stopped machine is
+    // never coloured.
+    if (std::abs(record.temperature) < 8000 && std::abs(record.setPoint) < 8000) {
+        const bool over = std::llround((record.temperature - record.setPoint) * 1000.0) > 2000;
+        FUZZ_CHECK(colour.isEmpty() == !(record.running && over));
+    } else if (!record.running) {
+        FUZZ_CHECK(colour.isEmpty());
+    }
 
     checkTenths(cellText(lines[first + 5]), record.setPoint, format);
     FUZZ_CHECK(cellText(lines[first + 6]) == QStringView(record.heater ? u"ON" : u"OFF"));
