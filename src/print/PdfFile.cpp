@@ -41,16 +41,16 @@ QDateTime creationTime()
 
 } // namespace
 
-void writePdfFile(const PdfFileSpec &spec, const std::function<void(PdfPages &pages)> &draw,
+void writePdfFile(const PdfFileRequest &request, const std::function<void(PdfPages &pages)> &draw,
                   const PdfProgress &progress)
 {
-    const QString &path = spec.path;
+    const QString &path = request.path;
     const auto alreadyExists = [&path] {
         return AppError(Texts::tr("The file \"%1\" already exists.").arg(QDir::toNativeSeparators(path)));
     };
     // Said at once rather than after the whole document is drawn. Only the
     // commit below is sure never to overwrite: a file may appear meanwhile.
-    if (spec.existing == ExistingFile::Kept && (QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
+    if (request.existing == ExistingFile::Kept && (QFileInfo::exists(path) || QFileInfo(path).isSymLink()))
         throw alreadyExists();
     PartFile part(path);
     int pages = 0;
@@ -58,11 +58,11 @@ void writePdfFile(const PdfFileSpec &spec, const std::function<void(PdfPages &pa
         QPdfWriter writer(&part.device());
         writer.setPdfVersion(QPagedPaintDevice::PdfVersion_A1b);
         writer.setResolution(Resolution);
-        writer.setPageLayout(QPageLayout(pageSizeOf(spec.paper), QPageLayout::Portrait,
+        writer.setPageLayout(QPageLayout(pageSizeOf(request.paper), QPageLayout::Portrait,
                                          QMarginsF(Margin, Margin, Margin, Margin), QPageLayout::Point));
-        writer.setTitle(spec.title);
-        writer.setCreator(spec.creator);
-        writer.setDocumentXmpMetadata(spec.xmp(creationTime()));
+        writer.setTitle(request.title);
+        writer.setCreator(request.creator);
+        writer.setDocumentXmpMetadata(request.xmp(creationTime()));
         QPainter painter;
         if (!painter.begin(&writer)) {
             part.throwIfWriteFailed();
@@ -73,7 +73,7 @@ void writePdfFile(const PdfFileSpec &spec, const std::function<void(PdfPages &pa
         // only as a page that could not start, or not at all. The device's
         // own reason, when it has one, is the error.
         try {
-            PdfPages document(writer, painter, paintSize(spec.paper), [&part] { part.throwIfWriteFailed(); },
+            PdfPages document(writer, painter, paintSize(request.paper), [&part] { part.throwIfWriteFailed(); },
                               progress);
             draw(document);
             pages = document.pageCount();
@@ -85,7 +85,7 @@ void writePdfFile(const PdfFileSpec &spec, const std::function<void(PdfPages &pa
         painter.end();
         part.throwIfWriteFailed();
     }
-    if (spec.existing == ExistingFile::Replaced)
+    if (request.existing == ExistingFile::Replaced)
         part.commitReplacing(path);
     else if (!part.commitAs(path))
         throw alreadyExists();

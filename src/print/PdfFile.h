@@ -19,7 +19,7 @@ enum class ExistingFile {
 // creator in the document's information, and its XMP packet, made for the
 // time the writer records as the document's creation (PDF/A wants the two to
 // agree to the second).
-struct PdfFileSpec
+struct PdfFileRequest
 {
     QString path;
     ExistingFile existing = ExistingFile::Kept;
@@ -30,12 +30,12 @@ struct PdfFileSpec
 };
 
 // Writes the document that draw draws on pages (it sets their count before
-// the first is done), made new at spec.path. It is written beside its name
+// the first is done), made new at request.path. It is written beside its name
 // and takes it only once whole: a failure, a full disk or a kill never
 // leaves a cut-off document under the name, and an existing file is left
 // as it was until then (or always, with ExistingFile::Kept). Throws AppError
 // "The file ... already exists." for a file that must be kept, and the
 // system's reason when the file cannot be made or written; an error that
 // draw throws (a progress that stops the document) leaves no file either.
-void writePdfFile(const PdfFileSpec &spec, const std::function<void(PdfPages &pages)> &draw,
+void writePdfFile(const PdfFileRequest &request, const std::function<void(PdfPages &pages)> &draw,
                   const PdfProgress &progress = {});

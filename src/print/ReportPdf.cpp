@@ -16,22 +16,22 @@ void writeReportPdf(const QString &path, const ReportPdfContent &content, PaperS
                     const PdfProgress &progress)
 {
     const LoadedLog &log = *content.log;
-    PdfFileSpec spec;
-    spec.path = path;
-    spec.existing = existing;
-    spec.paper = paper;
-    spec.title = QCoreApplication::translate("ReportPdf", "Cannabis processing report \"%1\" of %2 (%3)")
+    PdfFileRequest request;
+    request.path = path;
+    request.existing = existing;
+    request.paper = paper;
+    request.title = QCoreApplication::translate("ReportPdf", "Cannabis processing report \"%1\" of %2 (%3)")
                      .arg(log.preparationName, log.preparationDate, QFileInfo(log.source.path).fileName());
-    spec.creator = content.maker.program;
+    request.creator = content.maker.program;
     // The record says when it was made as its file's information does.
     std::optional<RecordDocument> record;
-    spec.xmp = [&](const QDateTime &created) {
+    request.xmp = [&](const QDateTime &created) {
         record.emplace(content, created);
-        return recordXmp(record->source, spec.title, spec.creator, QStringLiteral("Qt ") + QLatin1String(qVersion()),
+        return recordXmp(record->source, request.title, request.creator, QStringLiteral("Qt ") + QLatin1String(qVersion()),
                          created);
     };
     writePdfFile(
-        spec,
+        request,
         [&](PdfPages &pages) {
             QPainter &painter = pages.painter();
             const RecordFirstPage first(*record, painter, pages.size());

@@ -33,19 +33,19 @@ void writeReviewPdf(const QString &path, const ReviewPdfContent &content, PaperS
                     const PdfProgress &progress)
 {
     const ReviewText words(content.format);
-    PdfFileSpec spec;
-    spec.path = path;
-    spec.existing = existing;
-    spec.paper = paper;
-    spec.title = words.heading(*content.review);
-    spec.creator = content.maker.program;
+    PdfFileRequest request;
+    request.path = path;
+    request.existing = existing;
+    request.paper = paper;
+    request.title = words.heading(*content.review);
+    request.creator = content.maker.program;
     QDateTime madeAt;
-    spec.xmp = [&](const QDateTime &created) {
+    request.xmp = [&](const QDateTime &created) {
         madeAt = created;
-        return documentXmp(spec.title, spec.creator, QStringLiteral("Qt ") + QLatin1String(qVersion()), created);
+        return documentXmp(request.title, request.creator, QStringLiteral("Qt ") + QLatin1String(qVersion()), created);
     };
     writePdfFile(
-        spec,
+        request,
         [&](PdfPages &pages) {
             QPainter &painter = pages.painter();
             const ReviewDocument document(content, madeAt, painter, pages.size());
@@ -60,7 +60,7 @@ void writeReviewPdf(const QString &path, const ReviewPdfContent &content, PaperS
                 // Page 1 has its title in large letters; the others a
                 // heading line.
                 if (page > 0)
-                    pages.drawTitle(spec.title, flow.sectionOf(page));
+                    pages.drawTitle(request.title, flow.sectionOf(page));
                 flow.drawPage(painter, page);
                 pages.drawFooter(content.fileName, document.text.period(*content.review));
             }

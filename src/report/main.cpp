@@ -31,9 +31,6 @@
 #include <cstring>
 #include <memory>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #ifdef Q_OS_WIN
 #include "platform/Win32Platform.h"
@@ -208,19 +205,8 @@ int main(int argc, char *argv[])
     // of those not yet whole, and still ends the run as it would have.
     installPartFileCleanup();
 
-    if (options.mode == ReportOptions::Mode::Review) {
-#ifdef __GLIBC__
-        // Each log a review reads takes a few megabytes of buffers and table
-        // for a moment. glibc's defaults hand such blocks back to the system
-        // as soon as they are freed and fault them in again for the next
-        // log: for a thousand logs that is most of the review's system time
-        // and a third of its processor time. Keeping up to a few megabytes
-        // freed for reuse halves both, for ~4 MB more at the peak.
-        ::mallopt(M_MMAP_THRESHOLD, 4 << 20);
-        ::mallopt(M_TRIM_THRESHOLD, 8 << 20);
-#endif
+    if (options.mode == ReportOptions::Mode::Review)
         return finishOutput(writeReview(options));
-    }
 
     const LogJobs jobs(options, RegionalFormat::fromLocale(QLocale()));
     // Finding the chart's font reads the system's font configuration, a good
