@@ -162,6 +162,7 @@ private slots:
     void textCut();
     void digest_data();
     void digest();
+    void buffersServeLogAfterLog();
     void fileFacts();
     void readLogTellsSource();
     void unreadableFile();
@@ -546,6 +547,49 @@ void TestLogTextReader::digest()
         QCOMPARE(memory.size, qint64(bytes.size()));
         QCOMPARE(memory.path, QString());
         QVERIFY(!memory.modified.isValid());
+    }
+}
+
+// One set of buffers read through logs of other lengths and encodings must
+// give each exactly what a read of its own gives: nothing left over from the
+// log before (a longer line, a wider encoding, a NUL) may show in the next.
+void TestLogTextReader::buffersServeLogAfterLog()
+{
+    QStringEncoder utf16(QStringEncoder::Utf16LE);
+    const QList<QByteArray> logs{
+        QByteArray(ReadChunk + 100, 'y') + "\r\nPREP=long\r\n",
+        QByteArray("PREP=a\r\n"),
+        QByteArray("\xFF\xFE") + QByteArray(utf16(QStringLiteral("PREP=Crème\r\n#R 1\r\n"))),
+        QByteArray("PREP=caff\xE9\r\n"),
+        QByteArray("PREP=Cr\xC3\xA8me\r\nx\xE2\x82"),
+        QByteArray("PREP=b\r\n") + QByteArray(1, '\0') + "data after",
+        QByteArray("PREP=c"),
+        QByteArray(),
+    };
+    QTemporaryDir dir;
+    QStringList paths;
+    for (qsizetype i = 0; i < logs.size(); ++i) {
+        paths << dir.filePath(QStringLiteral("%1.log").arg(i));
+        QVERIFY(writeFile(paths.last(), logs[i]));
+    }
+    ReadBuffers buffers;
+    for (const bool backwards : {false, true}) {
+        for (qsizetype n = 0; n < paths.size(); ++n) {
+            const QString &path = paths[backwards ? paths.size() - 1 - n : n];
+            QStringList own;
+            const LogSource alone = LogTextReader::readFile(path, collectInto(own), SourceDigest::Sha256);
+            QStringList shared;
+            const LogSource reused =
+                LogTextReader::readFile(path, collectInto(shared), SourceDigest::Sha256, {}, &buffers);
+            QCOMPARE(shared, own);
+            QCOMPARE(reused.sha256, alone.sha256);
+            QCOMPARE(reused.cut.has_value(), alone.cut.has_value());
+            if (reused.cut) {
+                QCOMPARE(reused.cut->line, alone.cut->line);
+                QCOMPARE(reused.cut->bytesAfter, alone.cut->bytesAfter);
+                QCOMPARE(reused.cut->onlyPadding, alone.cut->onlyPadding);
+            }
+        }
     }
 }
 

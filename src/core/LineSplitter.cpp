@@ -92,7 +92,7 @@ qsizetype firstNotAscii(QByteArrayView bytes)
 class LineSplitter::Splitter
 {
 public:
-    explicit Splitter(const LogTextReader::LineHandler &onLine) : m_onLine(onLine) {}
+    Splitter(const LogTextReader::LineHandler &onLine, QString &text) : m_onLine(onLine), m_text(text) {}
 
     // Bytes after the NUL that ended the text are only counted.
     void feed(QByteArrayView bytes)
@@ -260,8 +260,8 @@ private:
         return 0;
     }
 
-    // Decodes into one buffer kept from chunk to chunk, rather than into a
-    // new string each time.
+    // Decodes into one buffer kept from chunk to chunk (and, when the reader
+    // is given one, from log to log), rather than into a new string each time.
     void decodeText(QByteArrayView bytes)
     {
         if (bytes.isEmpty())
@@ -382,7 +382,7 @@ private:
     QByteArray m_head;
     // The start of a character that the bytes so far did not finish.
     QByteArray m_carry;
-    QString m_text;
+    QString &m_text;
     QString m_pending;
     bool m_afterCr = false;
     qint64 m_lineCount = 0;
@@ -390,7 +390,10 @@ private:
 };
 
 
-LineSplitter::LineSplitter(const LogTextReader::LineHandler &onLine) : m_splitter(std::make_unique<Splitter>(onLine)) {}
+LineSplitter::LineSplitter(const LogTextReader::LineHandler &onLine, QString &text)
+    : m_splitter(std::make_unique<Splitter>(onLine, text))
+{
+}
 
 LineSplitter::~LineSplitter() = default;
 

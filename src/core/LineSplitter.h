@@ -24,7 +24,8 @@ public:
     // cache while it is split into lines.
     static constexpr qsizetype ChunkSize = 256 << 10;
 
-    explicit LineSplitter(const LogTextReader::LineHandler &onLine);
+    // text is where the chunks are decoded; its memory is kept as it is.
+    LineSplitter(const LogTextReader::LineHandler &onLine, QString &text);
     ~LineSplitter();
 
     // The next bytes of the file. Those after the NUL that ended the text

@@ -25,9 +25,9 @@ LoadedLog read(Read readInto)
 
 } // namespace
 
-LoadedLog readLog(const QString &path, SourceDigest digest)
+LoadedLog readLog(const QString &path, SourceDigest digest, ReadBuffers *buffers)
 {
-    return read([&path, digest](LogFileParser &parser) { return parser.parseFile(path, digest); });
+    return read([&path, digest, buffers](LogFileParser &parser) { return parser.parseFile(path, digest, buffers); });
 }
 
 LoadedLog readLogBytes(QByteArrayView bytes, SourceDigest digest)

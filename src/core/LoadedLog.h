@@ -9,6 +9,8 @@
 
 #include <memory>
 
+struct ReadBuffers;
+
 // A machine log as read: the one result of reading a log, which the window,
 // the page, the record and the summary all take. Its table is finished and
 // shared read-only: nothing changes it after the read, so any thread may
@@ -50,8 +52,9 @@ private:
 // very bytes read when digest asks for it. Throws LogReadError with the text
 // LogFileParser::parseFile gives ("Cannot open file ...", "The log ...
 // changed while it was read.", the start line's time errors); no record of a
-// read that failed is kept.
-LoadedLog readLog(const QString &path, SourceDigest digest = SourceDigest::None);
+// read that failed is kept. buffers, when given, is the memory the read works
+// in (ReadBuffers).
+LoadedLog readLog(const QString &path, SourceDigest digest = SourceDigest::None, ReadBuffers *buffers = nullptr);
 
 // The same for bytes already in memory, decoded as a file would be; the
 // source has their size and, when asked, their digest.

@@ -46,10 +46,10 @@ QStringView LogFileParser::trimmed(QStringView line)
     return line.sliced(begin, end - begin);
 }
 
-LogSource LogFileParser::parseFile(const QString &path, SourceDigest digest)
+LogSource LogFileParser::parseFile(const QString &path, SourceDigest digest, ReadBuffers *buffers)
 {
     try {
-        return LogTextReader::readFile(path, [this](QStringView line) { parseLine(line); }, digest);
+        return LogTextReader::readFile(path, [this](QStringView line) { parseLine(line); }, digest, {}, buffers);
     } catch (const CannotOpenFileError &) {
         // A file that breaks off while being read leaves nothing behind, as
         // if it had never been opened; the time errors keep what was read.

@@ -43,8 +43,10 @@ public:
     // and when the date line's time is unusable ("'%s' is not a valid integer
     // value", "Invalid argument to time encode"). After the last two the
     // table and the header values keep what was read before the error: the
-    // caller drops it or shows it.
-    LogSource parseFile(const QString &path, SourceDigest digest = SourceDigest::None);
+    // caller drops it or shows it. buffers, when given, is the memory the
+    // read works in (ReadBuffers).
+    LogSource parseFile(const QString &path, SourceDigest digest = SourceDigest::None,
+                        ReadBuffers *buffers = nullptr);
 
     // The same for bytes already in memory, decoded as a file would be.
     LogSource parseBytes(QByteArrayView bytes, SourceDigest digest = SourceDigest::None);

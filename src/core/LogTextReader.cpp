@@ -58,7 +58,8 @@ LogSource LogTextReader::readBytes(QByteArrayView bytes, const LineHandler &onLi
     if (digest == SourceDigest::Sha256)
         source.sha256 = Sha256::hash(bytes);
 
-    LineSplitter splitter(onLine);
+    QString text;
+    LineSplitter splitter(onLine, text);
     for (qsizetype at = 0; at < bytes.size(); at += LineSplitter::ChunkSize)
         splitter.feed(bytes.sliced(at, std::min(LineSplitter::ChunkSize, bytes.size() - at)));
     source.cut = splitter.finish();
@@ -73,18 +74,21 @@ namespace {
 // the text the rest is read still, to tell what it holds and for the digest,
 // which stands for the whole file.
 template <typename Read>
-void splitChunks(LogSource &source, const LogTextReader::LineHandler &onLine, SourceDigest digest, Read read)
+void splitChunks(LogSource &source, const LogTextReader::LineHandler &onLine, SourceDigest digest,
+                 ReadBuffers *given, Read read)
 {
     std::optional<Sha256> hash;
     if (digest == SourceDigest::Sha256)
         hash.emplace();
-    LineSplitter splitter(onLine);
-    QByteArray buffer(LineSplitter::ChunkSize, Qt::Uninitialized);
+    std::optional<ReadBuffers> own;
+    ReadBuffers &buffers = given ? *given : own.emplace();
+    LineSplitter splitter(onLine, buffers.text);
+    buffers.bytes.resize(LineSplitter::ChunkSize);
     for (;;) {
-        const qint64 count = read(buffer.data(), buffer.size());
+        const qint64 count = read(buffers.bytes.data(), buffers.bytes.size());
         if (count == 0)
             break;
-        const QByteArrayView bytes(buffer.constData(), count);
+        const QByteArrayView bytes(buffers.bytes.constData(), count);
         if (hash)
             hash->addData(bytes);
         splitter.feed(bytes);
@@ -119,7 +123,7 @@ struct FileDescriptor
 } // namespace
 
 LogSource LogTextReader::readFile(const QString &path, const LineHandler &onLine, SourceDigest digest,
-                                  const StepHandler &onStep)
+                                  const StepHandler &onStep, ReadBuffers *buffers)
 {
     const auto fail = [&path](int error) {
         throw CannotOpenFileError(cannotOpenText(path, qt_error_string(error)));
@@ -152,7 +156,7 @@ LogSource LogTextReader::readFile(const QString &path, const LineHandler &onLine
         onStep(ReadStep::Opened);
 
     qint64 left = opened.st_size;
-    splitChunks(source, onLine, digest, [&](char *buffer, qsizetype size) -> qint64 {
+    splitChunks(source, onLine, digest, buffers, [&](char *buffer, qsizetype size) -> qint64 {
         if (left == 0)
             return 0;
         for (;;) {
@@ -189,7 +193,7 @@ LogSource LogTextReader::readFile(const QString &path, const LineHandler &onLine
 #elif defined(Q_OS_WIN)
 
 LogSource LogTextReader::readFile(const QString &path, const LineHandler &onLine, SourceDigest digest,
-                                  const StepHandler &onStep)
+                                  const StepHandler &onStep, ReadBuffers *buffers)
 {
     const auto fail = [&path](DWORD error) {
         throw CannotOpenFileError(cannotOpenText(path, QString::fromStdWString(win32::systemErrorText(error))));
@@ -214,7 +218,7 @@ LogSource LogTextReader::readFile(const QString &path, const LineHandler &onLine
     // file is the one the path names.
     if (onStep)
         onStep(ReadStep::Opened);
-    splitChunks(source, onLine, digest, [&](char *buffer, qsizetype size) -> qint64 {
+    splitChunks(source, onLine, digest, buffers, [&](char *buffer, qsizetype size) -> qint64 {
         const long long count = file.read(buffer, DWORD(size));
         if (count < 0)
             fail(file.error());

@@ -42,6 +42,18 @@ public:
     using AppError::AppError;
 };
 
+// The memory a read works in: a chunk of the file's bytes and that chunk
+// decoded, most of a megabyte. A read takes its own unless it is given one.
+// A caller that reads many logs in turn, as a review reads thousands, keeps
+// one and hands it to each read, so that this memory is taken once instead
+// of being taken, touched page by page and given back to the system for
+// every log.
+struct ReadBuffers
+{
+    QByteArray bytes;
+    QString text;
+};
+
 class LogTextReader
 {
 public:
@@ -81,8 +93,11 @@ public:
     // onStep, when given, is told each ReadStep as the read passes it: what
     // has to happen at one of those points, such as another program changing
     // the file, then happens exactly there, which no timing could arrange.
+    //
+    // buffers, when given, is the memory the read works in (see ReadBuffers).
     static LogSource readFile(const QString &path, const LineHandler &onLine,
-                              SourceDigest digest = SourceDigest::None, const StepHandler &onStep = {});
+                              SourceDigest digest = SourceDigest::None, const StepHandler &onStep = {},
+                              ReadBuffers *buffers = nullptr);
 
     // The same decoding and splitting for bytes already in memory. The
     // source has their size, where a NUL ended the text and, when asked,

@@ -2,6 +2,7 @@
 
 #include "core/FutureResult.h"
 #include "core/LoadedLog.h"
+#include "core/LogTextReader.h"
 #include "core/StartJob.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <memory>
+#include <mutex>
 
 namespace {
 
@@ -96,11 +99,40 @@ struct FileOutcome
     UnusableLog unusable;
 };
 
-FileOutcome readFile(const QString &path)
+// The read buffers of the files being read. A file's job borrows a set and
+// gives it back, so that there are as many sets as files read at once, and
+// each serves log after log: a review reads thousands, and memory given
+// back to the system after each would be taken and touched again for the
+// next.
+class BufferShelf
+{
+public:
+    std::unique_ptr<ReadBuffers> take()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_free.empty())
+            return std::make_unique<ReadBuffers>();
+        std::unique_ptr<ReadBuffers> buffers = std::move(m_free.back());
+        m_free.pop_back();
+        return buffers;
+    }
+
+    void giveBack(std::unique_ptr<ReadBuffers> buffers)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_free.push_back(std::move(buffers));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<ReadBuffers>> m_free;
+};
+
+FileOutcome readFile(const QString &path, ReadBuffers &buffers)
 {
     try {
         // The table goes as this returns: only the digest is kept.
-        const LoadedLog log = readLog(path, SourceDigest::Sha256);
+        const LoadedLog log = readLog(path, SourceDigest::Sha256, &buffers);
         if (log.preparationDate.isEmpty())
             return {std::nullopt, {path, Texts::tr("no start line")}};
         if (log.table->recordCount() == 0)
@@ -193,6 +225,7 @@ Review reviewRuns(const ReviewRequest &request, const std::function<void(qint64 
     // the next; never more, so that memory stays that of a few tables.
     // Their outcomes are taken in the order of the files, which is path
     // order: of the same bytes under several paths, the first is kept.
+    BufferShelf shelf;  // outlives the pool, whose jobs use it
     QThreadPool pool;
     pool.setMaxThreadCount(QThread::idealThreadCount());
     const size_t inHand = size_t(pool.maxThreadCount()) * 2;
@@ -209,7 +242,12 @@ Review reviewRuns(const ReviewRequest &request, const std::function<void(qint64 
     bool stop = false;
     while (!stop || !reading.empty()) {
         while (!stop && next < found.files.size() && reading.size() < inHand) {
-            reading.push_back(startJob<FileOutcome>(&pool, [path = found.files[next]] { return readFile(path); }));
+            reading.push_back(startJob<FileOutcome>(&pool, [path = found.files[next], &shelf] {
+                std::unique_ptr<ReadBuffers> buffers = shelf.take();
+                FileOutcome outcome = readFile(path, *buffers);
+                shelf.giveBack(std::move(buffers));
+                return outcome;
+            }));
             ++next;
         }
         if (reading.empty())
