@@ -218,10 +218,17 @@ bool RegionalFormat::hasAsciiSeparators() const
     return ascii(timeSeparator) && ascii(decimalSeparator);
 }
 
-QString formatCelsius(double value, const RegionalFormat &format)
+QString formatTenths(double value, const RegionalFormat &format, bool grouped)
 {
     QString out;
-    appendTenths(out, value, format, true);
+    appendTenths(out, value, format, grouped);
+    return out;
+}
+
+QString formatCelsius(double value, const RegionalFormat &format, bool grouped)
+{
+    QString out;
+    appendTenths(out, value, format, grouped);
     out += QStringLiteral(" \u00B0C");
     return out;
 }

@@ -28,13 +28,15 @@ QString formatTimeOfDay(qint32 msOfDay, const RegionalFormat &format);
 // grouped: thousands separated by the thousand separator (",0.0");
 // otherwise no grouping ("#0.0").
 void appendTenths(QString &out, double value, const RegionalFormat &format, bool grouped);
+QString formatTenths(double value, const RegionalFormat &format, bool grouped);
 
 // "%.<decimals>f" with the decimal separator in place of ".": no grouping,
 // a minus sign when negative.
 QString formatFixed(double value, int decimals, const RegionalFormat &format);
 
-// ",0.0 °C;-,0.0 °C": grouped tenths followed by a space and "°C".
-QString formatCelsius(double value, const RegionalFormat &format);
+// ",0.0 °C;-,0.0 °C": tenths, grouped unless asked not to be, followed by a
+// space and "°C".
+QString formatCelsius(double value, const RegionalFormat &format, bool grouped = true);
 
 // A whole count with the thousand separator between groups of three digits
 // ("604.800" under Italian settings): big counts read better in groups.

@@ -33,14 +33,12 @@ QString RecordText::momentText(qsizetype record, bool withDate) const
 
 QString RecordText::tenths(double value) const
 {
-    QString text;
-    appendTenths(text, value, m_format, false);
-    return text;
+    return formatTenths(value, m_format, false);
 }
 
 QString RecordText::celsius(double value) const
 {
-    return tenths(value) + QStringLiteral(" \u00B0C");
+    return formatCelsius(value, m_format, false);
 }
 
 QString RecordText::count(qint64 n) const

@@ -28,14 +28,12 @@ QString ReviewText::count(qint64 n) const
 
 QString ReviewText::tenths(double value) const
 {
-    QString text;
-    appendTenths(text, value, m_format, false);
-    return text;
+    return formatTenths(value, m_format, false);
 }
 
 QString ReviewText::celsius(double value) const
 {
-    return tenths(value) + QStringLiteral(" \u00B0C");
+    return formatCelsius(value, m_format, false);
 }
 
 QString ReviewText::duration(qint64 seconds) const
