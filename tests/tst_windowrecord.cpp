@@ -4,6 +4,7 @@
 #include "FullDisk.h"
 #include "MainWindowSupport.h"
 
+#include "core/DisplayFormat.h"
 #include "core/Workstation.h"
 #include "print/RecordMetadata.h"
 
@@ -77,6 +78,7 @@ private slots:
     void fullDiskShowsTheReason();
     void replaceAsksFirst_data();
     void replaceAsksFirst();
+    void progressCountsAsTheUserWrites();
 
 private:
     // The sample log, opened in a new window, with its record's answer set.
@@ -370,6 +372,36 @@ void TestWindowRecord::replaceAsksFirst()
         QVERIFY(!(window->state() == MainWindow::State::WritingRecord));
     }
     QCOMPARE(entries(out.path()), QStringList{"lotto.pdf"});
+    closeWindow(window);
+}
+
+void TestWindowRecord::progressCountsAsTheUserWrites()
+{
+    // A week's record runs to thousands of pages: the counts read as the
+    // user's settings write them ("1.234" in Italian, "1,234" in English).
+    QTemporaryDir out;
+    ModalWatcher watcher;
+    OpenedFiles opened;
+    QPointer<MainWindow> window = openSample(watcher, out.filePath(QStringLiteral("lotto.pdf")));
+    QVERIFY(waitIdle(window));
+    const auto held = std::make_shared<std::atomic<bool>>(true);
+    window->setRecordWriter([held](const RecordRequest &request, const PdfProgress &progress) {
+        progress(1234, 2016);
+        while (*held)
+            QThread::msleep(2);
+        writeLogRecord(request);
+    });
+    QSignalSpy finished(window.data(), &MainWindow::recordFinished);
+    QTest::mouseClick(button(window, "recordButton"), Qt::LeftButton);
+
+    const RegionalFormat format = RegionalFormat::fromLocale(QLocale());
+    const QString total = formatCount(2016, format);
+    QVERIFY(total != QStringLiteral("2016"));
+    QTRY_VERIFY_WITH_TIMEOUT(window->recordProgress() && window->recordProgress()->labelText().contains(total), 5000);
+    const QString label = window->recordProgress()->labelText();
+    QVERIFY2(label.contains(formatCount(1234, format)), qPrintable(label));
+    *held = false;
+    QVERIFY(finished.wait(30000));
     closeWindow(window);
 }
 

@@ -1,6 +1,7 @@
 #include "print/PdfPages.h"
 
 #include "core/AppError.h"
+#include "core/DisplayFormat.h"
 #include "print/RecordLayout.h"
 
 #include <QFontMetricsF>
@@ -40,7 +41,7 @@ void PdfPages::drawTitle(const QString &heading, const QString &right)
     p.drawText(line, Qt::AlignRight | Qt::AlignVCenter, right);
 }
 
-void PdfPages::drawFooter(const QString &left, const QString &centre)
+void PdfPages::drawFooter(const QString &left, const QString &centre, const RegionalFormat &format)
 {
     QPainter &p = m_painter;
     p.setPen(Qt::black);
@@ -48,5 +49,6 @@ void PdfPages::drawFooter(const QString &left, const QString &centre)
     const QRectF footer(0, m_size.height() - FooterHeight + 4, m_size.width(), FooterHeight - 4);
     p.drawText(footer, Qt::AlignLeft | Qt::AlignVCenter, left);
     p.drawText(footer, Qt::AlignHCenter | Qt::AlignVCenter, centre);
-    p.drawText(footer, Qt::AlignRight | Qt::AlignVCenter, tr("page %1 of %2").arg(m_page).arg(m_pageCount));
+    p.drawText(footer, Qt::AlignRight | Qt::AlignVCenter,
+               tr("page %1 of %2").arg(formatCount(m_page, format), formatCount(m_pageCount, format)));
 }

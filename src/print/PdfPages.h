@@ -6,6 +6,8 @@
 
 #include <functional>
 
+struct RegionalFormat;
+
 class QPainter;
 class QPdfWriter;
 
@@ -44,8 +46,9 @@ public:
     // The heading line: heading on the left, cut short with "…" where it
     // would meet right, the page's own words on the right.
     void drawTitle(const QString &heading, const QString &right);
-    // The footer: left, centre and "page n of m" on the right.
-    void drawFooter(const QString &left, const QString &centre);
+    // The footer: left, centre and "page n of m" on the right, its numbers
+    // written as format writes counts.
+    void drawFooter(const QString &left, const QString &centre, const RegionalFormat &format);
 
 private:
     QPdfWriter &m_writer;

@@ -16,5 +16,5 @@ void RecordDocument::drawTitle(PdfPages &pages, const QString &right) const
 
 void RecordDocument::drawFooter(PdfPages &pages) const
 {
-    pages.drawFooter(fileName, QStringLiteral("SHA-256 ") + hash.left(12));
+    pages.drawFooter(fileName, QStringLiteral("SHA-256 ") + hash.left(12), text.format());
 }

@@ -62,7 +62,7 @@ void writeReviewPdf(const QString &path, const ReviewPdfContent &content, PaperS
                 if (page > 0)
                     pages.drawTitle(request.title, flow.sectionOf(page));
                 flow.drawPage(painter, page);
-                pages.drawFooter(content.fileName, document.text.period(*content.review));
+                pages.drawFooter(content.fileName, document.text.period(*content.review), document.text.format());
             }
         },
         progress);

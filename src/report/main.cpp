@@ -8,6 +8,7 @@
 
 #include "chart/ProgramFont.h"
 #include "core/AppError.h"
+#include "core/DisplayFormat.h"
 #include "core/CommandLine.h"
 #include "core/PartFileCleanup.h"
 #include "core/RunSummary.h"
@@ -109,9 +110,10 @@ int writeReview(const ReportOptions &options)
     request.maker = recordMaker(QStringLiteral("quintara-report"), QStringLiteral(QUINTARA_VERSION));
     const bool showProgress = !options.quiet && standardErrorIsTerminal();
     bool shown = false;
-    const auto progress = [&shown](qint64 read, qint64 of) {
+    const auto progress = [&shown, &format = request.format](qint64 read, qint64 of) {
         print(stderr, QLatin1Char('\r')
-                          + QCoreApplication::translate("quintara-report", "logs read: %1 of %2").arg(read).arg(of));
+                          + QCoreApplication::translate("quintara-report", "logs read: %1 of %2")
+                                .arg(formatCount(read, format), formatCount(of, format)));
         shown = true;
     };
     try {

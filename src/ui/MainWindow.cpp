@@ -1,5 +1,6 @@
 #include "ui/MainWindow.h"
 
+#include "core/DisplayFormat.h"
 #include "core/FutureResult.h"
 #include "core/RunSummary.h"
 #include "core/TempFiles.h"
@@ -287,8 +288,8 @@ void MainWindow::writeRecord(const QString &path, ExistingFile existing)
     request.maker = recordMaker(QCoreApplication::applicationName(), QCoreApplication::applicationVersion());
     m_recordPath = path;
     setState(State::WritingRecord);
-    showProgress(tr("Writing the PDF record…"), m_recordWatcher, [](int written, int pages) {
-        return tr("Writing the PDF record: page %1 of %2").arg(written).arg(pages);
+    showProgress(tr("Writing the PDF record…"), m_recordWatcher, [format = request.format](int written, int pages) {
+        return tr("Writing the PDF record: page %1 of %2").arg(formatCount(written, format), formatCount(pages, format));
     });
     m_recordWatcher.setFuture(startRecord(request, m_writeRecord));
 }
@@ -383,7 +384,9 @@ void MainWindow::review()
     request.maker = recordMaker(QCoreApplication::applicationName(), QCoreApplication::applicationVersion());
     setState(State::WritingReview);
     showProgress(tr("Reading the logs…"), m_reviewWatcher,
-                 [](int read, int of) { return tr("Reading the logs: %1 of %2").arg(read).arg(of); });
+                 [format = request.format](int read, int of) {
+                     return tr("Reading the logs: %1 of %2").arg(formatCount(read, format), formatCount(of, format));
+                 });
     m_reviewWatcher.setFuture(startReview(request));
 }
 
