@@ -27,23 +27,12 @@ def main():
     report, source, artefacts = harness.arguments("QUINTARA_REPORT SOURCE_DIR ARTEFACT_DIR", 3)
     chromium, _ = harness.require_tools(("chromium", "chromium-browser"), harness.CONVERT)
     harness.expect_program(report)
-    os.makedirs(artefacts, exist_ok=True)
-    for name in ("report-sample.png", "report-colours.png"):
-        if os.path.exists(os.path.join(artefacts, name)):
-            os.remove(os.path.join(artefacts, name))
+    harness.fresh_artefacts(artefacts, "report-sample.png", "report-colours.png")
 
     with harness.Session() as session:
         def make_report(log, folder):
             """The report of LOG written into FOLDER: the page's path."""
-            os.makedirs(folder, exist_ok=True)
-            result = session.run([report, "--dir", folder, log], env=session.environment())
-            if result.returncode != 0:
-                print(result.stderr, end="")
-                fail(f"quintara-report failed on {os.path.basename(log)}")
-            page = result.stdout.strip()
-            if not os.path.isfile(page):
-                fail(f'quintara-report printed "{page}", which is no file')
-            return page
+            return harness.report_page(session, report, log, folder)
 
         def render(page, shot, height):
             """PAGE as Chromium shows it, in SHOT. Chromium gets a profile of its
