@@ -1,15 +1,25 @@
 #!/usr/bin/env python3
 """What the benches that time quintara-report against another tool share
 (vs_gnuplot.py, vs_gnuplot_pdf.py, vs_pandas_review.py, vs_chromium_pdf.py):
-the build to time, where the logs are kept, and the checks on both.
+the build to time, where the logs are kept, the checks on both, and how a
+bench stops on a mistake.
 
 Run as a script it does nothing; the benches import it.
 """
 
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
+
+
+def failing(name):
+    """fail(message) for the bench NAME: the message on standard error and status 2, the bench's name first."""
+    def fail(message):
+        print(name + ": " + message, file=sys.stderr)
+        sys.exit(2)
+    return fail
 
 
 def add_report(parser):

@@ -45,9 +45,7 @@ LOGS = [
 ]
 
 
-def fail(message):
-    print("vs_chromium_pdf: " + message, file=sys.stderr)
-    sys.exit(2)
+fail = versus.failing("vs_chromium_pdf")
 
 
 def make_log(folder, name, length, start):

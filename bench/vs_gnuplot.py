@@ -37,9 +37,7 @@ import versus  # noqa: E402  the command line the vs_*.py benches share
 MANY = 30
 
 
-def fail(message):
-    print("vs_gnuplot: " + message, file=sys.stderr)
-    sys.exit(2)
+fail = versus.failing("vs_gnuplot")
 
 
 def make_log(path, start, seed):

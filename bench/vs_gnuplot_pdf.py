@@ -39,9 +39,7 @@ import versus  # noqa: E402  the command line the vs_*.py benches share
 import vs_chromium_pdf as record_runs  # noqa: E402  the logs and the timed --pdf runs
 
 
-def fail(message):
-    print("vs_gnuplot_pdf: " + message, file=sys.stderr)
-    sys.exit(2)
+fail = versus.failing("vs_gnuplot_pdf")
 
 
 def ensure_tools():

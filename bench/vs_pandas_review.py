@@ -34,9 +34,7 @@ sys.path.insert(0, HERE)
 import versus  # noqa: E402  the command line the vs_*.py benches share
 
 
-def fail(message):
-    print("vs_pandas_review: " + message, file=sys.stderr)
-    sys.exit(2)
+fail = versus.failing("vs_pandas_review")
 
 
 def interpreter(peer):
