@@ -9,14 +9,11 @@
 #include "ui/CharcoalDarkSlate.h"
 #include "ui/MainWindow.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>

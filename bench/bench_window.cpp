@@ -10,8 +10,6 @@
 #include "ui/MainWindow.h"
 
 #include <QApplication>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
