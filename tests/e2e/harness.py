@@ -566,7 +566,7 @@ class ShownProgram:
         return window
 
     def loaded(self, path, colour, window="root"):
-        """WINDOW's picture (kept at PATH) once over 1000 pixels are COLOUR, else None in 40 tries: the log is drawn then."""
+        """WINDOW's picture, at PATH, once over 1000 pixels are COLOUR, else None in 40 tries: the log is drawn."""
         for _ in range(40):
             if self.process.poll() is not None:
                 self.failed("the program ended while loading the log")
