@@ -5,6 +5,7 @@
 //     QT_QPA_PLATFORM=offscreen ./bench/bench_chart
 
 #include "BenchUtil.h"
+#include "SimulatedRun.h"
 
 #include "chart/Chart.h"
 #include "chart/LogChartDesign.h"
@@ -16,11 +17,6 @@
 
 namespace {
 
-struct Run
-{
-    std::vector<double> running, temperature, setpoint1, setpoint2, heater;
-};
-
 // A thermostat-regulated vessel, one sample a second: repeated phase 1
 // (115 degrees) / phase 2 (85 degrees) batches with the usual hysteresis
 // ripple, so every pixel column holds a real spread of values.
@@ -29,25 +25,15 @@ Run makeRun(qsizetype n)
     Run run;
     for (auto *v : {&run.running, &run.temperature, &run.setpoint1, &run.setpoint2, &run.heater})
         v->reserve(size_t(n));
-    double temp = 20.0, element = 0.0;
-    bool on = false;
+    Vessel vessel;
     const qsizetype batch = 4 * 3600;
     for (qsizetype i = 0; i < n; ++i) {
         const qsizetype t = i % batch;
         const bool running = i >= 300 && t < batch - 600;
         const bool phase1 = running && t < batch / 2;
         const double sp = !running ? 0.0 : phase1 ? 115.0 : 85.0;
-        if (!running || temp > sp + 0.5)
-            on = false;
-        else if (temp < sp - 0.6)
-            on = true;
-        element += ((on ? 100.0 : 0.0) - element) * 0.06;
-        temp += 0.0025 * element - 0.0013 * (temp - 20.0);
-        run.running.push_back(running ? 1.0 : 0.0);
-        run.temperature.push_back(temp);
-        run.setpoint1.push_back(phase1 ? sp : 0.0);
-        run.setpoint2.push_back(running && !phase1 ? sp : 0.0);
-        run.heater.push_back(on ? 25.0 : 0.0);
+        vessel.step(running, sp);
+        vessel.record(run, running, phase1, sp);
     }
     return run;
 }
@@ -56,11 +42,7 @@ void fill(Chart &chart, const LogChartSeries &s, const Run &run)
 {
     chart.beginUpdate();
     prepareLogChart(chart, s);
-    s[LogSeries::Running]->setPoints(run.running);
-    s[LogSeries::Temperature]->setPoints(run.temperature);
-    s[LogSeries::SetPoint1]->setPoints(run.setpoint1);
-    s[LogSeries::SetPoint2]->setPoints(run.setpoint2);
-    s[LogSeries::Heater]->setPoints(run.heater);
+    setPoints(s, run);
     chart.endUpdate();
 }
 

@@ -4,18 +4,16 @@
 // without turning meanwhile, which is what a user feels as a frozen window.
 //   bench_record LOG QUINTARA_REPORT [runs]
 #include "BenchUtil.h"
+#include "FileDialogAnswer.h"
 
 #include "ui/CharcoalDarkSlate.h"
 #include "ui/MainWindow.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -88,18 +86,7 @@ int main(int argc, char *argv[])
     DesktopStandIn standIn;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &standIn, "open");
     QTimer answer;
-    answer.setInterval(1);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        for (QAbstractItemView *view : dialog->findChildren<QAbstractItemView *>())
-            view->clearSelection();
-        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(record);
-        confirmed = bench::Clock::now();
-        static_cast<QDialog *>(dialog)->accept();
-    });
-    answer.start();
+    bench::answerFileDialogs(answer, record, confirmed);
     // The event loop's pulse: the longest gap between two turns while a
     // record is written.
     QElapsedTimer pulse;

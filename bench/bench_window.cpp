@@ -3,14 +3,13 @@
 // the log is shown.
 //   bench_window LOG [runs]
 #include "BenchUtil.h"
+#include "FileDialogAnswer.h"
 
 #include "ui/CharcoalDarkSlate.h"
 #include "ui/LogChart.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -40,18 +39,7 @@ int main(int argc, char *argv[])
 
     bench::Clock::time_point clicked;
     QTimer answer;
-    answer.setInterval(1);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        for (QAbstractItemView *view : dialog->findChildren<QAbstractItemView *>())
-            view->clearSelection();
-        dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(log);
-        clicked = bench::Clock::now();
-        static_cast<QDialog *>(dialog)->accept();
-    });
-    answer.start();
+    bench::answerFileDialogs(answer, log, clicked);
 
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {

@@ -35,6 +35,8 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
+sys.path.insert(0, HERE)
+import versus  # noqa: E402  the command line the vs_*.py benches share
 LOGS = [
     # name, make_log.py length, start
     ("3 h", ["--hours", "3"], "2024-02-05 07:30:00"),
@@ -43,9 +45,7 @@ LOGS = [
 ]
 
 
-def fail(message):
-    print("vs_chromium_pdf: " + message, file=sys.stderr)
-    sys.exit(2)
+fail = versus.failing("vs_chromium_pdf")
 
 
 def make_log(folder, name, length, start):
@@ -159,20 +159,17 @@ def alone(report, name, log, work, runs, per_page):
 
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("report", help="path of a built quintara-report (Release)")
+    versus.add_report(parser)
     parser.add_argument("--pairs", type=int, default=3, help="pairs against Chromium (default 3)")
     parser.add_argument("--runs", type=int, default=5, help="runs on the 24 h and 7 d logs (default 5)")
-    parser.add_argument("--logs", default=os.path.join(REPO, "build", "bench", "logs"),
-                        help="where the logs are, or are made (default: build/bench/logs)")
+    versus.add_logs(parser)
     parser.add_argument("--chromium-limit-mb", type=int, default=12000,
                         help="Chromium is stopped above this much memory (default 12000)")
     parser.add_argument("--chromium-timeout", type=int, default=600,
                         help="Chromium is stopped after this many seconds (default 600)")
     args = parser.parse_args(argv)
 
-    report = os.path.abspath(args.report)
-    if not (os.path.isfile(report) and os.access(report, os.X_OK)):
-        fail("no quintara-report at %s; build it first (bench/run.sh builds a Release one)" % report)
+    report = versus.built_report(args.report, fail)
     if args.pairs < 1 or args.runs < 1:
         fail("--pairs and --runs want at least 1")
     ensure_tools()

@@ -32,12 +32,12 @@ from datetime import date, timedelta
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
+sys.path.insert(0, HERE)
+import versus  # noqa: E402  the command line the vs_*.py benches share
 MANY = 30
 
 
-def fail(message):
-    print("vs_gnuplot: " + message, file=sys.stderr)
-    sys.exit(2)
+fail = versus.failing("vs_gnuplot")
 
 
 def make_log(path, start, seed):
@@ -69,8 +69,7 @@ def make_logs(folder):
 
 def find_peer(given):
     path = given or os.path.normpath(os.path.join(REPO, "..", "shared", "peers", "gnuplot_report.sh"))
-    if not os.path.isfile(path):
-        fail("the gnuplot script is not at %s; give its path with --peer" % path)
+    versus.expect_peer(path, "gnuplot", fail)
     return path
 
 
@@ -147,16 +146,13 @@ class Case:
 
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("report", help="path of a built quintara-report (Release)")
+    versus.add_report(parser)
     parser.add_argument("--pairs", type=int, default=10, help="pairs per case (default 10)")
     parser.add_argument("--peer", help="the gnuplot script (default: ../shared/peers/gnuplot_report.sh)")
-    parser.add_argument("--logs", default=os.path.join(REPO, "build", "bench", "logs"),
-                        help="where the logs are, or are made (default: build/bench/logs)")
+    versus.add_logs(parser)
     args = parser.parse_args(argv)
 
-    report = os.path.abspath(args.report)
-    if not (os.path.isfile(report) and os.access(report, os.X_OK)):
-        fail("no quintara-report at %s; build it first (bench/run.sh builds a Release one)" % report)
+    report = versus.built_report(args.report, fail)
     if args.pairs < 1:
         fail("--pairs wants at least 1")
     peer = find_peer(args.peer)

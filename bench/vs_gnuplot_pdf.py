@@ -35,12 +35,11 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(HERE)
 sys.path.insert(0, HERE)
+import versus  # noqa: E402  the command line the vs_*.py benches share
 import vs_chromium_pdf as record_runs  # noqa: E402  the logs and the timed --pdf runs
 
 
-def fail(message):
-    print("vs_gnuplot_pdf: " + message, file=sys.stderr)
-    sys.exit(2)
+fail = versus.failing("vs_gnuplot_pdf")
 
 
 def ensure_tools():
@@ -100,20 +99,16 @@ def verify(report, log, work, runs):
 
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("report", help="path of a built quintara-report (Release)")
+    versus.add_report(parser)
     parser.add_argument("--pairs", type=int, default=5, help="pairs against the script (default 5)")
     parser.add_argument("--runs", type=int, default=5, help="runs on the 24 h and 7 d logs (default 5)")
     parser.add_argument("--peer", default=os.path.normpath(os.path.join(REPO, "..", "shared", "peers", "gnuplot_pdf.sh")),
                         help="the gnuplot script (default: ../shared/peers/gnuplot_pdf.sh)")
-    parser.add_argument("--logs", default=os.path.join(REPO, "build", "bench", "logs"),
-                        help="where the logs are, or are made (default: build/bench/logs)")
+    versus.add_logs(parser)
     args = parser.parse_args(argv)
 
-    report = os.path.abspath(args.report)
-    if not (os.path.isfile(report) and os.access(report, os.X_OK)):
-        fail("no quintara-report at %s; build it first (bench/run.sh builds a Release one)" % report)
-    if not os.path.isfile(args.peer):
-        fail("the gnuplot script is not at %s; give its path with --peer" % args.peer)
+    report = versus.built_report(args.report, fail)
+    versus.expect_peer(args.peer, "gnuplot", fail)
     if args.pairs < 1 or args.runs < 1:
         fail("--pairs and --runs want at least 1")
     ensure_tools()

@@ -3,6 +3,8 @@
 // The runs that the chart tests load, the chart loaded the way the window
 // loads a log, and the pixel checks that both chart suites use.
 
+#include "SimulatedRun.h"
+
 #include "chart/LogChartDesign.h"
 #include "ui/LogChart.h"
 
@@ -17,11 +19,6 @@
 inline constexpr qsizetype WeekOfSeconds = 604'800;
 inline const QSize ChartSize(800, 500);
 
-struct Run
-{
-    std::vector<double> running, temperature, setpoint1, setpoint2, heater;
-};
-
 // A thermostat-regulated vessel sampled once a second, shaped like the
 // machine's logs: a few minutes stopped at room temperature, phase 1 at 115,
 // phase 2 at 85, stopped again at the end. The heater band is 25 high while
@@ -30,24 +27,14 @@ struct Run
 inline Run processRun(qsizetype n, bool heaterWorks = true)
 {
     Run run;
-    double temp = 20.0, element = 0.0;
-    bool on = false;
+    Vessel vessel;
     for (qsizetype i = 0; i < n; ++i) {
         const double at = double(i) / double(n);
         const bool running = at >= 0.02 && at < 0.95;
         const bool phase1 = running && at < 0.5;
         const double sp = !running ? 0.0 : phase1 ? 115.0 : 85.0;
-        if (!running || temp > sp + 0.5)
-            on = false;
-        else if (temp < sp - 0.6)
-            on = heaterWorks;
-        element += ((on ? 100.0 : 0.0) - element) * 0.06;
-        temp += 0.0025 * element - 0.0013 * (temp - 20.0);
-        run.running.push_back(running ? 1.0 : 0.0);
-        run.temperature.push_back(temp);
-        run.setpoint1.push_back(phase1 ? sp : 0.0);
-        run.setpoint2.push_back(running && !phase1 ? sp : 0.0);
-        run.heater.push_back(on ? 25.0 : 0.0);
+        vessel.step(running, sp, heaterWorks);
+        vessel.record(run, running, phase1, sp);
     }
     return run;
 }
@@ -63,15 +50,6 @@ inline Run flatRun(qsizetype n, double temperature)
     run.setpoint2.assign(size_t(n), 0.0);
     run.heater.assign(size_t(n), 0.0);
     return run;
-}
-
-inline void setPoints(const LogChartSeries &s, const Run &run)
-{
-    s[LogSeries::Running]->setPoints(run.running);
-    s[LogSeries::Temperature]->setPoints(run.temperature);
-    s[LogSeries::SetPoint1]->setPoints(run.setpoint1);
-    s[LogSeries::SetPoint2]->setPoints(run.setpoint2);
-    s[LogSeries::Heater]->setPoints(run.heater);
 }
 
 // The chart of the main window, loaded the way the window loads a log.

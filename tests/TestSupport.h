@@ -115,6 +115,23 @@ inline QString textPattern(const QString &text, const QStringList &parts = {})
     return pattern + QRegularExpression::escape(text.mid(from));
 }
 
+// The report's record table opens with these 9 header lines, word for word
+// the machine's own reports, Italian headings and all.
+inline QStringList reportHeaderLines()
+{
+    return {
+        "<table width=100% border=1 cellpadding=1 cellspacing=1>",
+        "<tr width=100%>",
+        "<td align=center width=22%>Time</td>",
+        "<td align=center width=12%>Run</td>",
+        "<td align=center width=12%>Fase</td>",
+        "<td align=center width=21%>Temperatura</td>",
+        "<td align=center width=21%>Set point</td>",
+        "<td align=center width=12%>Riscald.</td>",
+        "</tr>",
+    };
+}
+
 // The report's record table has 9 header lines, 8 lines a record and the
 // closing "</table>".
 inline qsizetype reportLineCount(qsizetype records)

@@ -120,7 +120,7 @@ void TestReportPage::pageBytes()
     QCOMPARE(QImage(files->imagePath).size(), QSize(40, 20));
 
     const QString t1 = QStringLiteral("<td align=center>%1</td>");
-    const QStringList expected = {
+    const QStringList expected = QStringList{
         "<html><head><style>h2{font-family: Helvetica, Tahoma, serif;} td{font-family: Helvetica, Tahoma, "
         "sans-serif;} @media print{body{background: #FFFFFF; color: #000000;} img{max-width: 100%; height: auto;} "
         "table{table-layout: fixed;} td{font-size: 7pt;} td[bgcolor]{print-color-adjust: exact; "
@@ -131,15 +131,7 @@ void TestReportPage::pageBytes()
             + QUrl::fromLocalFile(files->imagePath).toString() + "></td></tr><tr><td align=center width=100%>",
         "Di seguito le temperature di esercizio della lavorazione",
         "</td></tr>",
-        "<table width=100% border=1 cellpadding=1 cellspacing=1>",
-        "<tr width=100%>",
-        "<td align=center width=22%>Time</td>",
-        "<td align=center width=12%>Run</td>",
-        "<td align=center width=12%>Fase</td>",
-        "<td align=center width=21%>Temperatura</td>",
-        "<td align=center width=21%>Set point</td>",
-        "<td align=center width=12%>Riscald.</td>",
-        "</tr>",
+    } + reportHeaderLines() + QStringList{
         "<tr width=100%>", t1.arg("10:00:01"), t1.arg("RUN"), t1.arg("1"),
         "<td align=center bgcolor=#FFA500>" + temperature + "</td>", t1.arg("60" + decimal + "0"), t1.arg("ON"),
         "</tr>",

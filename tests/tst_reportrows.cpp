@@ -59,16 +59,7 @@ void TestReportRows::threeRecordsGiveAllLines()
 
     const ReportTableLines lines(borrowed(table), pointFormat());
 
-    const QStringList expected = {
-        "<table width=100% border=1 cellpadding=1 cellspacing=1>",
-        "<tr width=100%>",
-        "<td align=center width=22%>Time</td>",
-        "<td align=center width=12%>Run</td>",
-        "<td align=center width=12%>Fase</td>",
-        "<td align=center width=21%>Temperatura</td>",
-        "<td align=center width=21%>Set point</td>",
-        "<td align=center width=12%>Riscald.</td>",
-        "</tr>",
+    const QStringList expected = reportHeaderLines() + QStringList{
         "<tr width=100%>",
         "<td align=center>10:00:01</td>",
         "<td align=center>RUN</td>",

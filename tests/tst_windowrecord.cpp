@@ -59,6 +59,20 @@ struct HeldRecord
     void letGo() const { *held = false; }
 };
 
+// The sample log's window asked for a record through its button, the record
+// held at its first page: what the tests of a window writing a long record
+// start from.
+struct RecordBeingWritten
+{
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("lotto.pdf"));
+    ModalWatcher watcher;
+    OpenedFiles opened;
+    QPointer<MainWindow> window;
+    const HeldRecord record;
+    std::unique_ptr<QSignalSpy> finished;
+};
+
 } // namespace
 
 class TestWindowRecord : public QObject
@@ -83,6 +97,9 @@ private slots:
 private:
     // The sample log, opened in a new window, with its record's answer set.
     QPointer<MainWindow> openSample(ModalWatcher &watcher, const QString &answer);
+    // Opens the sample log and clicks Registro PDF with the record held;
+    // false when the window never got ready for the click.
+    bool startHeldRecord(RecordBeingWritten &run);
     QTemporaryDir m_folder;
     QString m_log;
 };
@@ -101,6 +118,17 @@ QPointer<MainWindow> TestWindowRecord::openSample(ModalWatcher &watcher, const Q
     watcher.answerFileDialog = [answer] { return answer; };
     QPointer<MainWindow> window = startWindow({m_log});
     return window;
+}
+
+bool TestWindowRecord::startHeldRecord(RecordBeingWritten &run)
+{
+    run.window = openSample(run.watcher, run.path);
+    if (!waitIdle(run.window))
+        return false;
+    run.window->setRecordWriter(run.record.job());
+    run.finished = std::make_unique<QSignalSpy>(run.window.data(), &MainWindow::recordFinished);
+    QTest::mouseClick(button(run.window, "recordButton"), Qt::LeftButton);
+    return true;
 }
 
 void TestWindowRecord::recordSavedAndHandedOver()
@@ -183,17 +211,10 @@ void TestWindowRecord::proposedPath()
 
 void TestWindowRecord::buttonsOffWhileWriting()
 {
-    QTemporaryDir out;
-    const QString path = out.filePath(QStringLiteral("lotto.pdf"));
-    ModalWatcher watcher;
-    OpenedFiles opened;
-    QPointer<MainWindow> window = openSample(watcher, path);
-    QVERIFY(waitIdle(window));
-    const HeldRecord record;
-    window->setRecordWriter(record.job());
-    QSignalSpy finished(window.data(), &MainWindow::recordFinished);
-    QTest::mouseClick(button(window, "recordButton"), Qt::LeftButton);
-    QTRY_VERIFY(*record.started);
+    RecordBeingWritten run;
+    QVERIFY(startHeldRecord(run));
+    QPointer<MainWindow> &window = run.window;
+    QTRY_VERIFY(*run.record.started);
 
     QVERIFY((window->state() == MainWindow::State::WritingRecord));
     for (const char *name : {"openButton", "printButton", "recordButton"})
@@ -202,54 +223,41 @@ void TestWindowRecord::buttonsOffWhileWriting()
     for (QKeySequence::StandardKey key : {QKeySequence::Open, QKeySequence::Print, QKeySequence::Save})
         QTest::keySequence(window, QKeySequence(key));
     QTest::qWait(100);
-    QCOMPARE(watcher.fileDialogs, 1);
-    QVERIFY(opened.paths.isEmpty());
+    QCOMPARE(run.watcher.fileDialogs, 1);
+    QVERIFY(run.opened.paths.isEmpty());
 
-    record.letGo();
-    QVERIFY(finished.wait(30000));
+    run.record.letGo();
+    QVERIFY(run.finished->wait(30000));
     for (const char *name : {"openButton", "printButton", "recordButton"})
         QVERIFY2(button(window, name)->isEnabled(), name);
-    QCOMPARE(opened.paths, QStringList{path});
+    QCOMPARE(run.opened.paths, QStringList{run.path});
     closeWindow(window);
 }
 
 void TestWindowRecord::closeWaitsForTheRecord()
 {
-    QTemporaryDir out;
-    const QString path = out.filePath(QStringLiteral("lotto.pdf"));
-    ModalWatcher watcher;
-    OpenedFiles opened;
-    QPointer<MainWindow> window = openSample(watcher, path);
-    QVERIFY(waitIdle(window));
-    const HeldRecord record;
-    window->setRecordWriter(record.job());
-    QTest::mouseClick(button(window, "recordButton"), Qt::LeftButton);
-    QTRY_VERIFY(*record.started);
+    RecordBeingWritten run;
+    QVERIFY(startHeldRecord(run));
+    QPointer<MainWindow> &window = run.window;
+    QTRY_VERIFY(*run.record.started);
 
     window->close();
     QTest::qWait(100);
     QVERIFY(!window.isNull());
-    QVERIFY(!QFileInfo::exists(path));
-    record.letGo();
+    QVERIFY(!QFileInfo::exists(run.path));
+    run.record.letGo();
     QTRY_VERIFY_WITH_TIMEOUT(window.isNull(), 30000);
     // The record asked for is whole.
-    QVERIFY(readRecordSource(readAll(path)));
-    QCOMPARE(entries(out.path()), QStringList{"lotto.pdf"});
+    QVERIFY(readRecordSource(readAll(run.path)));
+    QCOMPARE(entries(run.out.path()), QStringList{"lotto.pdf"});
 }
 
 void TestWindowRecord::cancelLeavesNoFile()
 {
-    QTemporaryDir out;
-    const QString path = out.filePath(QStringLiteral("lotto.pdf"));
-    ModalWatcher watcher;
-    OpenedFiles opened;
-    QPointer<MainWindow> window = openSample(watcher, path);
-    QVERIFY(waitIdle(window));
-    const HeldRecord record;
-    window->setRecordWriter(record.job());
-    QSignalSpy finished(window.data(), &MainWindow::recordFinished);
-    QTest::mouseClick(button(window, "recordButton"), Qt::LeftButton);
-    QTRY_VERIFY(*record.started);
+    RecordBeingWritten run;
+    QVERIFY(startHeldRecord(run));
+    QPointer<MainWindow> &window = run.window;
+    QTRY_VERIFY(*run.record.started);
 
     // A record held this long shows its progress, with its Cancel.
     QTRY_VERIFY_WITH_TIMEOUT(window->recordProgress() && window->recordProgress()->isVisible(), 5000);
@@ -262,12 +270,12 @@ void TestWindowRecord::cancelLeavesNoFile()
     QVERIFY2(label.startsWith(italian ? QStringLiteral("Scrittura del registro PDF") : QStringLiteral("Writing the PDF record")),
              qPrintable(label));
     QTest::mouseClick(cancel, Qt::LeftButton);
-    record.letGo();
-    QVERIFY(finished.wait(30000));
+    run.record.letGo();
+    QVERIFY(run.finished->wait(30000));
 
-    QCOMPARE(entries(out.path()), QStringList());
-    QVERIFY(opened.paths.isEmpty());
-    QCOMPARE(watcher.boxes.size(), 0);
+    QCOMPARE(entries(run.out.path()), QStringList());
+    QVERIFY(run.opened.paths.isEmpty());
+    QCOMPARE(run.watcher.boxes.size(), 0);
     QVERIFY(button(window, "recordButton")->isEnabled());
     closeWindow(window);
 }
@@ -277,25 +285,18 @@ void TestWindowRecord::progressShownToTheEnd()
     // The progress dialog, once shown, lets the window's events run each
     // time it moves on; the record's end is among them, and the pages
     // reported around it must find the dialog still there.
-    QTemporaryDir out;
-    const QString path = out.filePath(QStringLiteral("lotto.pdf"));
-    ModalWatcher watcher;
-    OpenedFiles opened;
-    QPointer<MainWindow> window = openSample(watcher, path);
-    QVERIFY(waitIdle(window));
-    const HeldRecord record;
-    window->setRecordWriter(record.job());
-    QSignalSpy finished(window.data(), &MainWindow::recordFinished);
-    QTest::mouseClick(button(window, "recordButton"), Qt::LeftButton);
+    RecordBeingWritten run;
+    QVERIFY(startHeldRecord(run));
+    QPointer<MainWindow> &window = run.window;
     QTRY_VERIFY_WITH_TIMEOUT(window->recordProgress() && window->recordProgress()->isVisible(), 5000);
-    record.letGo();
-    QVERIFY(finished.wait(30000));
+    run.record.letGo();
+    QVERIFY(run.finished->wait(30000));
     QTest::qWait(200);
 
     QVERIFY(window);
-    QCOMPARE(opened.paths, QStringList{path});
-    QVERIFY(pageCount(readAll(path)) > 1);
-    QCOMPARE(watcher.boxes.size(), 0);
+    QCOMPARE(run.opened.paths, QStringList{run.path});
+    QVERIFY(pageCount(readAll(run.path)) > 1);
+    QCOMPARE(run.watcher.boxes.size(), 0);
     closeWindow(window);
 }
 

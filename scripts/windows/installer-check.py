@@ -400,15 +400,7 @@ def main():
         # The chart and the grid fill in after the caption: wait for a still
         # picture.
         shot = session.file("shot.png")
-        previous = None
-        for _ in range(30):
-            time.sleep(1)
-            if not display.screenshot(shot):
-                continue
-            current = harness.sha256_of(shot)
-            if current == previous:
-                break
-            previous = current
+        display.settle(shot, 30, 1)
         geometry = display.xdotool("getwindowgeometry", "--shell", window).stdout
         width = re.search(r"^WIDTH=(\d+)", geometry, re.M)
         if not width or width.group(1) != "1600":

@@ -96,15 +96,7 @@ def main():
         def still_shot(path):
             """Photographs the screen once two shots in a row are the same."""
             shot = session.file("shot.png")
-            previous = None
-            for _ in range(30):
-                time.sleep(0.5)
-                if not display.screenshot(shot):
-                    continue
-                current = harness.sha256_of(shot)
-                if current == previous:
-                    break
-                previous = current
+            display.settle(shot, 30, 0.5)
             shutil.copy(shot, path)
 
         def dialog_of(window, what):
@@ -295,16 +287,8 @@ def main():
         # names them.
         review_logs = session.folder("review-logs")
         today = datetime.date.today()
-        runs = []  # (the log's name, its start as the CSV writes it)
-        for seed, days in enumerate(REVIEW_RUNS + (REVIEW_BEFORE,), start=1):
-            start = datetime.datetime.combine(today - datetime.timedelta(days=days), datetime.time(9, 0))
-            name = start.strftime("%Y%m%d.log")
-            result = session.run([sys.executable, os.path.join(source, "examples", "make_log.py"), "--hours", "1",
-                                  "--seed", str(seed), "--start", start.strftime("%Y-%m-%d %H:%M:%S"),
-                                  "-o", os.path.join(review_logs, name)])
-            if result.returncode != 0:
-                fail(f"make_log.py could not write {name}: {result.stderr}")
-            runs.append((name, start.strftime("%Y-%m-%dT%H:%M:%S")))
+        # (the log's name, its start as the CSV writes it)
+        runs = harness.day_logs(session, source, review_logs, REVIEW_RUNS + (REVIEW_BEFORE,), today, fail=fail)
         in_period, old = runs[:-1], runs[-1][0]
         reviews = session.folder("reviews")
         review = os.path.join(reviews, "review.pdf")

@@ -21,13 +21,16 @@ Run as a script it does nothing; the tests import it:
 
 import collections
 import dataclasses
+import datetime
 import html
 import locale
 import os
+import pwd
 import re
 import shlex
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -125,6 +128,16 @@ def arguments(usage, count):
 def expect_program(path):
     if not os.access(path, os.X_OK):
         fail(f"no program at {path}")
+
+
+def fresh_artefacts(folder, *names):
+    """FOLDER made and NAMES in it removed, their paths returned: an earlier run's file must not pass for this one's."""
+    os.makedirs(folder, exist_ok=True)
+    paths = [os.path.join(folder, name) for name in names]
+    for path in paths:
+        if os.path.exists(path):
+            os.remove(path)
+    return paths
 
 
 # ---------------------------------------------------------------------------
@@ -492,6 +505,30 @@ class Display:
         if result.returncode != 0:
             fail(f"could not ask the window to close: {result.stderr.strip()}")
 
+    def settle(self, path, tries, pause, each=None):
+        """Screenshots at PATH until two in a row match (EACH() before each): a window still drawing loses clicks."""
+        previous = None
+        for _ in range(tries):
+            time.sleep(pause)
+            if each:
+                each()
+            if not self.screenshot(path):
+                continue
+            current = sha256_of(path)
+            if current == previous:
+                break
+            previous = current
+
+    def press_return_until_closed(self, dialog):
+        """Return while DIALOG shows, at most three times: a typed path's completion list takes the first."""
+        # One Return more could reach the progress dialog's Cancel.
+        for _ in range(3):
+            if not self.is_shown(dialog):
+                break
+            self.key("Return")
+            wait_until(lambda: not self.is_shown(dialog), 3)
+        return not self.is_shown(dialog)
+
 
 def wait_for_exit(process, seconds):
     """PROCESS's exit status once it has ended within SECONDS, else None."""
@@ -499,6 +536,55 @@ def wait_for_exit(process, seconds):
         return process.wait(seconds)
     except subprocess.TimeoutExpired:
         return None
+
+
+class ShownProgram:
+    """The program under test on DISPLAY as a user starts it, its output kept to explain a failure it caused."""
+
+    def __init__(self, session, display, opener, arguments, cwd):
+        # The xcb platform whatever ctest was run with, the recording handler
+        # first on the PATH, the session's fresh home, configuration and
+        # temporary folders.
+        self.display = display
+        self.output = session.file("quintara.log")
+        with open(self.output, "w") as f:
+            self.process = session.start(arguments, cwd=cwd, stdout=f, stderr=subprocess.STDOUT,
+                                         stdin=subprocess.DEVNULL,
+                                         env=session.environment(opener, QT_QPA_PLATFORM="xcb", DISPLAY=display.name))
+
+    def failed(self, message):
+        """Fails with MESSAGE after the program's output, which says why a program failed."""
+        with open(self.output, errors="replace") as f:
+            print(f.read(), end="")
+        fail(message)
+
+    def window(self, pattern, caption, seconds=20):
+        """The window whose name matches PATTERN, or a failure naming CAPTION: nothing can be tested without it."""
+        window = self.display.find(pattern, seconds)
+        if not window:
+            self.failed(f'no window named "{caption}" within {seconds} s')
+        return window
+
+    def loaded(self, path, colour, window="root"):
+        """WINDOW's picture, at PATH, once over 1000 pixels are COLOUR, else None in 40 tries: the log is drawn."""
+        for _ in range(40):
+            if self.process.poll() is not None:
+                self.failed("the program ended while loading the log")
+            if self.display.screenshot(path, window):
+                shot = picture(path)
+                if shot.count(colour) > 1000:
+                    return shot
+            time.sleep(0.5)
+        return None
+
+    def close(self, window):
+        """Closes WINDOW as its close button does; the program must end, with status 0, within 10 s."""
+        self.display.close(window)
+        status = wait_for_exit(self.process, 10)
+        if status is None:
+            fail("the program did not end when its window was closed")
+        if status != 0:
+            self.failed(f"the program ended with status {status}")
 
 
 def picture(path, crop=None):
@@ -644,6 +730,47 @@ def squeeze(text):
 
 def run(arguments, **kwargs):
     return subprocess.run(arguments, capture_output=True, text=True, **kwargs)
+
+
+def report_page(session, report, log, folder):
+    """The page quintara-report writes of LOG into FOLDER, or a failure: the browser tests start from it."""
+    os.makedirs(folder, exist_ok=True)
+    result = session.run([report, "--dir", folder, log], env=session.environment())
+    if result.returncode != 0:
+        print(result.stderr, end="")
+        fail(f"quintara-report failed on {os.path.basename(log)}")
+    page = result.stdout.strip()
+    if not os.path.isfile(page):
+        fail(f'quintara-report printed "{page}", which is no file')
+    return page
+
+
+def record_maker():
+    """The account and the computer the program runs as and on, as it finds them: a record names both."""
+    # The effective user's entry, else $USER or $LOGNAME; the host name.
+    try:
+        user = pwd.getpwuid(os.geteuid()).pw_name
+    except KeyError:
+        user = os.environ.get("USER") or os.environ.get("LOGNAME") or ""
+    return user, socket.gethostname()
+
+
+def day_logs(session, source, folder, days_before, today, fail=fail):
+    """Runs of one hour, DAYS_BEFORE TODAY, a log each named as the machine names it: a period to review."""
+    # (name, start as the review's CSV writes it) a log, in the order of
+    # DAYS_BEFORE, the Nth with the seed N; FAIL is told of a log that cannot
+    # be written.
+    runs = []
+    for seed, days in enumerate(days_before, start=1):
+        start = datetime.datetime.combine(today - datetime.timedelta(days=days), datetime.time(9, 0))
+        name = start.strftime("%Y%m%d.log")
+        result = session.run([sys.executable, os.path.join(source, "examples", "make_log.py"), "--hours", "1",
+                              "--seed", str(seed), "--start", start.strftime("%Y-%m-%d %H:%M:%S"),
+                              "-o", os.path.join(folder, name)])
+        if result.returncode != 0:
+            fail(f"make_log.py could not write {name}: {result.stderr}")
+        runs.append((name, start.strftime("%Y-%m-%dT%H:%M:%S")))
+    return runs
 
 
 @dataclasses.dataclass

@@ -27,24 +27,9 @@ def main():
     report, source, artefacts = harness.arguments("QUINTARA_REPORT SOURCE_DIR ARTEFACT_DIR", 3)
     chromium, _ = harness.require_tools(("chromium", "chromium-browser"), harness.CONVERT)
     harness.expect_program(report)
-    os.makedirs(artefacts, exist_ok=True)
-    for name in ("report-sample.png", "report-colours.png"):
-        if os.path.exists(os.path.join(artefacts, name)):
-            os.remove(os.path.join(artefacts, name))
+    harness.fresh_artefacts(artefacts, "report-sample.png", "report-colours.png")
 
     with harness.Session() as session:
-        def make_report(log, folder):
-            """The report of LOG written into FOLDER: the page's path."""
-            os.makedirs(folder, exist_ok=True)
-            result = session.run([report, "--dir", folder, log], env=session.environment())
-            if result.returncode != 0:
-                print(result.stderr, end="")
-                fail(f"quintara-report failed on {os.path.basename(log)}")
-            page = result.stdout.strip()
-            if not os.path.isfile(page):
-                fail(f'quintara-report printed "{page}", which is no file')
-            return page
-
         def render(page, shot, height):
             """PAGE as Chromium shows it, in SHOT. Chromium gets a profile of its
             own each time and nothing that would reach the network; a start
@@ -63,7 +48,8 @@ def main():
         # broken-image box. The page puts the chart (1400x800 by default)
         # under the title, so the heater's yellow and the temperature area's
         # grey fill the upper part.
-        page = make_report(os.path.join(source, "examples", "20231220.log"), session.file("sample"))
+        page = harness.report_page(session, report, os.path.join(source, "examples", "20231220.log"),
+                                   session.file("sample"))
         with open(page, "rb") as f:
             line3 = f.read().decode("utf-8", errors="replace").split("\n")[2]
         image = re.search(r"<img src=file://([^>]*)>", line3)
@@ -91,7 +77,7 @@ def main():
             f.write(b"*DATE_TIME=2024/01/02 08:00:00\r\nPREP=Prova colori\r\n"
                     b"#R 1 063.0 060.0 P=075 H\r\n#R 1 065.0 060.0 P=075 H\r\n"
                     b"#R 1 067.0 060.0 P=075 H\r\n#R 1 060.0 060.0 P=075 H\r\n")
-        page = make_report(log, folder)
+        page = harness.report_page(session, report, log, folder)
         with open(page, "rb") as f:
             text = f.read().decode("utf-8", errors="replace")
         for colour in WARNINGS:

@@ -23,10 +23,8 @@ import functools
 import json
 import math
 import os
-import pwd
 import re
 import shutil
-import socket
 import subprocess
 import sys
 import time
@@ -517,16 +515,6 @@ def duration_text(seconds):
     return f"{seconds // 3600}{sep}{seconds // 60 % 60:02d}{sep}{seconds % 60:02d}"
 
 
-def record_maker():
-    """The account and the computer the program runs as and on, as it finds
-    them: the effective user's entry, else $USER or $LOGNAME; the host name."""
-    try:
-        user = pwd.getpwuid(os.geteuid()).pw_name
-    except KeyError:
-        user = os.environ.get("USER") or os.environ.get("LOGNAME") or ""
-    return user, socket.gethostname()
-
-
 def check_source(case):
     page1 = case.pdf.layout(1)
     path = os.path.abspath(case.log)
@@ -540,7 +528,7 @@ def check_source(case):
     m = re.search(r"^\s*" + template_regex(T.tr("Last modified")) + r"\s+" + DATE_TIME, page1, re.M)
     expect(m and parse_date_time(m) == modified,
            f"page 1's \"{T.tr('Last modified')}\" is {m and m.group(0).strip()}, not {modified}")
-    user, computer = (name or T.tr("unknown", comment="a user or a computer") for name in record_maker())
+    user, computer = (name or T.tr("unknown", comment="a user or a computer") for name in harness.record_maker())
     made = re.search(template_regex(T.tr("%1 by %2 %3, user %4 on computer %5"), p1=DATE_TIME,
                                     p2=re.escape("quintara-report"), p3=re.escape(VERSION), p4=re.escape(user),
                                     p5=re.escape(computer)) + r"\s*$", page1, re.M)
@@ -564,7 +552,7 @@ def check_xmp_source(case):
     facts = source_facts(case.pdf)
     wanted = {"logPath": os.path.abspath(case.log), "logSize": str(os.path.getsize(case.log)),
               "logSha256": sha256_of(case.log), "program": "quintara-report", "programVersion": VERSION,
-              "madeByUser": record_maker()[0], "madeOnComputer": record_maker()[1]}
+              "madeByUser": harness.record_maker()[0], "madeOnComputer": harness.record_maker()[1]}
     for key, value in wanted.items():
         expect(facts.get(key) == value, f"the XMP's {key} is {facts.get(key)!r}, not {value!r}")
     modified = datetime.datetime.fromisoformat(facts.get("logModified", "1970-01-01T00:00:00+00:00"))

@@ -97,10 +97,7 @@ def main():
     report, source, artefacts = harness.arguments("QUINTARA_REPORT SOURCE_DIR ARTEFACT_DIR", 3)
     chromium = harness.require_tools(("chromium", "chromium-browser"), "pdfinfo", "pdftotext", "pdftoppm")[0]
     harness.expect_program(report)
-    os.makedirs(artefacts, exist_ok=True)
-    for name in ("print.pdf", "print-1.ppm", "print-excursion.ppm"):
-        if os.path.exists(os.path.join(artefacts, name)):
-            os.remove(os.path.join(artefacts, name))
+    harness.fresh_artefacts(artefacts, "print.pdf", "print-1.ppm", "print-excursion.ppm")
 
     with harness.Session() as session:
         log = session.file("20240103.log")
@@ -111,13 +108,7 @@ def main():
         with open(log, "wb") as f:
             f.write(("\r\n".join(lines) + "\r\n").encode("ascii"))
 
-        result = session.run([report, "--dir", session.folder("report"), log], env=session.environment())
-        if result.returncode != 0:
-            print(result.stderr, end="")
-            fail(f"quintara-report failed on {os.path.basename(log)}")
-        page = result.stdout.strip()
-        if not os.path.isfile(page):
-            fail(f'quintara-report printed "{page}", which is no file')
+        page = harness.report_page(session, report, log, session.folder("report"))
 
         pdf_path = session.file("print.pdf")
         result = session.run([sys.executable, os.path.join(harness.HERE, "print_page.py"), "--paper", "a4",

@@ -27,12 +27,10 @@ import csv
 import dataclasses
 import os
 import pty
-import pwd
 import re
 import resource
 import select
 import shutil
-import socket
 import subprocess
 import sys
 import time
@@ -204,15 +202,6 @@ def display_start(iso):
 
 def duration(seconds):
     return f"{seconds // 3600}:{seconds // 60 % 60:02d}:{seconds % 60:02d}"
-
-
-def record_maker():
-    """The account and the computer the program runs as and on."""
-    try:
-        user = pwd.getpwuid(os.geteuid()).pw_name
-    except KeyError:
-        user = os.environ.get("USER") or os.environ.get("LOGNAME") or ""
-    return user, socket.gethostname()
 
 
 def listing(folder):
@@ -391,7 +380,7 @@ class Review:
         listed = once.group("p1")
         expect(listed.startswith(kept) and all(p in listed for p in logs.duplicate),
                f"page 1 lists the copies as \"{listed}\", not both paths, first {kept} that the CSV keeps")
-        user, computer = (n or self.tr("unknown", comment="a user or a computer") for n in record_maker())
+        user, computer = (n or self.tr("unknown", comment="a user or a computer") for n in harness.record_maker())
         made = template_regex(self.tr("%1 by %2 %3, user %4 on computer %5"), p1=DATE_TIME,
                               p2=re.escape("quintara-report"), p3=re.escape(self.version), p4=re.escape(user),
                               p5=re.escape(computer))

@@ -20,7 +20,6 @@ ARTEFACT_DIR/after-dialog.png.
 import os
 import re
 import shutil
-import subprocess
 import sys
 import time
 
@@ -39,10 +38,7 @@ def main():
     quintara, source, artefacts = harness.arguments("QUINTARA SOURCE_DIR ARTEFACT_DIR", 3)
     harness.require_tools(*harness.X11)
     harness.expect_program(quintara)
-    os.makedirs(artefacts, exist_ok=True)
-    for name in ("window.png", "report-chart.png", "after-dialog.png"):
-        if os.path.exists(os.path.join(artefacts, name)):
-            os.remove(os.path.join(artefacts, name))
+    harness.fresh_artefacts(artefacts, "window.png", "report-chart.png", "after-dialog.png")
 
     with harness.Session() as session:
         opener = harness.RecordingOpener(session)
@@ -55,40 +51,16 @@ def main():
         if not display:
             harness.skip("no Xvfb display could be started on :90 to :99")
 
-        # The xcb platform whatever ctest was run with, the recording handler
-        # first on the PATH, and the fresh temporary folder the report goes into.
-        output = session.file("quintara.log")
-        with open(output, "w") as log:
-            app = session.start([quintara, "20231220.log"], cwd=logs, stdout=log, stderr=subprocess.STDOUT,
-                                stdin=subprocess.DEVNULL,
-                                env=session.environment(opener, QT_QPA_PLATFORM="xcb", DISPLAY=display.name))
-
-        def program_output():
-            with open(output, errors="replace") as f:
-                return f.read()
-
-        def failed(message):
-            print(program_output(), end="")
-            fail(message)
-
-        window = display.find(r"^Quintara - 20231220\.log$", 20)
-        if not window:
-            failed('no window named "Quintara - 20231220.log" within 20 s')
+        # The fresh temporary folder of the session is the one the report goes into.
+        shown = harness.ShownProgram(session, display, opener, [quintara, "20231220.log"], cwd=logs)
+        app, failed = shown.process, shown.failed
+        window = shown.window(r"^Quintara - 20231220\.log$", "Quintara - 20231220.log")
 
         # The heater's yellow band shows in the chart only once the records
         # have been drawn, which is the same step that enables Print: a click
         # before that would be ignored.
         shot = session.file("window.png")
-        loaded = None
-        for _ in range(40):
-            if app.poll() is not None:
-                failed("the program ended while loading the log")
-            if display.screenshot(shot):
-                picture = harness.picture(shot)
-                if picture.count(HEATER) > 1000:
-                    loaded = picture
-                    break
-            time.sleep(0.5)
+        loaded = shown.loaded(shot, HEATER)
         if os.path.exists(shot):
             shutil.copy(shot, os.path.join(artefacts, "window.png"))
         if not loaded:
@@ -184,12 +156,7 @@ def main():
         display.click(window, *PRINT, "Print")
         if not harness.wait_until(lambda: len(opener.calls()) == 2, 15):
             fail("the second Print did not reach the default handler")
-        display.close(window)
-        status = harness.wait_for_exit(app, 10)
-        if status is None:
-            fail("the program did not end when its window was closed")
-        if status != 0:
-            failed(f"the program ended with status {status}")
+        shown.close(window)
 
         # Nothing persisted: the program's only files are the report's.
         session.expect_nothing_left()

@@ -24,7 +24,6 @@ import datetime
 import os
 import re
 import shutil
-import subprocess
 import sys
 import time
 
@@ -41,10 +40,7 @@ def main():
     quintara, source, artefacts = harness.arguments("QUINTARA SOURCE_DIR ARTEFACT_DIR", 3)
     harness.require_tools(*harness.X11, "pdfinfo", "pdftotext")
     harness.expect_program(quintara)
-    os.makedirs(artefacts, exist_ok=True)
-    kept = os.path.join(artefacts, "window-three-buttons.png")
-    if os.path.exists(kept):
-        os.remove(kept)
+    kept, = harness.fresh_artefacts(artefacts, "window-three-buttons.png")
 
     with harness.Session() as session:
         opener = harness.RecordingOpener(session)
@@ -71,34 +67,14 @@ def main():
         if not display:
             harness.skip("no Xvfb display could be started on :90 to :99")
 
-        # As window_print.py starts it: the xcb platform, the recording
-        # handler first on the PATH, fresh home and configuration folders.
-        output = session.file("quintara.log")
-        with open(output, "w") as f:
-            app = session.start([quintara, log], cwd=logs, stdout=f, stderr=subprocess.STDOUT,
-                                stdin=subprocess.DEVNULL,
-                                env=session.environment(opener, QT_QPA_PLATFORM="xcb", DISPLAY=display.name))
-
-        def failed(message):
-            with open(output, errors="replace") as f:
-                print(f.read(), end="")
-            fail(message)
-
-        window = display.find(r"^Quintara - 20231220\.log$", 20)
-        if not window:
-            failed('no window named "Quintara - 20231220.log" within 20 s')
+        shown = harness.ShownProgram(session, display, opener, [quintara, log], cwd=logs)
+        app, failed = shown.process, shown.failed
+        window = shown.window(r"^Quintara - 20231220\.log$", "Quintara - 20231220.log")
 
         # The heater's yellow band shows once the records are drawn, the step
         # that enables the buttons.
         shot = session.file("window.png")
-        loaded = False
-        for _ in range(40):
-            if app.poll() is not None:
-                failed("the program ended while loading the log")
-            if display.screenshot(shot, window) and harness.picture(shot).count(HEATER) > 1000:
-                loaded = True
-                break
-            time.sleep(0.5)
+        loaded = shown.loaded(shot, HEATER, window)
         if os.path.exists(shot):
             shutil.copy(shot, kept)
         if not loaded:
@@ -118,16 +94,7 @@ def main():
             if path:
                 display.key("ctrl+a")
                 display.type(path, delay=30)
-            # A typed path opens the completion list, which the first Return
-            # may only close. Return is pressed again only while the save
-            # dialog itself shows: one more could reach the progress dialog's
-            # Cancel.
-            for _ in range(3):
-                if not display.is_shown(dialog):
-                    break
-                display.key("Return")
-                harness.wait_until(lambda: not display.is_shown(dialog), 3)
-            if display.is_shown(dialog):
+            if not display.press_return_until_closed(dialog):
                 fail("the save dialog is still open after Return")
             # The handler is called once the record is whole.
             harness.wait_until(lambda: len(opener.calls()) > calls or app.poll() is not None, 60)
@@ -182,12 +149,7 @@ def main():
         if len(opener.calls()) != 2:
             fail(f"the default handler was called {len(opener.calls())} times, not twice")
 
-        display.close(window)
-        status = harness.wait_for_exit(app, 10)
-        if status is None:
-            fail("the program did not end when its window was closed")
-        if status != 0:
-            failed(f"the program ended with status {status}")
+        shown.close(window)
         session.expect_nothing_left(session.home, session.config, session.tmp,
                                     what="home, configuration or temporary folder")
 

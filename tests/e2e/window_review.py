@@ -86,10 +86,7 @@ def main():
     if subprocess.run([XLIB_PYTHON, "-c", "import Xlib"], capture_output=True).returncode != 0:
         harness.skip(f"{XLIB_PYTHON} cannot import Xlib (Debian package python3-xlib)")
     harness.expect_program(quintara)
-    os.makedirs(artefacts, exist_ok=True)
-    kept = os.path.join(artefacts, "window-review-dialog.png")
-    if os.path.exists(kept):
-        os.remove(kept)
+    kept, = harness.fresh_artefacts(artefacts, "window-review-dialog.png")
 
     with harness.Session() as session:
         opener = harness.RecordingOpener(session)
@@ -98,18 +95,9 @@ def main():
 
         # The runs, a log each, named by its day as the machine names them.
         today = datetime.date.today()
-        runs = {}  # the log's name -> its start, as the CSV writes it
-        names = []
-        for seed, days in enumerate(IN_PERIOD + (BEFORE,), start=1):
-            start = datetime.datetime.combine(today - datetime.timedelta(days=days), datetime.time(9, 0))
-            name = start.strftime("%Y%m%d.log")
-            result = session.run([sys.executable, os.path.join(source, "examples", "make_log.py"), "--hours", "1",
-                                  "--seed", str(seed), "--start", start.strftime("%Y-%m-%d %H:%M:%S"),
-                                  "-o", os.path.join(logs, name)])
-            if result.returncode != 0:
-                fail(f"make_log.py could not write {name}: {result.stderr}")
-            runs[name] = start.strftime("%Y-%m-%dT%H:%M:%S")
-            names.append(name)
+        made = harness.day_logs(session, source, logs, IN_PERIOD + (BEFORE,), today)
+        runs = dict(made)  # the log's name -> its start, as the CSV writes it
+        names = [name for name, _ in made]
         in_period, old = sorted(names[:-1]), names[-1]
         log_files = sorted(runs)
 
@@ -118,33 +106,17 @@ def main():
             harness.skip("no Xvfb display could be started on :90 to :99")
 
         # As window_record.py starts it, but with no log.
-        output = session.file("quintara.log")
-        with open(output, "w") as f:
-            app = session.start([quintara], cwd=session.path, stdout=f, stderr=subprocess.STDOUT,
-                                stdin=subprocess.DEVNULL,
-                                env=session.environment(opener, QT_QPA_PLATFORM="xcb", DISPLAY=display.name))
+        shown = harness.ShownProgram(session, display, opener, [quintara], cwd=session.path)
+        app, failed = shown.process, shown.failed
+        window = shown.window(r"^Quintara$", "Quintara")
 
-        def failed(message):
-            with open(output, errors="replace") as f:
-                print(f.read(), end="")
-            fail(message)
-
-        window = display.find(r"^Quintara$", 20)
-        if not window:
-            failed('no window named "Quintara" within 20 s')
-        # Clicks and keys land once the window is drawn and still.
-        shot = session.file("window.png")
-        previous = None
-        for _ in range(20):
-            time.sleep(0.5)
+        def still_running():
             if app.poll() is not None:
                 failed("the program ended as it started")
-            if not display.screenshot(shot):
-                continue
-            current = harness.sha256_of(shot)
-            if current == previous:
-                break
-            previous = current
+
+        # Clicks and keys land once the window is drawn and still.
+        shot = session.file("window.png")
+        display.settle(shot, 20, 0.5, each=still_running)
 
         def clipboard():
             result = display.run([XLIB_PYTHON, "-c", READ_CLIPBOARD], timeout=10)
@@ -198,16 +170,7 @@ def main():
             if path:
                 display.key("ctrl+a")
                 display.type(path, delay=30)
-            # A typed path opens the completion list, which the first Return
-            # may only close. Return is pressed again only while the save
-            # dialog itself shows: one more could reach the progress dialog's
-            # Cancel.
-            for _ in range(3):
-                if not display.is_shown(save):
-                    break
-                display.key("Return")
-                harness.wait_until(lambda: not display.is_shown(save), 3)
-            if display.is_shown(save):
+            if not display.press_return_until_closed(save):
                 fail(f"{how}: the save dialog is still open after Return")
             harness.wait_until(lambda: len(opener.calls()) > calls or app.poll() is not None, 60)
             if app.poll() is not None:
@@ -295,12 +258,7 @@ def main():
         if len(opener.calls()) != 2:
             fail(f"the default handler was called {len(opener.calls())} times, not twice")
 
-        display.close(window)
-        status = harness.wait_for_exit(app, 10)
-        if status is None:
-            fail("the program did not end when its window was closed")
-        if status != 0:
-            failed(f"the program ended with status {status}")
+        shown.close(window)
         session.expect_nothing_left(session.home, session.config, session.tmp,
                                     what="home, configuration or temporary folder")
 
