@@ -52,3 +52,7 @@ python3 "$here/bench/vs_chromium_pdf.py" "$build/quintara-report" --logs "$logs"
 # The batch record against the gnuplot + enscript script a user would write,
 # pair by pair; alone on a day and a week; and --verify on the week's record.
 python3 "$here/bench/vs_gnuplot_pdf.py" "$build/quintara-report" --logs "$logs"
+
+# The periodic review of 60 three-hour runs against the pandas + matplotlib
+# script a quality analyst would write, pair by pair.
+python3 "$here/bench/vs_pandas_review.py" "$build/quintara-report" --logs "$logs"
