@@ -227,10 +227,7 @@ QString formatTenths(double value, const RegionalFormat &format, bool grouped)
 
 QString formatCelsius(double value, const RegionalFormat &format, bool grouped)
 {
-    QString out;
-    appendTenths(out, value, format, grouped);
-    out += QStringLiteral(" \u00B0C");
-    return out;
+    return formatTenths(value, format, grouped) + QStringLiteral(" \u00B0C");
 }
 
 QString formatFixed(double value, int decimals, const RegionalFormat &format)

@@ -8,8 +8,8 @@
 
 #include "chart/ProgramFont.h"
 #include "core/AppError.h"
-#include "core/DisplayFormat.h"
 #include "core/CommandLine.h"
+#include "core/DisplayFormat.h"
 #include "core/PartFileCleanup.h"
 #include "core/RunSummary.h"
 #include "core/Translations.h"
@@ -31,7 +31,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-
 
 #ifdef Q_OS_WIN
 #include "platform/Win32Platform.h"
